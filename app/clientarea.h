@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+// The main window's client area (below the menu bar). It reports its resize
+// and paint events, on which the main window sizes the Canvas.
+class ClientArea : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ClientArea(QWidget *parent = nullptr);
+
+    std::function<void()> onResize;
+    std::function<void()> onPaint;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+};

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "editor/outline.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTimer;
+class Canvas;
+class ClientArea;
+
+// The main window. It holds all document state; its handlers are spread over
+// the subsystem folders (drawing in editor/, the run in generate/, files in
+// files/, settings in dialogs/).
+class Form1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // commandLine: everything after the program's name, joined by single blanks.
+    explicit Form1(const QString &commandLine = QString(), QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // --- Controls --------------------------------------------------------
+    ClientArea *clientArea = nullptr;
+    Canvas *Picture1 = nullptr;
+    QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr,
+                *Command5 = nullptr, *Command6 = nullptr, *Command7 = nullptr, *Command8 = nullptr;
+    QLineEdit *Text1 = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    // Menus and their entries.
+    QMenu *File = nullptr, *comm = nullptr, *set = nullptr, *hlp = nullptr;
+    QAction *canall = nullptr, *PicSave = nullptr, *PicLoad = nullptr, *mmbmp = nullptr, *paint = nullptr,
+            *end = nullptr;
+    QAction *beginw = nullptr, *endw = nullptr, *can1 = nullptr, *tngel = nullptr, *sitae = nullptr,
+            *sitaecls = nullptr, *run = nullptr;
+    QAction *setcolor = nullptr, *ww = nullptr;
+    QAction *ver = nullptr;
+
+    // --- Document state --------------------------------------------------
+    Outline outline;
+    bool DrawMode = false;
+    std::int16_t GenPos = 0;
+
+    // Ends the program; replaceable so tests can observe it.
+    std::function<void()> exitProgram;
+
+    // --- Main window (app/form1.cpp) -------------------------------------
+    void Form_Load();
+    void Form_Resize();
+    void Form_Paint();
+    void End_Click();
+
+    // --- Outline and drawing (editor/form1_drawing.cpp) ------------------
+    void canall_Click();
+    void beginw_Click();
+    void endw_Click();
+    void can1_Click();
+    void tngel_Click();
+    void Picture1_MouseMove(int Button, int Shift, double X, double Y);
+    void Picture1_MouseUp(int Button, int Shift, double X, double Y);
+    void RedrawOutline();
+    void disableEditItems();
+    void enableEditItems();
+
+    // --- Generation run (generate/form1_generation.cpp) ------------------
+    void run_Click();
+    void Timer1_Timer();
+    void Command8_Click();
+
+    // --- Files and pictures (files/form1_files.cpp) ----------------------
+    void PicSave_Click();
+    void PicLoad_Click();
+    void loadAtStartup(const QString &fileName);
+    void sitae_Click();
+    void sitaecls_Click();
+    void mmbmp_Click();
+    void paint_Click();
+
+    // --- Settings and About (dialogs/form1_settings.cpp) -----------------
+    void setcolor_Click();
+    void ww_Click();
+    void ver_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createMenus();
+    void createButtons();
+    void applyCanvasSizing();
+
+    QString m_commandLine;
+};
