@@ -45,7 +45,6 @@ Form1::Form1(const QString &commandLine, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Orvane"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/orvane.png")));
-    setAttribute(Qt::WA_DeleteOnClose, false);
 
     exitProgram = [] { QCoreApplication::exit(0); };
 
