@@ -2,12 +2,40 @@
 
 #include "app/form1.h"
 
+#include "dialogs/form2.h"
+#include "dialogs/form3.h"
+
+namespace {
+
+// A window that has been closed waits to be deleted; it counts as gone.
+template <typename Window>
+bool isOpen(const QPointer<Window> &window)
+{
+    return window && window->isVisible();
+}
+
+template <typename Window>
+void bringToFront(Window *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
 void Form1::setcolor_Click()
 {
+    // Modal and without an owner; each opening is a fresh window.
+    Form3 colourWindow(Picture1);
+    colourWindow.exec();
 }
 
 void Form1::ww_Click()
 {
+    if (!isOpen(lineWidthWindow))
+        lineWidthWindow = new Form2(Picture1);
+    bringToFront(lineWidthWindow.data());
 }
 
 void Form1::ver_Click()
