@@ -17,6 +17,7 @@ class QTimer;
 class Canvas;
 class ClientArea;
 class Form2;
+class frmSplash;
 
 // The main window. It holds all document state; its handlers are spread over
 // the subsystem folders (drawing in editor/, the run in generate/, files in
@@ -92,6 +93,7 @@ public:
     void ww_Click();
     void ver_Click();
     QPointer<Form2> lineWidthWindow; // the open line-width window, if any
+    QPointer<frmSplash> aboutWindow; // the open About window, if any
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -4,6 +4,10 @@
 
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
+#include "dialogs/frmsplash.h"
+
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -40,4 +44,12 @@ void Form1::ww_Click()
 
 void Form1::ver_Click()
 {
+    if (!isOpen(aboutWindow)) {
+        aboutWindow = new frmSplash;
+        aboutWindow->setMainWindow(this);
+    }
+    // Stopped before any tick can arrive, so the window never closes by itself.
+    aboutWindow->Timer1->stop();
+    aboutWindow->Command1->show();
+    bringToFront(aboutWindow.data());
 }
