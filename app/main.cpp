@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "app/translations.h"
 #include "dialogs/frmsplash.h"
 #include "version.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION_STRING));
+    loadJapaneseTranslations(app);
 
     // The outline file to open: everything after the program's name, joined by single blanks.
     const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
