@@ -3,6 +3,7 @@
 #include "editor/outline.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -15,6 +16,8 @@ class QPushButton;
 class QTimer;
 class Canvas;
 class ClientArea;
+class Form2;
+class frmSplash;
 
 // The main window. It holds all document state; its handlers are spread over
 // the subsystem folders (drawing in editor/, the run in generate/, files in
@@ -89,6 +92,8 @@ public:
     void setcolor_Click();
     void ww_Click();
     void ver_Click();
+    QPointer<Form2> lineWidthWindow; // the open line-width window, if any
+    QPointer<frmSplash> aboutWindow; // the open About window, if any
 
 protected:
     void closeEvent(QCloseEvent *event) override;

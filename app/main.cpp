@@ -1,17 +1,31 @@
 #include "app/form1.h"
+#include "app/translations.h"
+#include "dialogs/frmsplash.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QStringList>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
+    QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION_STRING));
+    loadJapaneseTranslations(app);
 
     // The outline file to open: everything after the program's name, joined by single blanks.
     const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
 
-    Form1 window(commandLine);
-    window.show();
+    // The splash comes first; as it closes it loads and shows the main window.
+    std::unique_ptr<Form1> mainWindow;
+    auto *splash = new frmSplash;
+    splash->loadMainWindow = [&mainWindow, &commandLine]() -> QWidget * {
+        if (!mainWindow)
+            mainWindow = std::make_unique<Form1>(commandLine);
+        return mainWindow.get();
+    };
+    splash->show();
     return app.exec();
 }

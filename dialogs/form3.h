@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QRgb>
+
+#include <optional>
+
+class QColorDialog;
+class QFrame;
+class QLabel;
+class QPushButton;
+class Canvas;
+
+// The colour window: two buttons that each pick a colour in the colour dialog
+// and apply it to the canvas at once, as its sea colour or its line colour.
+// Shown modal; every opening is a fresh window whose dialog starts at black.
+class Form3 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Form3(Canvas *canvas, QWidget *parent = nullptr);
+
+    QLabel *Label1 = nullptr;
+    QPushButton *Command1 = nullptr; // "海の色"
+    QPushButton *Command2 = nullptr; // "線の色"
+    QFrame *Line1 = nullptr;
+    QPushButton *Command3 = nullptr; // "OK"
+    QColorDialog *CommonDialog1 = nullptr;
+
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // The colour confirmed in the dialog, or nothing when it was cancelled.
+    std::optional<QRgb> pickColour();
+
+    QPointer<Canvas> m_canvas;
+    // The colour the dialog preselects: black at load, then the last one confirmed.
+    QRgb m_dialogColour = qRgb(0, 0, 0);
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+// The splash and About window: title, version and maker on light blue.
+// As the start-up splash it closes itself after 2000 ms or at a typing key;
+// as the About window (timer stopped, "戻る" shown) only "戻る" or a typing
+// key closes it. Whenever it closes it shows the main window. It deletes
+// itself on close, so every opening starts from the design state.
+class frmSplash : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit frmSplash(QWidget *parent = nullptr);
+
+    QFrame *frame = nullptr; // holds every control below
+    QLabel *Image1 = nullptr;
+    QLabel *lblCompanyProduct = nullptr;
+    QLabel *lblProductName = nullptr;
+    QLabel *imgLogo = nullptr;
+    QLabel *lblPlatform = nullptr;
+    QLabel *lblVersion = nullptr;
+    QLabel *rightsLabel = nullptr;
+    QLabel *lblCompany = nullptr;
+    QLabel *lblWarning = nullptr;
+    QPushButton *Command1 = nullptr; // "戻る", hidden until the About role shows it
+    QTimer *Timer1 = nullptr;
+
+    // Gives the main window to show on close, loading it first if need be.
+    std::function<QWidget *()> loadMainWindow;
+
+    // For the About role: the main window is already there. When it is being
+    // closed by its close box it closes this window too, which must not bring
+    // it back then.
+    void setMainWindow(QWidget *mainWindow);
+
+    // Where the window's inside begins, within its fixed frame.
+    QPoint clientOrigin() const;
+
+    void Form_Load();
+    void Timer1_Timer();
+    void Form_KeyPress();
+    void Command1_Click();
+    void Form_Unload();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool handleKey(QKeyEvent *event);
+    void centreOnScreen();
+
+    QPointer<QWidget> m_mainWindow;
+    bool m_mainWindowClosing = false;
+};

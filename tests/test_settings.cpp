@@ -1,0 +1,363 @@
+#include "app/canvas.h"
+#include "app/form1.h"
+#include "dialogs/form2.h"
+#include "dialogs/form3.h"
+#include "guidriver.h"
+
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using GuiDriver::chooseMenuEntry;
+using GuiDriver::clickAt;
+
+namespace {
+
+const QRgb White = qRgb(255, 255, 255);
+const QRgb Black = qRgb(0, 0, 0);
+const QRgb Red = qRgb(255, 0, 0);
+const QRgb Blue = qRgb(0, 0, 255);
+const QRgb Green = qRgb(0, 160, 0);
+
+// Runs `answer` on the next window of type T that becomes the active modal
+// window. Should none turn up, the test fails and the open modal window is
+// closed, so a test never hangs in a modal loop.
+template <typename T>
+void whenModal(std::function<void(T *)> answer, int triesLeft = 400)
+{
+    QTimer::singleShot(5, [answer, triesLeft] {
+        if (auto *window = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            answer(window);
+            return;
+        }
+        if (triesLeft > 0) {
+            whenModal<T>(answer, triesLeft - 1);
+            return;
+        }
+        if (QWidget *other = QApplication::activeModalWidget())
+            other->close();
+        QFAIL("the expected modal window did not open");
+    });
+}
+
+// Confirms the colour dialog with `colour` through its OK button; reports
+// the colour it opened with.
+std::function<void(QColorDialog *)> confirmColour(QRgb colour, QRgb *openedWith = nullptr)
+{
+    return [colour, openedWith](QColorDialog *dialog) {
+        if (openedWith)
+            *openedWith = dialog->currentColor().rgb();
+        dialog->setCurrentColor(QColor::fromRgb(colour));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    };
+}
+
+// Browses to `colour` and then presses the dialog's cancel button.
+std::function<void(QColorDialog *)> cancelAfterBrowsing(QRgb colour, QRgb *openedWith = nullptr)
+{
+    return [colour, openedWith](QColorDialog *dialog) {
+        if (openedWith)
+            *openedWith = dialog->currentColor().rgb();
+        dialog->setCurrentColor(QColor::fromRgb(colour));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    };
+}
+
+QStyleOptionSlider scrollBarOption(QScrollBar *bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    return option;
+}
+
+QPoint centreOf(QScrollBar *bar, QStyle::SubControl part)
+{
+    const QStyleOptionSlider option = scrollBarOption(bar);
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+}
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+    Form1 *w = nullptr;
+
+    Form2 *openLineWidthWindow()
+    {
+        if (!chooseMenuEntry(w->menuBar(), w->ww))
+            return nullptr;
+        return w->lineWidthWindow;
+    }
+
+    // Opens the colour window from the menu and runs `inside` on it; returns
+    // when the colour window has closed.
+    void withColourWindow(const std::function<void(Form3 *)> &inside)
+    {
+        whenModal<Form3>([inside](Form3 *window) {
+            inside(window);
+            if (window->isVisible())
+                QTest::mouseClick(window->Command3, Qt::LeftButton);
+        });
+        QVERIFY(chooseMenuEntry(w->menuBar(), w->setcolor));
+        QVERIFY(!qobject_cast<Form3 *>(QApplication::activeModalWidget()));
+    }
+
+    // Clicks points of the outline; each new segment goes into the persistent image.
+    void addPoints(const QList<QPoint> &points)
+    {
+        if (!w->DrawMode)
+            QTest::mouseClick(w->Command4, Qt::LeftButton);
+        for (const QPoint &p : points)
+            clickAt(w->Picture1, p);
+    }
+
+private slots:
+    void init()
+    {
+        w = new Form1;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+    void cleanup()
+    {
+        if (w->lineWidthWindow)
+            delete w->lineWidthWindow.data();
+        delete w;
+        w = nullptr;
+    }
+
+    // --- Line width --------------------------------------------------------
+
+    void backWithoutTouchingTheScrollBarSetsOne()
+    {
+        w->Picture1->setPenWidth(6);
+        QPointer<Form2> window = openLineWidthWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Orvane"));
+        QCOMPARE(window->Label2->text(), QStringLiteral("1"));
+        QCOMPARE(window->HScroll1->value(), 1);
+        QVERIFY(!QApplication::activeModalWidget()); // modeless
+
+        QTest::mouseClick(window->Command1, Qt::LeftButton);
+        QCOMPARE(w->Picture1->penWidth(), 1);
+        QVERIFY(!window->isVisible());
+        QTRY_VERIFY(!window); // unloaded
+    }
+
+    void closeBoxAppliesNothing()
+    {
+        w->Picture1->setPenWidth(3);
+        QPointer<Form2> window = openLineWidthWindow();
+        QTest::keyClick(window->HScroll1, Qt::Key_End);
+        QCOMPARE(window->Label2->text(), QStringLiteral("10"));
+        window->close();
+        QCOMPARE(w->Picture1->penWidth(), 3);
+        QTRY_VERIFY(!window);
+    }
+
+    void sevenThenBackSetsSevenAndReopeningStartsAtOne()
+    {
+        QPointer<Form2> window = openLineWidthWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QPoint rightArrow = centreOf(window->HScroll1, QStyle::SC_ScrollBarAddLine);
+        for (int i = 0; i < 6; ++i)
+            QTest::mouseClick(window->HScroll1, Qt::LeftButton, {}, rightArrow);
+        QCOMPARE(window->Label2->text(), QStringLiteral("7"));
+        QTest::mouseClick(window->Command1, Qt::LeftButton);
+        QCOMPARE(w->Picture1->penWidth(), 7);
+
+        addPoints({{20, 100}, {200, 100}}); // later lines are 7 pixels wide
+        QCOMPARE(w->Picture1->persistentImage().pixel(100, 103), Black);
+
+        QTRY_VERIFY(!window);
+        window = openLineWidthWindow();
+        QVERIFY(window);
+        QCOMPARE(window->HScroll1->value(), 1);
+        QCOMPARE(window->Label2->text(), QStringLiteral("1"));
+        QCOMPARE(w->Picture1->penWidth(), 7);
+    }
+
+    // Every completed change writes Label2, each moving the value by one.
+    void scrollBarChangesWriteTheLabel_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("right arrow click") << "add line" << 2;
+        QTest::newRow("click in the track") << "add page" << 2;
+        QTest::newRow("Right key") << "key" << 2;
+    }
+    void scrollBarChangesWriteTheLabel()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, expected);
+        Form2 *window = openLineWidthWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QScrollBar *bar = window->HScroll1;
+        if (how == QLatin1String("key"))
+            QTest::keyClick(bar, Qt::Key_Right);
+        else
+            QTest::mouseClick(bar, Qt::LeftButton, {},
+                              centreOf(bar, how == QLatin1String("add line") ? QStyle::SC_ScrollBarAddLine
+                                                                             : QStyle::SC_ScrollBarAddPage));
+        QCOMPARE(bar->value(), expected);
+        QCOMPARE(window->Label2->text(), QString::number(expected));
+    }
+
+    void draggedThumbWritesTheLabelOnlyWhenLetGo()
+    {
+        Form2 *window = openLineWidthWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QScrollBar *bar = window->HScroll1;
+        const QPoint thumb = centreOf(bar, QStyle::SC_ScrollBarSlider);
+        const QPoint farRight(bar->width() - 2, thumb.y());
+        GuiDriver::sendMouse(bar, QEvent::MouseButtonPress, thumb, Qt::LeftButton, Qt::LeftButton);
+        GuiDriver::sendMouse(bar, QEvent::MouseMove, (thumb + farRight) / 2, Qt::NoButton, Qt::LeftButton);
+        GuiDriver::sendMouse(bar, QEvent::MouseMove, farRight, Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(bar->value(), 10);
+        QCOMPARE(window->Label2->text(), QStringLiteral("1"));
+        GuiDriver::sendMouse(bar, QEvent::MouseButtonRelease, farRight, Qt::LeftButton);
+        QCOMPARE(window->Label2->text(), QStringLiteral("10"));
+    }
+
+    void secondOpeningOnlyRaisesTheOpenWindow()
+    {
+        Form2 *window = openLineWidthWindow();
+        QTest::keyClick(window->HScroll1, Qt::Key_Right);
+        QTest::keyClick(window->HScroll1, Qt::Key_Right);
+        QCOMPARE(openLineWidthWindow(), window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->Label2->text(), QStringLiteral("3"));
+        int lineWidthWindows = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            lineWidthWindows += qobject_cast<Form2 *>(top) && top->isVisible();
+        QCOMPARE(lineWidthWindows, 1);
+    }
+
+    // --- Colours -----------------------------------------------------------
+
+    void colourWindowIsModalWithItsDesign()
+    {
+        // A click on "描画開始" sent through the window system, as a user's is.
+        const QPoint onCommand4 = w->Command4->mapTo(w, w->Command4->rect().center());
+        withColourWindow([&](Form3 *window) {
+            QCOMPARE(window->windowTitle(), QStringLiteral("Form3"));
+            QCOMPARE(window->size(), QSize(143, 192));
+            QVERIFY(!window->parentWidget());
+            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, onCommand4);
+            QVERIFY(!w->DrawMode); // the main window takes no input meanwhile
+            for (QPushButton *button : {window->Command1, window->Command2, window->Command3})
+                QVERIFY(!button->isDefault() && !button->autoDefault());
+        });
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, onCommand4);
+        QVERIFY(w->DrawMode);
+    }
+
+    void cancelChangesNeitherColourAndShowsNothing()
+    {
+        addPoints({{20, 50}, {200, 50}});
+        bool onlyTheColourWindowAfterwards = false;
+        withColourWindow([&](Form3 *window) {
+            whenModal<QColorDialog>(cancelAfterBrowsing(Red));
+            QTest::mouseClick(window->Command1, Qt::LeftButton);
+            whenModal<QColorDialog>(cancelAfterBrowsing(Blue));
+            QTest::mouseClick(window->Command2, Qt::LeftButton);
+            QTest::qWait(20); // a message box would be up by now
+            onlyTheColourWindowAfterwards = QApplication::activeModalWidget() == window;
+        });
+        QVERIFY(onlyTheColourWindowAfterwards);
+        QCOMPARE(w->Picture1->seaColour(), White);
+        QCOMPARE(w->Picture1->lineColour(), Black);
+        QCOMPARE(w->Picture1->persistentImage().pixel(100, 50), Black);
+    }
+
+    void seaColourErasesEveryLineAndKeepsTheUnderlay()
+    {
+        QImage underlay(300, 200, QImage::Format_ARGB32);
+        underlay.fill(Qt::transparent);
+        for (int y = 10; y < 30; ++y)
+            for (int x = 10; x < 30; ++x)
+                underlay.setPixel(x, y, qRgb(200, 0, 200));
+        w->Picture1->setUnderlay(underlay);
+        addPoints({{0, 100}, {250, 100}});
+        w->Picture1->setPersistentDrawing(false); // also the lines shown on screen only
+        w->Picture1->drawLine(0, 150, 250, 150);
+
+        withColourWindow([](Form3 *window) {
+            whenModal<QColorDialog>(confirmColour(Blue));
+            QTest::mouseClick(window->Command1, Qt::LeftButton);
+        });
+        QCOMPARE(w->Picture1->seaColour(), Blue);
+        const QImage kept = w->Picture1->persistentImage();
+        QCOMPARE(kept.pixel(100, 100), Blue);
+        QCOMPARE(kept.pixel(20, 20), qRgb(200, 0, 200));
+        const QImage shown = w->Picture1->grab().toImage();
+        QCOMPARE(shown.pixel(100, 100), Blue);
+        QCOMPARE(shown.pixel(100, 150), Blue);
+        QCOMPARE(shown.pixel(20, 20), qRgb(200, 0, 200));
+        QCOMPARE(w->Picture1->lineColour(), Black);
+    }
+
+    void lineColourLeavesEarlierLinesAsTheyAre()
+    {
+        addPoints({{20, 50}, {200, 50}});
+        withColourWindow([](Form3 *window) {
+            whenModal<QColorDialog>(confirmColour(Green));
+            QTest::mouseClick(window->Command2, Qt::LeftButton);
+        });
+        QCOMPARE(w->Picture1->lineColour(), Green);
+        QCOMPARE(w->Picture1->seaColour(), White);
+        addPoints({{200, 80}, {20, 80}});
+        const QImage image = w->Picture1->persistentImage();
+        QCOMPARE(image.pixel(100, 50), Black);
+        QCOMPARE(image.pixel(100, 80), Green);
+    }
+
+    // Within one opening the dialog starts from the last confirmed colour,
+    // whichever button opened it; a new opening starts from black again,
+    // not from the canvas's colours.
+    void dialogStartsFromTheLastConfirmedColour()
+    {
+        QRgb first = 1, second = 1, third = 1, afterReopening = 1;
+        withColourWindow([&](Form3 *window) {
+            whenModal<QColorDialog>(confirmColour(Red, &first));
+            QTest::mouseClick(window->Command1, Qt::LeftButton);
+            whenModal<QColorDialog>(cancelAfterBrowsing(Green, &second));
+            QTest::mouseClick(window->Command2, Qt::LeftButton);
+            whenModal<QColorDialog>(confirmColour(Blue, &third));
+            QTest::mouseClick(window->Command2, Qt::LeftButton);
+        });
+        withColourWindow([&](Form3 *window) {
+            whenModal<QColorDialog>(cancelAfterBrowsing(Green, &afterReopening));
+            QTest::mouseClick(window->Command1, Qt::LeftButton);
+        });
+        QCOMPARE(first, Black);
+        QCOMPARE(second, Red);
+        QCOMPARE(third, Red);
+        QCOMPARE(afterReopening, Black);
+        QCOMPARE(w->Picture1->seaColour(), Red);
+        QCOMPARE(w->Picture1->lineColour(), Blue);
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "test_settings.moc"

@@ -1,0 +1,260 @@
+#include "app/canvas.h"
+#include "app/clientarea.h"
+#include "app/form1.h"
+#include "dialogs/frmsplash.h"
+#include "guidriver.h"
+
+#include <QElapsedTimer>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using GuiDriver::chooseMenuEntry;
+
+namespace {
+
+int visibleSplashWindows()
+{
+    int count = 0;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        count += qobject_cast<frmSplash *>(top) && top->isVisible();
+    return count;
+}
+
+// The right edge of a widget, one past its last pixel.
+int rightEnd(const QWidget *widget)
+{
+    return widget->x() + widget->width();
+}
+
+} // namespace
+
+class TestSplash : public QObject
+{
+    Q_OBJECT
+
+    // The start-up way: the splash loads the main window as it closes.
+    std::unique_ptr<Form1> mainWindow;
+    QPointer<frmSplash> splash;
+    QElapsedTimer sinceSplashLoaded;
+    qint64 mainWindowLoadedAfter = -1; // ms
+
+    void showStartupSplash()
+    {
+        sinceSplashLoaded.start();
+        splash = new frmSplash;
+        splash->loadMainWindow = [this]() -> QWidget * {
+            if (!mainWindow) {
+                mainWindowLoadedAfter = sinceSplashLoaded.elapsed();
+                mainWindow = std::make_unique<Form1>();
+            }
+            return mainWindow.get();
+        };
+        splash->show();
+    }
+
+private slots:
+    void cleanup()
+    {
+        delete splash.data();
+        mainWindow.reset();
+        mainWindowLoadedAfter = -1;
+    }
+
+    void windowLooksAsDesigned()
+    {
+        showStartupSplash();
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(splash->size() - QSize(2, 2) * splash->frameWidth(), QSize(535, 260));
+        QCOMPARE(splash->palette().color(QPalette::Window), QColor(192, 192, 255));
+        QCOMPARE(splash->Command1->palette().color(QPalette::Button), QColor(192, 192, 255));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QVERIFY(qAbs(splash->frameGeometry().center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(splash->frameGeometry().center().y() - screen.center().y()) <= 1);
+        QCOMPARE(splash->frame->geometry().translated(-splash->clientOrigin()), QRect(8, 0, 519, 254));
+
+        QCOMPARE(splash->Image1->pixmap().size(), QSize(287, 294));
+        QVERIFY(splash->Image1->hasScaledContents());
+        QCOMPARE(splash->imgLogo->pixmap().size(), QSize(32, 32));
+        QVERIFY(splash->imgLogo->hasScaledContents());
+        QVERIFY(!splash->Command1->isVisible());
+    }
+
+    void controlsSitInTheirBoxes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("box");
+        QTest::newRow("Image1") << "Image1" << QRect(8, 24, 175, 206);
+        QTest::newRow("imgLogo") << "imgLogo" << QRect(240, 96, 89, 87);
+        QTest::newRow("rightsLabel") << "rightsLabel" << QRect(224, 184, 225, 13);
+        QTest::newRow("lblCompany") << "lblCompany" << QRect(224, 200, 161, 17);
+        QTest::newRow("lblWarning") << "lblWarning" << QRect(216, 224, 257, 13);
+        QTest::newRow("Command1") << "Command1" << QRect(424, 208, 65, 25);
+    }
+    void controlsSitInTheirBoxes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, box);
+        frmSplash window;
+        auto *control = window.frame->findChild<QWidget *>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), box);
+    }
+
+    // Auto-size labels fit their text; right-aligned ones keep their right edge.
+    void boldLabelsFitTheirText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qreal>("points");
+        QTest::addColumn<QPoint>("anchor"); // top-left, or for right-aligned ones top-right end
+        QTest::addColumn<bool>("rightAligned");
+        QTest::newRow("lblCompanyProduct") << "lblCompanyProduct" << "Orvane Project" << 18.0 << QPoint(184, 32) << false;
+        QTest::newRow("lblProductName") << "lblProductName" << "Orvane" << 32.25 << QPoint(200, 48) << false;
+        QTest::newRow("lblPlatform") << "lblPlatform" << "For Windows95" << 15.75 << QPoint(499, 136) << true;
+        QTest::newRow("lblVersion") << "lblVersion" << "ﾊﾞｰｼﾞｮﾝ 2.4.0" << 12.0 << QPoint(494, 160) << true;
+    }
+    void boldLabelsFitTheirText()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(qreal, points);
+        QFETCH(QPoint, anchor);
+        QFETCH(bool, rightAligned);
+        frmSplash window;
+        auto *label = window.frame->findChild<QLabel *>(name);
+        QVERIFY(label);
+        QCOMPARE(label->text(), text);
+        QVERIFY(label->font().bold());
+        QCOMPARE(label->font().pointSizeF(), points);
+        QVERIFY(label->font().families().startsWith(QStringLiteral("ＭＳ Ｐゴシック")));
+        QCOMPARE(label->size(), label->sizeHint());
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(text));
+        QCOMPARE(label->y(), anchor.y());
+        QCOMPARE(rightAligned ? rightEnd(label) : label->x(), anchor.x());
+    }
+
+    void closesByItselfAfter2000msAndLoadsTheMainWindow()
+    {
+        showStartupSplash();
+        QVERIFY(splash->Timer1->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(mainWindow && mainWindow->isVisible(), 5000);
+        QVERIFY(mainWindowLoadedAfter >= 1990);
+        QVERIFY(!splash || !splash->isVisible());
+        QCOMPARE(mainWindow->Picture1->size(), mainWindow->clientArea->size()); // its load has run
+        QTRY_VERIFY(!splash);
+    }
+
+    void typingKeysCloseIt_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("A") << Qt::Key_A << true;
+        QTest::newRow("7") << Qt::Key_7 << true;
+        QTest::newRow("Space") << Qt::Key_Space << true;
+        QTest::newRow("Return") << Qt::Key_Return << true;
+        QTest::newRow("Escape") << Qt::Key_Escape << true;
+        QTest::newRow("Backspace") << Qt::Key_Backspace << true;
+        QTest::newRow("Left") << Qt::Key_Left << false;
+        QTest::newRow("Down") << Qt::Key_Down << false;
+        QTest::newRow("Shift") << Qt::Key_Shift << false;
+        QTest::newRow("F1") << Qt::Key_F1 << false;
+    }
+    void typingKeysCloseIt()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(bool, closes);
+        showStartupSplash();
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        QTest::keyClick(splash, key);
+        QCOMPARE(splash->isVisible(), !closes);
+        QCOMPARE(mainWindow && mainWindow->isVisible(), closes);
+    }
+
+    // --- The About role ----------------------------------------------------
+
+    void aboutStaysOpenUntilBackAndKeepsTheDocument()
+    {
+        mainWindow = std::make_unique<Form1>();
+        Form1 &w = *mainWindow;
+        w.show();
+        w.beginw_Click();
+        GuiDriver::clickAt(w.Picture1, {30, 40});
+        w.Picture1->setPenWidth(4);
+
+        QVERIFY(chooseMenuEntry(w.menuBar(), w.ver));
+        QPointer<frmSplash> about = w.aboutWindow;
+        QVERIFY(about && about->isVisible());
+        QVERIFY(!about->Timer1->isActive());
+        QVERIFY(about->Command1->isVisible());
+        QVERIFY(!about->parentWidget());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(about->lblVersion->text(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ 2.4.0"));
+        QCOMPARE(about->lblProductName->text(), QStringLiteral("Orvane"));
+
+        QTest::qWait(2300);
+        QVERIFY(about->isVisible());
+        QTest::mouseClick(about->Command1, Qt::LeftButton);
+        QVERIFY(!about->isVisible());
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.outline.PointCount, 1);
+        QVERIFY(w.DrawMode);
+        QCOMPARE(w.Picture1->penWidth(), 4);
+        QTRY_VERIFY(!about);
+    }
+
+    // Key preview: keys reach the window even while "戻る" has the focus.
+    void aboutSeesKeysBeforeItsButton()
+    {
+        mainWindow = std::make_unique<Form1>();
+        mainWindow->show();
+        mainWindow->ver_Click();
+        frmSplash *about = mainWindow->aboutWindow;
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        about->Command1->setFocus();
+        QTest::keyClick(about->Command1, Qt::Key_Right);
+        QTest::keyClick(about->Command1, Qt::Key_Shift);
+        QVERIFY(about->isVisible());
+        QTest::keyClick(about->Command1, Qt::Key_X);
+        QVERIFY(!about->isVisible());
+    }
+
+    void choosingAboutTwiceLeavesOneWindowInFront()
+    {
+        mainWindow = std::make_unique<Form1>();
+        Form1 &w = *mainWindow;
+        w.show();
+        QVERIFY(chooseMenuEntry(w.menuBar(), w.ver));
+        frmSplash *first = w.aboutWindow;
+        QVERIFY(chooseMenuEntry(w.menuBar(), w.ver));
+        QCOMPARE(w.aboutWindow.data(), first);
+        QCOMPARE(visibleSplashWindows(), 1);
+        QVERIFY(!first->Timer1->isActive());
+        QVERIFY(first->Command1->isVisible());
+        delete first;
+    }
+
+    void closingTheMainWindowClosesAboutForGood()
+    {
+        mainWindow = std::make_unique<Form1>();
+        Form1 &w = *mainWindow;
+        w.show();
+        w.ver_Click();
+        QPointer<frmSplash> about = w.aboutWindow;
+        w.close();
+        QVERIFY(!about || !about->isVisible());
+        QVERIFY(!w.isVisible());
+        QTest::qWait(20);
+        QVERIFY(!w.isVisible());
+        QTRY_VERIFY(!about);
+    }
+};
+
+QTEST_MAIN(TestSplash)
+#include "test_splash.moc"
