@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
-"""Writes the small metafile pictures the picture tests load.
+"""Writes the small pictures the picture tests load, of the kinds that Qt
+cannot write itself (the tests make their BMP, ICO and JPEG files at run time).
 
-Standard library only; the records are written here by hand, so the files
-are byte-identical on every run.
+Standard library only; every byte is written here by hand, so the files are
+identical on every run.
 
-    python3 make_metafiles.py
+    python3 make_pictures.py
 
 underlay.wmf  placeable Windows metafile, frame 1500 x 1200 at 1440 units per
               inch (100 x 80 pixels), a red rectangle from (20, 20) to (80, 60)
               pixels and white margins around it.
 underlay.emf  enhanced metafile, frame 96 x 72 pixels, a blue rectangle from
               (24, 24) to (72, 48) pixels.
+underlay.rle  run-length encoded 8-bit bitmap, 16 x 8 pixels: red left half,
+              green right half.
+underlay.gif  GIF, 16 x 8 pixels: red top half, blue bottom half.
 """
 import os
 import struct
@@ -82,11 +86,78 @@ def make_emf():
     return header + body
 
 
+# ------------------------------------------------------------------- RLE --
+def make_rle():
+    width, height = 16, 8
+    palette = [(255, 255, 255), (255, 0, 0), (0, 255, 0)]
+    row = bytes([8, 1, 8, 2, 0, 0])             # two runs, end of line
+    data = row * height + bytes([0, 1])         # end of bitmap
+    colours = b"".join(bytes([b, g, r, 0]) for r, g, b in palette)
+    offset = 14 + 40 + len(colours)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(data), 3780, 3780,
+                       len(palette), 0)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
+    return header + info + colours + data
+
+
+# ------------------------------------------------------------------- GIF --
+def lzw(indices, min_code_size):
+    """GIF's variable-width LZW, packed least significant bit first."""
+    clear, end = 1 << min_code_size, (1 << min_code_size) + 1
+    table = {bytes([i]): i for i in range(clear)}
+    width, next_code = min_code_size + 1, end + 1
+    bits, nbits, out = 0, 0, bytearray()
+
+    def emit(code):
+        nonlocal bits, nbits
+        bits |= code << nbits
+        nbits += width
+        while nbits >= 8:
+            out.append(bits & 0xFF)
+            bits >>= 8
+            nbits -= 8
+
+    emit(clear)
+    current = b""
+    for i in indices:
+        grown = current + bytes([i])
+        if grown in table:
+            current = grown
+            continue
+        emit(table[current])
+        table[grown] = next_code
+        next_code += 1
+        if next_code > (1 << width) and width < 12:
+            width += 1
+        current = bytes([i])
+    emit(table[current])
+    emit(end)
+    if nbits:
+        out.append(bits & 0xFF)
+    return bytes(out)
+
+
+def make_gif():
+    width, height = 16, 8
+    palette = [(255, 255, 255), (255, 0, 0), (0, 0, 255), (0, 0, 0)]
+    indices = [1] * (width * height // 2) + [2] * (width * height // 2)
+    data = lzw(indices, 2)
+    blocks = b"".join(bytes([len(data[i:i + 255])]) + data[i:i + 255] for i in range(0, len(data), 255))
+    return (b"GIF89a" + struct.pack("<HHBBB", width, height, 0x81, 0, 0)
+            + b"".join(bytes(c) for c in palette)
+            + b"," + struct.pack("<HHHHB", 0, 0, width, height, 0)
+            + bytes([2]) + blocks + b"\x00" + b";")
+
+
 def main():
     with open(os.path.join(OUT, "underlay.wmf"), "wb") as f:
         f.write(make_wmf())
     with open(os.path.join(OUT, "underlay.emf"), "wb") as f:
         f.write(make_emf())
+    with open(os.path.join(OUT, "underlay.rle"), "wb") as f:
+        f.write(make_rle())
+    with open(os.path.join(OUT, "underlay.gif"), "wb") as f:
+        f.write(make_gif())
 
 
 if __name__ == "__main__":
