@@ -35,7 +35,7 @@ class TestForm4 : public QObject
         form.setFilter(filter);
         const auto answered = whenShown<Form4>(answer);
         form.showModal();
-        if (!*answered)
+        if (!answered->answered())
             qWarning("the window was not answered");
         return field.text();
     }
@@ -116,7 +116,7 @@ private slots:
         QString selected;
         const QString result = use(
             [&](Form4 *f) {
-                whenShown<QFileDialog>([&](QFileDialog *dialog) {
+                const auto browse = whenShown<QFileDialog>([&](QFileDialog *dialog) {
                     filters = dialog->nameFilters();
                     selected = dialog->selectedNameFilter();
                     // Typed into the dialog's name box and confirmed, as a user does.
@@ -138,7 +138,7 @@ private slots:
     {
         const QString result = use([](Form4 *f) {
             f->Text1->setText(QStringLiteral("typed.map"));
-            whenShown<QFileDialog>([](QFileDialog *dialog) {
+            const auto browse = whenShown<QFileDialog>([](QFileDialog *dialog) {
                 dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
             });
             QTest::mouseClick(f->Command3, Qt::LeftButton);
