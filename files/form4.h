@@ -21,7 +21,6 @@ public:
 
     // The browse dialog's filter, as "description|patterns|..." pairs.
     void setFilter(const QString &filter) { m_filter = filter; }
-    const QString &filter() const { return m_filter; }
 
     // Returns once the window has closed and the file-name field is written.
     void showModal();

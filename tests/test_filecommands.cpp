@@ -4,6 +4,7 @@
 #include "guidriver.h"
 #include "modalanswer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
