@@ -4,10 +4,12 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSizeF>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLineEdit;
@@ -87,6 +89,12 @@ public:
     void sitaecls_Click();
     void mmbmp_Click();
     void paint_Click();
+    // What the client area measures across and down in the window's units,
+    // as open last set them; empty while the units are pixels.
+    std::optional<QSizeF> clientUnits;
+    // The folder searched first for Pbrush and given the hand-off bitmap;
+    // empty means the folder of the program file.
+    QString programDirectory;
 
     // --- Settings and About (dialogs/form1_settings.cpp) -----------------
     void setcolor_Click();

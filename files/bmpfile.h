@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// Saves an image as a 24-bit BMP file, through a temporary file that
+// replaces the named one only when complete. False when the name cannot be
+// written.
+bool writeBmpFile(const QString &fileName, const QImage &image);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+
+// The file-name window: an entry box, "OK", "Cancel" and "参照" (browse).
+// It hands its result to the main window's file-name field, never as a
+// return value. Callers create it, set its title and its filter, show it
+// modally and then read the field; each use starts afresh.
+class Form4 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Runs the window's load step: the entry box starts as the program's
+    // folder followed by the separator and "*.*".
+    explicit Form4(QLineEdit *fileNameField, QWidget *parent = nullptr);
+
+    // The browse dialog's filter, as "description|patterns|..." pairs.
+    void setFilter(const QString &filter) { m_filter = filter; }
+
+    // Returns once the window has closed and the file-name field is written.
+    void showModal();
+
+    QLineEdit *Text1 = nullptr;
+    QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr;
+
+    void Form_Load();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QLineEdit *m_fileNameField;
+    QString m_filter;
+};

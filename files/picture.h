@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// Underlay pictures: bitmaps (also run-length encoded), icons, GIF and JPEG
+// pictures, Windows metafiles and enhanced metafiles. The decoder is chosen
+// by the file's content, never by its name.
+
+enum class PictureKind { Unknown, Bitmap, Icon, Gif, Jpeg, Metafile, EnhancedMetafile };
+
+// Limits that keep a hostile or broken file from taking the memory: larger
+// pictures and files are refused before anything is decoded.
+namespace PictureLimits {
+constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
+constexpr int MaxSide = 16384;
+constexpr qint64 MaxPixels = 25'000'000;
+} // namespace PictureLimits
+
+// The kind a file's first bytes show.
+PictureKind pictureKindOf(const QByteArray &bytes);
+
+// True when a picture of this size is safe to hold.
+bool isSafePictureSize(QSize size);
+
+// The decoded picture; a null image when the bytes are no picture of a known
+// kind, are damaged, or the picture is too large.
+QImage decodePicture(const QByteArray &bytes);
+QImage loadPicture(const QString &fileName);

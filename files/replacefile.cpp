@@ -1,0 +1,38 @@
+#include "files/replacefile.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// The mode bits, not the caller's rights: a file nobody may write stays
+// read-only also for a user who could override that.
+constexpr QFileDevice::Permissions AnyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+
+bool isReadOnlyFile(const QFileInfo &info)
+{
+    return info.exists() && (!info.isWritable() || !(info.permissions() & AnyWrite));
+}
+
+} // namespace
+
+bool isWildcardName(const QString &fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+bool replaceFile(const QString &fileName, const std::function<bool(QIODevice &)> &write)
+{
+    const QFileInfo info(fileName);
+    if (fileName.isEmpty() || isWildcardName(fileName) || info.isDir() || isReadOnlyFile(info))
+        return false;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!write(file)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+// True for a name whose last part holds "*" or "?": such a name stands for
+// many files and names none of them.
+bool isWildcardName(const QString &fileName);
+
+// Writes a file through a temporary one that replaces it only when `write`
+// has succeeded and everything reached the disk; an existing file stays as
+// it was otherwise. Refuses wildcard names, folders and files without write
+// permission (also for a user who could override it).
+bool replaceFile(const QString &fileName, const std::function<bool(QIODevice &)> &write);

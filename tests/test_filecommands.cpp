@@ -1,0 +1,534 @@
+#include "app/canvas.h"
+#include "app/form1.h"
+#include "files/form4.h"
+#include "guidriver.h"
+#include "modalanswer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using GuiDriver::chooseMenuEntry;
+using GuiDriver::clickAt;
+using ModalAnswer::whenShown;
+
+namespace {
+
+const QRgb White = qRgb(255, 255, 255);
+const QRgb Black = qRgb(0, 0, 0);
+const QString InvalidName = QStringLiteral("無効なファイル名です");
+
+QByteArray fileBytes(const QString &fileName)
+{
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(fileName));
+}
+
+// What a message box showed.
+struct Message
+{
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::Information;
+    int buttons = 0;
+};
+
+// Answers the file-name window with `name` (a null name: "Cancel") and the
+// message box that may follow with OK; records both.
+struct Answers
+{
+    QString form4Title;
+    std::optional<Message> message;
+    std::unique_ptr<ModalAnswer::Watch> messageWatch;
+};
+
+class FileCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    Form1 *w = nullptr;
+
+    Answers run(const std::function<void()> &command, const QString &name)
+    {
+        Answers answers;
+        auto *record = &answers;
+        const auto form4Watch = whenShown<Form4>([record, name](Form4 *form) {
+            record->form4Title = form->windowTitle();
+            record->messageWatch = whenShown<QMessageBox>([record](QMessageBox *box) {
+                record->message = Message{box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())};
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            });
+            if (name.isNull()) {
+                QTest::mouseClick(form->Command2, Qt::LeftButton);
+            } else {
+                form->Text1->setText(name);
+                QTest::mouseClick(form->Command1, Qt::LeftButton);
+            }
+        });
+        command();
+        if (!form4Watch->answered())
+            qWarning("the file-name window did not show");
+        answers.messageWatch.reset();
+        return answers;
+    }
+
+    void viaMenu(QAction *entry) { QVERIFY(chooseMenuEntry(w->menuBar(), entry)); }
+};
+
+Outline outlineOf(const QList<QPoint> &points)
+{
+    Outline o;
+    for (int i = 1; i <= 200; ++i) {
+        o.PointX[i] = 77; // leftovers above the count
+        o.PointY[i] = 88;
+    }
+    for (const QPoint &p : points) {
+        ++o.PointCount;
+        o.PointX[o.PointCount] = std::int16_t(p.x());
+        o.PointY[o.PointCount] = std::int16_t(p.y());
+    }
+    return o;
+}
+
+bool sameOutline(const Outline &a, const Outline &b)
+{
+    return a.PointCount == b.PointCount && a.PointX == b.PointX && a.PointY == b.PointY;
+}
+
+bool editItemsEnabled(Form1 &w)
+{
+    return w.can1->isEnabled() && w.tngel->isEnabled();
+}
+
+} // namespace
+
+class TestFileCommands : public FileCommands
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> folder; // a fresh one for each test
+
+    QString path(const char *name) const { return folder->filePath(QString::fromUtf8(name)); }
+
+    // The message box of a failed command, or nothing.
+    static void expectFileError(const Answers &a, const QString &title, const QString &text = InvalidName)
+    {
+        QVERIFY2(a.message, "no message box");
+        QCOMPARE(a.message->title, title);
+        QCOMPARE(a.message->text, text);
+        QCOMPARE(a.message->icon, QMessageBox::NoIcon);
+        QCOMPARE(a.message->buttons, 1);
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        w = new Form1;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+    void cleanup()
+    {
+        delete w;
+        w = nullptr;
+    }
+
+    void saveThenOpenGivesTheOutlineBackWithEmptySlotsAbove()
+    {
+        const Outline drawn = outlineOf({{10, 20}, {30, 40}, {-5, 60}});
+        w->outline = drawn;
+        const QString name = path("round trip.map");
+        Answers a = run([this] { QTest::mouseClick(w->Command3, Qt::LeftButton); }, name);
+        QCOMPARE(a.form4Title, QStringLiteral("Saving File"));
+        QVERIFY(!a.message);
+        QCOMPARE(fileBytes(name), QByteArray("3\r\n10\r\n30\r\n-5\r\n20\r\n40\r\n60\r\n"));
+        QVERIFY(sameOutline(w->outline, drawn)); // saving changes nothing
+
+        w->canall_Click();
+        a = run([this] { viaMenu(w->PicLoad); }, name);
+        QCOMPARE(a.form4Title, QStringLiteral("Loading File"));
+        QVERIFY(!a.message);
+        QCOMPARE(w->outline.PointCount, 3);
+        for (int i = 1; i <= 200; ++i) {
+            QCOMPARE(w->outline.PointX[i], i <= 3 ? drawn.PointX[i] : 0);
+            QCOMPARE(w->outline.PointY[i], i <= 3 ? drawn.PointY[i] : 0);
+        }
+    }
+
+    void savesEmptyAndOnePointOutlines_data()
+    {
+        QTest::addColumn<QList<QPoint>>("points");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("0 points") << QList<QPoint>{} << QByteArray("0\r\n");
+        QTest::newRow("1 point") << QList<QPoint>{{7, 9}} << QByteArray("1\r\n7\r\n9\r\n");
+    }
+    void savesEmptyAndOnePointOutlines()
+    {
+        QFETCH(QList<QPoint>, points);
+        QFETCH(QByteArray, bytes);
+        w->outline = outlineOf(points);
+        const QString name = path("small.map");
+        writeBytes(name, "an older file of any kind, longer than the new one");
+        run([this] { viaMenu(w->PicSave); }, name);
+        QCOMPARE(fileBytes(name), bytes);
+    }
+
+    void failedOpenLeavesEverythingAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("count 3, five more lines") << QByteArray("3\r\n1\r\n2\r\n3\r\n4\r\n5\r\n");
+        QTest::newRow("count 201") << QByteArray("201\r\n") + QByteArray("1\r\n").repeated(402);
+        QTest::newRow("count -1") << QByteArray("-1\r\n");
+        QTest::newRow("x 40000") << QByteArray("1\r\n40000\r\n1\r\n");
+        QTest::newRow("y abc") << QByteArray("2\r\n1\r\n2\r\n3\r\nabc\r\n");
+        QTest::newRow("empty file") << QByteArray();
+    }
+    void failedOpenLeavesEverythingAsItWas()
+    {
+        QFETCH(QByteArray, bytes);
+        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        clickAt(w->Picture1, {20, 20});
+        clickAt(w->Picture1, {120, 40}); // enables the edit items
+        QTest::mouseClick(w->Command5, Qt::LeftButton);
+        const Outline before = w->outline;
+        const QImage canvas = w->Picture1->persistentImage();
+        const QString name = path("damaged.map");
+        writeBytes(name, bytes);
+
+        const Answers a = run([this] { QTest::mouseClick(w->Command2, Qt::LeftButton); }, name);
+        expectFileError(a, QStringLiteral("File-Open"));
+        QVERIFY(sameOutline(w->outline, before));
+        QVERIFY(editItemsEnabled(*w));
+        QVERIFY(!w->clientUnits);
+        QCOMPARE(w->Picture1->persistentImage(), canvas);
+    }
+
+    void wildcardAndFolderNamesFail()
+    {
+        // "OK" at once hands over the program's folder followed by "*.*".
+        const QString initial = QCoreApplication::applicationDirPath() + QStringLiteral("/*.*");
+        expectFileError(run([this] { viaMenu(w->PicSave); }, initial), QStringLiteral("File-Save"));
+        QVERIFY(!QFile::exists(initial));
+        expectFileError(run([this] { viaMenu(w->PicLoad); }, initial), QStringLiteral("File-Open"));
+        expectFileError(run([this] { viaMenu(w->PicSave); }, folder->path()), QStringLiteral("File-Save"));
+        expectFileError(run([this] { viaMenu(w->PicLoad); }, folder->path()), QStringLiteral("File-Open"));
+        expectFileError(run([this] { viaMenu(w->PicSave); }, path("missing folder/a.map")),
+                        QStringLiteral("File-Save"));
+
+        // After failures the next good save and open work.
+        w->outline = outlineOf({{1, 2}, {3, 4}});
+        QVERIFY(!run([this] { viaMenu(w->PicSave); }, path("good.map")).message);
+        w->canall_Click();
+        QVERIFY(!run([this] { viaMenu(w->PicLoad); }, path("good.map")).message);
+        QCOMPARE(w->outline.PointCount, 2);
+    }
+
+    void failedSaveLeavesTheExistingFile()
+    {
+        const QString name = path("readonly.map");
+        writeBytes(name, "1\r\n5\r\n5\r\n");
+        QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        w->outline = outlineOf({{1, 2}, {3, 4}});
+        expectFileError(run([this] { viaMenu(w->PicSave); }, name), QStringLiteral("File-Save"));
+        QCOMPARE(fileBytes(name), QByteArray("1\r\n5\r\n5\r\n"));
+    }
+
+    void cancelledOrEmptyNamesDoNothing()
+    {
+        w->outline = outlineOf({{1, 2}, {3, 4}, {5, 6}});
+        const Outline before = w->outline;
+        for (QAction *entry : {w->PicSave, w->PicLoad, w->sitae, w->mmbmp}) {
+            for (const QString &name : {QString(), QStringLiteral("")}) {
+                const Answers a = run([this, entry] { viaMenu(entry); }, name);
+                QVERIFY(!a.message);
+            }
+        }
+        QVERIFY(sameOutline(w->outline, before));
+        QVERIFY(w->Picture1->underlay().isNull());
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList());
+    }
+
+    void openSwitchesEditItemsOnlyOff_data()
+    {
+        QTest::addColumn<bool>("enabledBefore");
+        QTest::addColumn<int>("countBefore");
+        QTest::addColumn<QByteArray>("file"); // empty: no file chosen
+        QTest::addColumn<bool>("enabledAfter");
+        const QByteArray onePoint("1\r\n5\r\n5\r\n");
+        QByteArray tenPoints("10\r\n");
+        for (int i = 0; i < 20; ++i)
+            tenPoints += QByteArray::number(10 + i * 5) + "\r\n";
+        QTest::newRow("one point, items were on") << true << 2 << onePoint << false;
+        QTest::newRow("ten points, items were on") << true << 2 << tenPoints << true;
+        QTest::newRow("ten points, items were off") << false << 0 << tenPoints << false;
+        QTest::newRow("no file, one point") << true << 1 << QByteArray() << false;
+        QTest::newRow("no file, two points") << true << 2 << QByteArray() << true;
+    }
+    void openSwitchesEditItemsOnlyOff()
+    {
+        QFETCH(bool, enabledBefore);
+        QFETCH(int, countBefore);
+        QFETCH(QByteArray, file);
+        QFETCH(bool, enabledAfter);
+        w->outline = outlineOf(QList<QPoint>(countBefore, QPoint(3, 3)));
+        if (enabledBefore)
+            w->enableEditItems();
+        QString name;
+        if (!file.isEmpty()) {
+            name = path("items.map");
+            writeBytes(name, file);
+        }
+        const Answers a = run([this] { viaMenu(w->PicLoad); }, name);
+        QVERIFY(!a.message);
+        QCOMPARE(w->can1->isEnabled(), enabledAfter);
+        QCOMPARE(w->tngel->isEnabled(), enabledAfter);
+    }
+
+    void openNeitherRedrawsNorMovesTheCanvas()
+    {
+        QByteArray file("10\r\n");
+        for (int i = 0; i < 10; ++i)
+            file += QByteArray::number(i == 4 ? 300 : 30 + i) + "\r\n";
+        for (int i = 0; i < 10; ++i)
+            file += QByteArray::number(i == 7 ? 200 : 20 + i) + "\r\n";
+        const QString name = path("ten.map");
+        writeBytes(name, file);
+        w->Picture1->drawLine(0, 100, 400, 100);
+        const QImage before = w->Picture1->persistentImage();
+        const QRect geometry = w->Picture1->geometry();
+
+        run([this] { viaMenu(w->PicLoad); }, name);
+        QCOMPARE(w->outline.PointCount, 10);
+        QCOMPARE(w->clientUnits, std::optional<QSizeF>(QSizeF(300, 200)));
+        QCOMPARE(w->Picture1->geometry(), geometry);
+        QCOMPARE(w->Picture1->persistentImage(), before);
+        QVERIFY(!w->DrawMode);
+    }
+
+    void openWithNoPositiveExtentKeepsTheUnits_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("no points") << QByteArray("0\r\n");
+        QTest::newRow("no positive x") << QByteArray("2\r\n-5\r\n0\r\n10\r\n20\r\n");
+    }
+    void openWithNoPositiveExtentKeepsTheUnits()
+    {
+        QFETCH(QByteArray, file);
+        w->clientUnits = QSizeF(300, 200);
+        const QString name = path("flat.map");
+        writeBytes(name, file);
+        const Answers a = run([this] { viaMenu(w->PicLoad); }, name);
+        QVERIFY(!a.message);
+        QCOMPARE(w->outline.PointCount, file.left(1).toInt());
+        QCOMPARE(w->clientUnits, std::optional<QSizeF>(QSizeF(300, 200)));
+    }
+
+    void startUpLoad_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // empty: the name names no file
+        QTest::addColumn<int>("count");
+        QTest::newRow("good file") << QByteArray("3\r\n20\r\n200\r\n200\r\n50\r\n50\r\n150\r\n") << 3;
+        QTest::newRow("missing file") << QByteArray() << 0;
+        QTest::newRow("damaged file") << QByteArray("3\r\n20\r\n200\r\n") << 0;
+    }
+    void startUpLoad()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, count);
+        const QString name = path("start up.map");
+        if (!file.isEmpty())
+            writeBytes(name, file);
+        const auto noMessage = whenShown<QMessageBox>([](QMessageBox *box) { box->close(); });
+        Form1 started(name);
+        started.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&started));
+        QTest::qWait(30);
+        QVERIFY(!noMessage->answered());
+        QCOMPARE(started.outline.PointCount, count);
+        QVERIFY(!started.DrawMode);
+        QVERIFY(!started.can1->isEnabled() && !started.tngel->isEnabled());
+        const QImage canvas = started.Picture1->persistentImage();
+        QCOMPARE(canvas.pixel(110, 50), count ? Black : White); // on the first segment
+        QCOMPARE(canvas.pixel(110, 100), White);
+    }
+
+    void underlayLoadsAndClears()
+    {
+        const QString picture = QStringLiteral(ORVANE_TEST_DATA_DIR "/underlay.wmf");
+        const Answers a = run([this] { viaMenu(w->sitae); }, picture);
+        QCOMPARE(a.form4Title, QStringLiteral("Loading-Picture"));
+        QVERIFY(!a.message);
+        // The Canvas takes the picture's size until the window's sizing rule
+        // applies again; the picture lies at its top-left corner.
+        QCOMPARE(w->Picture1->size(), QSize(100, 80));
+        QCOMPARE(w->Picture1->persistentImage().pixel(50, 40), qRgb(255, 0, 0));
+        QCOMPARE(w->Picture1->persistentImage().pixel(10, 10), White);
+        QCOMPARE(w->outline.PointCount, 0);
+
+        viaMenu(w->sitaecls);
+        QVERIFY(w->Picture1->underlay().isNull());
+        w->Form_Resize();
+        QCOMPARE(w->Picture1->persistentImage().pixel(50, 40), White);
+    }
+
+    void clearingWithoutUnderlayKeepsTheLines()
+    {
+        w->Picture1->drawLine(0, 50, 300, 50);
+        viaMenu(w->sitaecls);
+        QCOMPARE(w->Picture1->persistentImage().pixel(100, 50), Black);
+    }
+
+    void underlayRefusesWhatIsNoPicture()
+    {
+        run([this] { viaMenu(w->sitae); }, QStringLiteral(ORVANE_TEST_DATA_DIR "/underlay.rle"));
+        const QImage earlier = w->Picture1->underlay();
+        const QString text = path("outline.map");
+        writeBytes(text, "3\r\n10\r\n30\r\n-5\r\n20\r\n40\r\n60\r\n");
+        const Answers a = run([this] { viaMenu(w->sitae); }, text);
+        expectFileError(a, QStringLiteral("Fale-Open"),
+                        InvalidName
+                            + QStringLiteral(
+                                "\r\n(認識されるピクチャ ファイルには、ビットマップ ファイル (.BMP)、アイコン ファイル "
+                                "(.ICO)、run-length エンコード ファイル (.RLE)、メタファイル (.WMF)、拡張メタファイル "
+                                "(.EMF)、GIF ファイル、JPEG ファイル (.JPG) などがあります。)"));
+        QCOMPARE(w->Picture1->underlay(), earlier);
+        QVERIFY(!earlier.isNull());
+    }
+
+    void bmpExportWritesThePersistentImage()
+    {
+        w->Picture1->drawLine(10, 10, 200, 10);
+        w->Picture1->setPersistentDrawing(false);
+        w->Picture1->drawLine(10, 30, 200, 30); // on the screen only
+        const QString name = path("export.bmp");
+        writeBytes(name, "3\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n"); // an outline file is replaced too
+        const Answers a = run([this] { viaMenu(w->mmbmp); }, name);
+        QCOMPARE(a.form4Title, QStringLiteral("Form4"));
+        QVERIFY(!a.message);
+
+        const QByteArray bytes = fileBytes(name);
+        QVERIFY(bytes.startsWith("BM"));
+        QCOMPARE(int(quint8(bytes[28])), 24); // bits a pixel
+        const QImage saved = QImage::fromData(bytes, "BMP");
+        QCOMPARE(saved.size(), w->Picture1->size());
+        QCOMPARE(saved.pixel(100, 10), Black);
+        QCOMPARE(saved.pixel(100, 30), White);
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
+                 w->Picture1->persistentImage().convertToFormat(QImage::Format_RGB32));
+    }
+
+    void bmpExportFailsOnFoldersAndReadOnlyFiles()
+    {
+        const QString readOnly = path("locked.bmp");
+        writeBytes(readOnly, "old");
+        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner));
+        for (const QString &name : {folder->path(), readOnly, path("no folder/x.bmp"),
+                                    QCoreApplication::applicationDirPath() + QStringLiteral("/*.*")})
+            expectFileError(run([this] { viaMenu(w->mmbmp); }, name), QStringLiteral("BMP-Save"));
+        QCOMPARE(fileBytes(readOnly), QByteArray("old"));
+    }
+};
+
+// The paint hand-off, with a stand-in Pbrush that records its arguments.
+class TestPaintHandOff : public QObject
+{
+    Q_OBJECT
+
+    static void makeStandIn(const QString &folder)
+    {
+        const QString script = QDir(folder).filePath(QStringLiteral("Pbrush"));
+        writeBytes(script, "#!/bin/sh\n"
+                           "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } "
+                           ">> \"$(dirname \"$0\")/calls.txt\"\n");
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    static QByteArray calls(const QString &folder) { return fileBytes(QDir(folder).filePath(QStringLiteral("calls.txt"))); }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void startsPbrushBesideTheProgramWithTheBitmapPath()
+    {
+        QTemporaryDir base;
+        // Blanks and shell characters reach Pbrush intact: no shell in between.
+        const QString programDir = base.filePath(QStringLiteral("my program $(touch x); `y` 'z'"));
+        QVERIFY(QDir().mkpath(programDir));
+        makeStandIn(programDir);
+        Form1 w;
+        w.programDirectory = programDir;
+        w.show();
+        w.Picture1->drawLine(5, 5, 100, 5);
+        const QString bitmap = QDir(programDir).filePath(QStringLiteral("orvane.bmp"));
+        const QByteArray expectedCall = "1\n[" + bitmap.toUtf8() + "]\n";
+
+        QTest::mouseClick(w.Command7, Qt::LeftButton);
+        QTRY_COMPARE(calls(programDir), expectedCall);
+        const QImage handedOff(bitmap, "BMP");
+        QCOMPARE(handedOff.size(), w.Picture1->size());
+        QCOMPARE(handedOff.pixel(50, 5), Black);
+
+        w.Picture1->drawLine(5, 20, 100, 20);
+        QVERIFY(GuiDriver::chooseMenuEntry(w.menuBar(), w.paint));
+        QTRY_COMPARE(calls(programDir), expectedCall + expectedCall);
+        QCOMPARE(QImage(bitmap, "BMP").pixel(50, 20), Black); // written anew
+        QVERIFY(!QFile::exists(QDir(base.path()).filePath(QStringLiteral("x"))));
+    }
+
+    void usesTheCacheAndThePathWhenTheProgramFolderIsNotWritable()
+    {
+        QTemporaryDir onPath;
+        makeStandIn(onPath.path());
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", onPath.path().toUtf8() + ":" + oldPath);
+        Form1 w;
+        w.programDirectory = onPath.filePath(QStringLiteral("no such folder"));
+        w.show();
+        QTest::mouseClick(w.Command7, Qt::LeftButton);
+        const QString cached = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+                                   .filePath(QStringLiteral("orvane.bmp"));
+        QTRY_COMPARE(calls(onPath.path()), "1\n[" + cached.toUtf8() + "]\n");
+        QVERIFY(!QImage(cached, "BMP").isNull());
+        qputenv("PATH", oldPath);
+    }
+
+    void goesOnWithoutAPaintProgram()
+    {
+        QTemporaryDir empty;
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", empty.path().toUtf8());
+        Form1 w;
+        w.programDirectory = empty.path();
+        w.outline.PointCount = 1;
+        QTest::mouseClick(w.Command7, Qt::LeftButton);
+        qputenv("PATH", oldPath);
+        QVERIFY(QFile::exists(QDir(empty.path()).filePath(QStringLiteral("orvane.bmp"))));
+        QCOMPARE(w.outline.PointCount, 1);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvane"));
+    TestFileCommands commands;
+    TestPaintHandOff handOff;
+    return QTest::qExec(&commands, argc, argv) | QTest::qExec(&handOff, argc, argv);
+}
+
+#include "test_filecommands.moc"

@@ -1,0 +1,171 @@
+#include "files/form4.h"
+#include "modalanswer.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using ModalAnswer::whenShown;
+
+namespace {
+
+QString initialEntry()
+{
+    return QCoreApplication::applicationDirPath() + QDir::separator() + QStringLiteral("*.*");
+}
+
+} // namespace
+
+class TestForm4 : public QObject
+{
+    Q_OBJECT
+
+    QLineEdit field{QStringLiteral("Text1")};
+
+    // Shows a fresh window modally, lets `answer` act on it, and returns the
+    // file-name field once the window has closed.
+    QString use(const std::function<void(Form4 *)> &answer, const QString &filter = QString())
+    {
+        Form4 form(&field);
+        form.setFilter(filter);
+        const auto answered = whenShown<Form4>(answer);
+        form.showModal();
+        if (!answered->answered())
+            qWarning("the window was not answered");
+        return field.text();
+    }
+
+private slots:
+    void loadsWithItsDesignAndPlace()
+    {
+        Form4 form(&field);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Form4"));
+        QCOMPARE(form.Text1->text(), initialEntry());
+        QCOMPARE(form.size(), QSize(465, 67));
+        QCOMPARE(form.Text1->geometry(), QRect(16, 8, 441, 25));
+        QCOMPARE(form.Command1->geometry(), QRect(24, 40, 105, 25));
+        QCOMPARE(form.Command2->geometry(), QRect(128, 40, 105, 25));
+        QCOMPARE(form.Command3->geometry(), QRect(352, 40, 105, 25));
+        QCOMPARE(form.Command1->text(), QStringLiteral("OK"));
+        QCOMPARE(form.Command2->text(), QStringLiteral("Cancel"));
+        QCOMPARE(form.Command3->text(), QStringLiteral("参照"));
+        QCOMPARE(form.Text1->nextInFocusChain(), form.Command1);
+        QCOMPARE(form.Command1->nextInFocusChain(), form.Command2);
+        QCOMPARE(form.Command2->nextInFocusChain(), form.Command3);
+
+        QPoint place;
+        use([&place](Form4 *f) {
+            place = f->frameGeometry().topLeft();
+            f->Command2->click();
+        });
+        QCOMPARE(place, QPoint(333, 539));
+    }
+
+    void okHandsOverTheEntryUnchanged_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("initial text") << QString();
+        QTest::newRow("a name with blanks") << QStringLiteral("  my map.map ");
+        QTest::newRow("emptied") << QStringLiteral("");
+    }
+    void okHandsOverTheEntryUnchanged()
+    {
+        QFETCH(QString, typed);
+        const QString result = use([&typed](Form4 *f) {
+            if (!typed.isNull())
+                f->Text1->setText(typed);
+            QTest::mouseClick(f->Command1, Qt::LeftButton);
+        });
+        QCOMPARE(result, typed.isNull() ? initialEntry() : typed);
+    }
+
+    void cancelAndCloseBoxHandOverNothing()
+    {
+        field.setText(QStringLiteral("/earlier/choice.map"));
+        QCOMPARE(use([](Form4 *f) { QTest::mouseClick(f->Command2, Qt::LeftButton); }), QString());
+        field.setText(QStringLiteral("/earlier/choice.map"));
+        QCOMPARE(use([](Form4 *f) { f->close(); }), QString());
+    }
+
+    void enterAndEscapeAreNoButtons()
+    {
+        bool stillOpen = false;
+        const QString result = use([&stillOpen](Form4 *f) {
+            f->Text1->setFocus();
+            QTest::keyClick(f->Text1, Qt::Key_Return);
+            QTest::keyClick(f->Text1, Qt::Key_Escape);
+            f->Command2->setFocus();
+            QTest::keyClick(f->Command2, Qt::Key_Return);
+            stillOpen = f->isVisible();
+            QTest::mouseClick(f->Command1, Qt::LeftButton);
+        });
+        QVERIFY(stillOpen);
+        QCOMPARE(result, initialEntry());
+    }
+
+    void browseOffersTheCallersFilterAndTakesTheChosenPath()
+    {
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("new outline.map")); // need not exist
+        QStringList filters;
+        QString selected;
+        const QString result = use(
+            [&](Form4 *f) {
+                const auto browse = whenShown<QFileDialog>([&](QFileDialog *dialog) {
+                    filters = dialog->nameFilters();
+                    selected = dialog->selectedNameFilter();
+                    // Typed into the dialog's name box and confirmed, as a user does.
+                    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(chosen);
+                    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->click();
+                });
+                QTest::mouseClick(f->Command3, Qt::LeftButton);
+                QVERIFY(f->isVisible()); // browsing never closes the window
+                QTest::mouseClick(f->Command1, Qt::LeftButton);
+            },
+            QStringLiteral("MAPファイル(*.map)|*.map|すべてのファイル(*.*)|*.*"));
+        QCOMPARE(filters, (QStringList{QStringLiteral("MAPファイル(*.map) (*.map *.MAP)"),
+                                       QStringLiteral("すべてのファイル(*.*) (*)")}));
+        QCOMPARE(selected, QStringLiteral("MAPファイル(*.map)")); // shown as the caller wrote it
+        QCOMPARE(result, chosen);
+    }
+
+    void cancelledBrowseLeavesTheEntry()
+    {
+        const QString result = use([](Form4 *f) {
+            f->Text1->setText(QStringLiteral("typed.map"));
+            const auto browse = whenShown<QFileDialog>([](QFileDialog *dialog) {
+                dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+            });
+            QTest::mouseClick(f->Command3, Qt::LeftButton);
+            QCOMPARE(f->Text1->text(), QStringLiteral("typed.map"));
+            QVERIFY(f->isVisible());
+            QTest::mouseClick(f->Command1, Qt::LeftButton);
+        });
+        QCOMPARE(result, QStringLiteral("typed.map"));
+    }
+
+    void eachUseStartsAfresh()
+    {
+        use([](Form4 *f) {
+            f->setWindowTitle(QStringLiteral("Saving File"));
+            f->Text1->setText(QStringLiteral("first.map"));
+            QTest::mouseClick(f->Command1, Qt::LeftButton);
+        });
+        QString title, entry;
+        use([&](Form4 *f) {
+            title = f->windowTitle();
+            entry = f->Text1->text();
+            QTest::mouseClick(f->Command2, Qt::LeftButton);
+        });
+        QCOMPARE(title, QStringLiteral("Form4"));
+        QCOMPARE(entry, initialEntry());
+    }
+};
+
+QTEST_MAIN(TestForm4)
+#include "test_form4.moc"
