@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/outline.h"
+#include "generate/subdivide.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -72,6 +73,7 @@ public:
     void enableEditItems();
 
     // --- Generation run (generate/form1_generation.cpp) ------------------
+    SegmentValues seg; // the segment each tick hands to SubdivideSegment
     void run_Click();
     void Timer1_Timer();
     void Command8_Click();
