@@ -4,6 +4,7 @@
 #include "guidriver.h"
 
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -60,6 +61,21 @@ bool allWhite(const QImage &image)
                 return false;
     return true;
 }
+
+// Gathers the areas a widget is asked to paint.
+class PaintRecorder : public QObject
+{
+public:
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -145,6 +161,30 @@ private slots:
         }
         QCOMPARE(w->outline.PointCount, 4); // the run never writes the outline
         QCOMPARE(w->outline.PointX[2], 300);
+    }
+
+    void eachTickRepaintsWhatItDrew()
+    {
+        drawOutline(Square);
+        w->run_Click();
+        QTest::mouseClick(w->Command8, Qt::LeftButton); // paused: only the tick below draws
+        QCoreApplication::processEvents();              // the clear's repaint
+        PaintRecorder painted;
+        w->Picture1->installEventFilter(&painted);
+        w->Timer1_Timer();
+        QVERIFY(painted.region.isEmpty()); // asked for, not done inside the tick
+        QVERIFY(runEventsUntil([&] { return !painted.region.isEmpty(); }));
+        const QImage drawn = picture();
+        int coastPixels = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (drawn.pixel(x, y) != White) {
+                    ++coastPixels;
+                    QVERIFY2(painted.region.contains(QPoint(x, y)), qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+                }
+            }
+        }
+        QVERIFY(coastPixels > 200);
     }
 
     void theTimerRunsTheWholeOutline()
