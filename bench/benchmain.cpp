@@ -44,6 +44,8 @@ public:
 
 void printSummary(const CollectingReporter &reporter, const std::vector<Comparison> &comparisons)
 {
+    if (comparisons.empty())
+        return;
     std::printf("\nSummary\n");
     for (const Comparison &c : comparisons) {
         const auto candidate = reporter.secondsPerIteration.find(c.candidate);
