@@ -95,9 +95,10 @@ class TestGeneration : public QObject
     void drawLongOutline(int count)
     {
         w->beginw_Click();
-        for (int i = 0; i < count; ++i)
-            GuiDriver::sendMouse(w->Picture1, QEvent::MouseButtonRelease, QPointF(20 + (i * 37) % 360, 20 + (i * 53) % 250),
-                                 Qt::LeftButton);
+        for (int i = 0; i < count; ++i) {
+            const QPointF p(20 + (i * 37) % 360, 20 + (i * 53) % 250);
+            GuiDriver::sendMouse(w->Picture1, QEvent::MouseButtonRelease, p, Qt::LeftButton);
+        }
         w->endw_Click();
     }
     bool runEnds()
@@ -230,6 +231,7 @@ private slots:
     void newDuringARunEndsItWithoutDrawing()
     {
         drawOutline(Square);
+        const Outline square = w->outline;
         w->run_Click();
         w->Timer1_Timer();
         QTest::mouseClick(w->Command1, Qt::LeftButton); // 新規作成: PointCount 0
@@ -239,12 +241,6 @@ private slots:
         QVERIFY(!running());
         QCOMPARE(w->GenPos, 2);
         // The first segment stays in the kept image: the clear came with persistent drawing off.
-        Outline square;
-        square.PointCount = 4;
-        for (int i = 0; i < 4; ++i) {
-            square.PointX[i + 1] = std::int16_t(Square[i].x());
-            square.PointY[i + 1] = std::int16_t(Square[i].y());
-        }
         QCOMPARE(picture(), coastline(square, 1, w->Picture1->size()));
     }
 
