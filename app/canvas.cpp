@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -63,14 +64,48 @@ void Canvas::endImagePainter() const
 
 void Canvas::markDirty(const QLineF &line, int width)
 {
-    const int margin = width / 2 + 2;
-    const QRect r = QRectF(line.p1(), line.p2()).normalized().toAlignedRect().adjusted(-margin, -margin, margin, margin);
-    const QRect grown = m_pendingUpdate | r;
-    // One growing rectangle per paint: cheap for bursts of hundreds of lines.
-    if (grown != m_pendingUpdate) {
-        m_pendingUpdate = grown;
-        update(m_pendingUpdate);
+    const double left = std::min(line.x1(), line.x2());
+    const double right = std::max(line.x1(), line.x2());
+    const double top = std::min(line.y1(), line.y2());
+    const double bottom = std::max(line.y1(), line.y2());
+    if (std::isnan(left) || std::isnan(top) || std::isnan(right) || std::isnan(bottom))
+        return; // such a line draws nothing
+    if (!m_dirty) {
+        m_dirty = true;
+        m_dirtyLeft = left;
+        m_dirtyTop = top;
+        m_dirtyRight = right;
+        m_dirtyBottom = bottom;
+    } else {
+        m_dirtyLeft = std::min(m_dirtyLeft, left);
+        m_dirtyTop = std::min(m_dirtyTop, top);
+        m_dirtyRight = std::max(m_dirtyRight, right);
+        m_dirtyBottom = std::max(m_dirtyBottom, bottom);
     }
+    m_dirtyMargin = std::max(m_dirtyMargin, width / 2 + 2);
+    // A burst of hundreds of lines asks for one repaint, not one per line.
+    if (!m_flushQueued) {
+        m_flushQueued = true;
+        QMetaObject::invokeMethod(this, &Canvas::flushDirtyArea, Qt::QueuedConnection);
+    }
+}
+
+void Canvas::flushDirtyArea()
+{
+    m_flushQueued = false;
+    if (!m_dirty)
+        return;
+    m_dirty = false;
+    // Clamped to just outside the widget, so far-off coordinates stay in integer range.
+    const double m = m_dirtyMargin;
+    const auto clampX = [&](double x) { return std::clamp(x, -m, width() + m); };
+    const auto clampY = [&](double y) { return std::clamp(y, -m, height() + m); };
+    const int left = int(std::floor(clampX(m_dirtyLeft) - m));
+    const int top = int(std::floor(clampY(m_dirtyTop) - m));
+    const int right = int(std::ceil(clampX(m_dirtyRight) + m));
+    const int bottom = int(std::ceil(clampY(m_dirtyBottom) + m));
+    m_dirtyMargin = 0;
+    update(QRect(QPoint(left, top), QPoint(right, bottom)));
 }
 
 void Canvas::addLine(const QLineF &line, QRgb colour)
@@ -82,8 +117,14 @@ void Canvas::addLine(const QLineF &line, QRgb colour)
         if (!m_imagePainter.isActive()) {
             m_imagePainter.begin(&m_image);
             m_imagePainter.setRenderHint(QPainter::Antialiasing, false);
+            // Qt's raster engine draws long lines several times faster with a clip set.
+            m_imagePainter.setClipRect(m_image.rect());
+            m_imagePainter.setPen(penFor(colour, m_penWidth));
+        } else if (colour != m_imagePenColour || m_penWidth != m_imagePenWidth) {
+            m_imagePainter.setPen(penFor(colour, m_penWidth));
         }
-        m_imagePainter.setPen(penFor(colour, m_penWidth));
+        m_imagePenColour = colour;
+        m_imagePenWidth = m_penWidth;
         m_imagePainter.drawLine(line);
     } else {
         m_transient.push_back({line, colour, m_penWidth});
@@ -213,7 +254,6 @@ void Canvas::paintEvent(QPaintEvent *event)
 {
     endImagePainter();
     syncImageToSize();
-    m_pendingUpdate = QRect();
     QPainter painter(this);
     painter.setClipRegion(event->region());
     drawPersistentImage(painter, event->rect());

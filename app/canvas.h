@@ -72,6 +72,7 @@ private:
     void endImagePainter() const;
     void syncImageToSize() const;
     void markDirty(const QLineF &line, int width);
+    void flushDirtyArea();
 
     void drawPersistentImage(QPainter &painter, const QRect &area) const;
     void drawTransientLines(QPainter &painter) const;
@@ -80,9 +81,17 @@ private:
     QImage m_underlay;
     std::vector<TransientLine> m_transient;
     // Stays open on m_image across the lines of one handler, so a burst of
-    // persistent lines costs one painter.
+    // persistent lines costs one painter; its pen is changed only when needed.
     mutable QPainter m_imagePainter;
-    QRect m_pendingUpdate;
+    QRgb m_imagePenColour = 0;
+    int m_imagePenWidth = 0;
+
+    // Bounds of the lines drawn since the widget was last told, handed to
+    // update() once, after the drawing handler has returned.
+    bool m_dirty = false;
+    double m_dirtyLeft = 0, m_dirtyTop = 0, m_dirtyRight = 0, m_dirtyBottom = 0;
+    int m_dirtyMargin = 0;
+    bool m_flushQueued = false;
 
     QRgb m_lineColour = qRgb(0, 0, 0);
     QRgb m_seaColour = qRgb(255, 255, 255);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/outline.h"
+#include "generate/subdivide.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -77,6 +78,7 @@ public:
     void enableEditItems();
 
     // --- Generation run (generate/form1_generation.cpp) ------------------
+    SegmentValues seg; // the segment each tick hands to SubdivideSegment
     void run_Click();
     void Timer1_Timer();
     void Command8_Click();

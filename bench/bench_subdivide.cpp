@@ -1,0 +1,120 @@
+// One SubdivideSegment call on a 300-pixel diagonal, drawn into a 1920 x 1080
+// Canvas, against the same subdivisions drawn by one bare QPainter on an image.
+
+#include "benchmain.h"
+
+#include "app/canvas.h"
+#include "editor/canvasops.h"
+#include "generate/subdivide.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QSize CanvasSize(1920, 1080);
+
+// About 300 pixels long, at 45 degrees.
+SegmentValues diagonal()
+{
+    return {400.0, 300, 612.0, 512};
+}
+
+// The least a call's lines can cost: straight onto an image, one painter,
+// a new pen only when the colour changes.
+class BarePainterCanvas : public CanvasOps
+{
+public:
+    explicit BarePainterCanvas(QPainter &painter)
+        : m_painter(painter)
+    {
+    }
+    void clear() override {}
+    void drawLine(double x1, double y1, double x2, double y2) override { drawLineInColour(x1, y1, x2, y2, m_line); }
+    void drawLineInColour(double x1, double y1, double x2, double y2, QRgb colour) override
+    {
+        if (colour != m_penColour) {
+            m_penColour = colour;
+            m_painter.setPen(QColor::fromRgb(colour));
+        }
+        m_painter.drawLine(QLineF(x1, y1, x2, y2));
+    }
+    void setPersistentDrawing(bool) override {}
+    bool persistentDrawing() const override { return true; }
+    QRgb lineColour() const override { return m_line; }
+    void setLineColour(QRgb colour) override { m_line = colour; }
+    QRgb seaColour() const override { return qRgb(255, 255, 255); }
+
+private:
+    QPainter &m_painter;
+    QRgb m_line = qRgb(0, 0, 0);
+    QRgb m_penColour = 1; // no colour yet
+};
+
+// Between calls the window repaints, as between two ticks of a run.
+void repaintOutsideTheTiming(benchmark::State &state)
+{
+    state.PauseTiming();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+}
+
+void BM_SubdivideSegment_Canvas(benchmark::State &state)
+{
+    Canvas canvas;
+    canvas.resize(CanvasSize);
+    canvas.show();
+    canvas.setPersistentDrawing(false);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        SegmentValues seg = diagonal();
+        SubdivideSegment(seg, canvas);
+        repaintOutsideTheTiming(state);
+    }
+}
+BENCHMARK(BM_SubdivideSegment_Canvas)->Apply(bestOfRepetitions)->Unit(benchmark::kMicrosecond);
+
+void drawWithBarePainter(benchmark::State &state, bool clipped)
+{
+    QImage image(CanvasSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        if (clipped)
+            painter.setClipRect(image.rect());
+        BarePainterCanvas bare(painter);
+        SegmentValues seg = diagonal();
+        SubdivideSegment(seg, bare);
+        painter.end();
+        repaintOutsideTheTiming(state);
+    }
+}
+
+// The bare baseline: one painter, no clip.
+void BM_SubdivideSegment_BarePainter(benchmark::State &state)
+{
+    drawWithBarePainter(state, false);
+}
+BENCHMARK(BM_SubdivideSegment_BarePainter)->Apply(bestOfRepetitions)->Unit(benchmark::kMicrosecond);
+
+// A stricter floor: Qt's raster engine draws long lines faster with a clip set.
+void BM_SubdivideSegment_ClippedPainter(benchmark::State &state)
+{
+    drawWithBarePainter(state, true);
+}
+BENCHMARK(BM_SubdivideSegment_ClippedPainter)->Apply(bestOfRepetitions)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runBenchmarks(argc, argv,
+                         {{"SubdivideSegment into a 1920x1080 Canvas", "BM_SubdivideSegment_Canvas",
+                           "BM_SubdivideSegment_BarePainter", 1.3},
+                          {"SubdivideSegment against a clipped painter, for information",
+                           "BM_SubdivideSegment_Canvas", "BM_SubdivideSegment_ClippedPainter", 0}});
+}

@@ -1,0 +1,358 @@
+#include "app/canvas.h"
+#include "app/form1.h"
+#include "generate/subdivide.h"
+#include "guidriver.h"
+
+#include <QMessageBox>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using GuiDriver::chooseMenuEntry;
+using GuiDriver::clickAt;
+
+namespace {
+
+const QString Abort = QStringLiteral("中止");
+const QString Resume = QStringLiteral("再開");
+const QRgb White = qRgb(255, 255, 255);
+
+const QList<QPoint> Square = {{60, 60}, {300, 70}, {290, 230}, {70, 220}};
+
+// The coastline of the first `segments` segments of `outline`, grown on a
+// canvas of its own of the given size.
+QImage coastline(const Outline &outline, int segments, QSize size)
+{
+    Canvas reference;
+    reference.resize(size);
+    for (int k = 1; k <= segments; ++k) {
+        SegmentValues seg{double(outline.PointX[k]), outline.PointY[k], double(outline.PointX[k + 1]),
+                          outline.PointY[k + 1]};
+        SubdivideSegment(seg, reference);
+    }
+    return reference.persistentImage();
+}
+
+// Lets the event loop run as the program's own does until `done` holds.
+// (QTRY_ and qWait sleep 10 ms between rounds, ten times the run's tick.)
+bool runEventsUntil(const std::function<bool()> &done, int timeoutMs = 10000)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(2);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+bool allWhite(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != White)
+                return false;
+    return true;
+}
+
+// Gathers the areas a widget is asked to paint.
+class PaintRecorder : public QObject
+{
+public:
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+class TestGeneration : public QObject
+{
+    Q_OBJECT
+
+    Form1 *w = nullptr;
+
+    void drawOutline(const QList<QPoint> &points)
+    {
+        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        for (const QPoint &p : points)
+            clickAt(w->Picture1, p);
+    }
+    // Points released without press, fast enough for long outlines.
+    void drawLongOutline(int count)
+    {
+        w->beginw_Click();
+        for (int i = 0; i < count; ++i) {
+            const QPointF p(20 + (i * 37) % 360, 20 + (i * 53) % 250);
+            GuiDriver::sendMouse(w->Picture1, QEvent::MouseButtonRelease, p, Qt::LeftButton);
+        }
+        w->endw_Click();
+    }
+    bool runEnds()
+    {
+        return runEventsUntil([this] { return !w->Command8->isVisible(); });
+    }
+    QImage expected(int segments) const { return coastline(w->outline, segments, w->Picture1->size()); }
+    QImage picture() const { return w->Picture1->persistentImage(); }
+    bool running() const { return w->Timer1->isActive(); }
+
+private slots:
+    void init()
+    {
+        w = new Form1;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+    void cleanup()
+    {
+        delete w;
+        w = nullptr;
+    }
+
+    void makeMapStartsARun_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("menu 地図化") << false;
+        QTest::newRow("button Command6") << true;
+    }
+    void makeMapStartsARun()
+    {
+        QFETCH(bool, byButton);
+        drawOutline(Square);
+        QVERIFY(!w->Command8->isVisible());
+        if (byButton)
+            QTest::mouseClick(w->Command6, Qt::LeftButton);
+        else
+            QVERIFY(chooseMenuEntry(w->menuBar(), w->run));
+        QVERIFY(running());
+        QCOMPARE(w->Timer1->interval(), 1);
+        QVERIFY(w->Command8->isVisible());
+        QCOMPARE(w->Command8->text(), Abort);
+        QCOMPARE(w->GenPos, 1);
+        QVERIFY(w->Picture1->persistentDrawing());
+        QVERIFY(allWhite(picture())); // the outline drawn before is cleared away
+        QVERIFY(w->DrawMode);         // the run leaves drawing mode alone
+        QVERIFY(w->can1->isEnabled());
+    }
+
+    void eachTickGrowsTheNextSegment()
+    {
+        drawOutline(Square);
+        w->run_Click();
+        for (int k = 1; k <= 3; ++k) {
+            w->Timer1_Timer();
+            QCOMPARE(w->GenPos, k + 1);
+            QCOMPARE(picture(), expected(k));
+            QVERIFY(!w->Picture1->persistentDrawing());
+            QCOMPARE(running(), k < 3);
+            QCOMPARE(w->Command8->isVisible(), k < 3);
+        }
+        QCOMPARE(w->outline.PointCount, 4); // the run never writes the outline
+        QCOMPARE(w->outline.PointX[2], 300);
+    }
+
+    void eachTickRepaintsWhatItDrew()
+    {
+        drawOutline(Square);
+        w->run_Click();
+        QTest::mouseClick(w->Command8, Qt::LeftButton); // paused: only the tick below draws
+        QCoreApplication::processEvents();              // the clear's repaint
+        PaintRecorder painted;
+        w->Picture1->installEventFilter(&painted);
+        w->Timer1_Timer();
+        QVERIFY(painted.region.isEmpty()); // asked for, not done inside the tick
+        QVERIFY(runEventsUntil([&] { return !painted.region.isEmpty(); }));
+        const QImage drawn = picture();
+        int coastPixels = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (drawn.pixel(x, y) != White) {
+                    ++coastPixels;
+                    QVERIFY2(painted.region.contains(QPoint(x, y)), qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+                }
+            }
+        }
+        QVERIFY(coastPixels > 200);
+    }
+
+    void theTimerRunsTheWholeOutline()
+    {
+        drawOutline(Square);
+        QVERIFY(chooseMenuEntry(w->menuBar(), w->run));
+        QVERIFY(runEnds());
+        QVERIFY(!running());
+        QCOMPARE(w->GenPos, 4);
+        QCOMPARE(picture(), expected(3));
+        QVERIFY(picture() != expected(2));
+        QCOMPARE(w->Command8->text(), Abort);
+    }
+
+    void shortOutlines_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("genPosAfter");
+        QTest::addColumn<int>("segmentsDrawn");
+        QTest::newRow("0 points") << 0 << 1 << 0;
+        QTest::newRow("1 point") << 1 << 1 << 0;
+        QTest::newRow("2 points") << 2 << 2 << 1;
+    }
+    void shortOutlines()
+    {
+        QFETCH(int, points);
+        QFETCH(int, genPosAfter);
+        QFETCH(int, segmentsDrawn);
+        // Slots beyond the outline hold an earlier outline's points.
+        drawOutline(Square);
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        for (const QPoint &p : QList<QPoint>{{20, 200}, {380, 40}}.mid(0, points))
+            clickAt(w->Picture1, p);
+        QTest::mouseClick(w->Command6, Qt::LeftButton);
+        QVERIFY(runEnds());
+        QVERIFY(!running());
+        QCOMPARE(w->GenPos, genPosAfter);
+        QCOMPARE(picture(), expected(segmentsDrawn));
+        QTest::qWait(20);
+        QCOMPARE(w->GenPos, genPosAfter); // stopped for good
+    }
+
+    void newDuringARunEndsItWithoutDrawing()
+    {
+        drawOutline(Square);
+        const Outline square = w->outline;
+        w->run_Click();
+        w->Timer1_Timer();
+        QTest::mouseClick(w->Command1, Qt::LeftButton); // 新規作成: PointCount 0
+        QCOMPARE(w->outline.PointCount, 0);
+        QVERIFY(running());
+        QVERIFY(runEnds());
+        QVERIFY(!running());
+        QCOMPARE(w->GenPos, 2);
+        // The first segment stays in the kept image: the clear came with persistent drawing off.
+        QCOMPARE(picture(), coastline(square, 1, w->Picture1->size()));
+    }
+
+    void shorteningTheOutlineToTheCurrentPositionEndsTheRun()
+    {
+        drawOutline(Square);
+        w->run_Click();
+        w->Timer1_Timer();
+        w->Timer1_Timer(); // GenPos 3
+        w->can1_Click();   // PointCount 3: no segment starts at 3
+        w->Timer1_Timer();
+        QVERIFY(!running());
+        QVERIFY(!w->Command8->isVisible());
+        QCOMPARE(w->GenPos, 3);
+        QCOMPARE(picture(), expected(2));
+    }
+
+    void makeMapDuringARunStartsOver()
+    {
+        drawOutline(Square);
+        w->run_Click();
+        w->Timer1_Timer();
+        w->Timer1_Timer();
+        QVERIFY(chooseMenuEntry(w->menuBar(), w->run));
+        QCOMPARE(w->GenPos, 1);
+        QVERIFY(running());
+        QVERIFY(w->Command8->isVisible());
+        QVERIFY(runEnds());
+        QCOMPARE(w->GenPos, 4);
+        QCOMPARE(picture(), expected(3));
+    }
+
+    void pauseAndResumeGiveTheSamePicture()
+    {
+        drawLongOutline(40);
+        // Pause from inside the run, right after the fifth segment.
+        QMetaObject::Connection pauser = connect(w->Timer1, &QTimer::timeout, w, [this] {
+            if (w->GenPos == 6)
+                QTest::mouseClick(w->Command8, Qt::LeftButton);
+        });
+        w->run_Click();
+        QVERIFY(runEventsUntil([this] { return w->Command8->text() == Resume; }));
+        disconnect(pauser);
+        QVERIFY(!running());
+        QVERIFY(w->Command8->isVisible());
+        QCOMPARE(w->GenPos, 6);
+        QCOMPARE(picture(), expected(5)); // the segment in progress completed
+        QTest::qWait(30);
+        QCOMPARE(w->GenPos, 6); // a paused run stays paused
+
+        QTest::mouseClick(w->Command8, Qt::LeftButton);
+        QCOMPARE(w->Command8->text(), Abort);
+        QVERIFY(running());
+        QVERIFY(runEnds());
+        QCOMPARE(w->GenPos, 40);
+        QCOMPARE(picture(), expected(39));
+    }
+
+    void makeMapWhilePausedKeepsTheCaption()
+    {
+        drawOutline(Square);
+        w->run_Click();
+        QTest::mouseClick(w->Command8, Qt::LeftButton);
+        QCOMPARE(w->Command8->text(), Resume);
+        w->run_Click();
+        QVERIFY(running());
+        QCOMPARE(w->Command8->text(), Resume);
+        QTest::mouseClick(w->Command8, Qt::LeftButton); // sets 中止, the timer stays on
+        QCOMPARE(w->Command8->text(), Abort);
+        QVERIFY(running());
+        QVERIFY(runEnds());
+        QCOMPARE(picture(), expected(3));
+
+        w->run_Click();
+        QTest::mouseClick(w->Command8, Qt::LeftButton);
+        w->run_Click(); // ends before any click: the hidden button keeps 再開
+        QVERIFY(runEnds());
+        QCOMPARE(w->Command8->text(), Resume);
+    }
+
+    void otherCommandsWorkBetweenTicks()
+    {
+        drawLongOutline(200);
+        w->run_Click();
+        QVERIFY(runEventsUntil([this] { return w->GenPos > 3; }));
+        QVERIFY(chooseMenuEntry(w->menuBar(), w->beginw));
+        QVERIFY(w->DrawMode);
+        GuiDriver::moveTo(w->Picture1, {200, 150});
+        QVERIFY(w->Picture1->transientLineCount() > 0); // outline and rubber band, on screen only
+        QVERIFY(runEnds());
+        QCOMPARE(w->GenPos, 200);
+        QVERIFY(w->DrawMode);
+    }
+
+    void aModalWindowDoesNotStopTheRun()
+    {
+        drawLongOutline(200);
+        w->run_Click();
+        int progressWhileModal = 0;
+        QTimer::singleShot(60, w, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            progressWhileModal = w->GenPos;
+            if (modal)
+                modal->close();
+        });
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Orvane"), QStringLiteral("modal"), QMessageBox::Ok, w);
+        box.exec();
+        QVERIFY(progressWhileModal > 1);
+        QVERIFY(runEnds());
+        QCOMPARE(picture(), expected(199));
+    }
+};
+
+QTEST_MAIN(TestGeneration)
+#include "test_generation.moc"
