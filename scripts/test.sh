@@ -1,7 +1,12 @@
 #!/bin/sh
-# Installs what is missing, builds Orvane and runs every test.
+# Installs what is missing, builds Orvane and runs every test: once in the
+# normal build, then again built with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup-debian.sh
 sh scripts/build.sh
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize --parallel
+ctest --preset sanitize --parallel "$(nproc)"
