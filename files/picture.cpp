@@ -37,8 +37,14 @@ bool isEnhancedMetafile(const QByteArray &bytes)
     return bytes.size() >= 88 && little32(bytes, 0) == 1 && startsWith(bytes.mid(40, 4), " EMF", 4);
 }
 
+// Qt's readers check their own allocations against a limit of their own; the
+// picture limit is made theirs too, since a header's size does not always
+// tell what a reader allocates (a GIF frame may reach beyond its screen).
+constexpr int ReaderLimitMegabytes = int((PictureLimits::MaxPixels * 4 + (1 << 20) - 1) >> 20);
+
 QImage decodeWithQt(const QByteArray &bytes, const char *format)
 {
+    QImageReader::setAllocationLimit(ReaderLimitMegabytes);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -53,6 +53,40 @@ QByteArray record(quint16 function, std::initializer_list<int> params)
     return words({int(size & 0xFFFF), int(size >> 16), function}) + words(params);
 }
 
+constexpr quint16 EndOfFile = 0x0000;
+constexpr int HeaderWords = 9;
+
+// libwmf trusts the header: it allocates its record buffer by the header's
+// longest-record field and reads each record as long as its size says. So
+// every record is walked here first: each must lie inside the file and the
+// last must be the end record. The header then gets the true longest record
+// and file size. Empty when the records do not hold together.
+std::optional<QByteArray> withCheckedRecords(const QByteArray &bytes)
+{
+    const qsizetype headerAt = bytes.startsWith("\xD7\xCD\xC6\x9A") ? PlaceableSize : 0;
+    if (bytes.size() < headerAt + HeaderSize || word(bytes, headerAt + 2) != HeaderWords)
+        return std::nullopt;
+    quint32 longestRecord = 3;
+    qsizetype at = headerAt + HeaderSize;
+    for (;;) {
+        if (bytes.size() - at < 6)
+            return std::nullopt; // ends without the end record
+        const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + at);
+        const quint16 function = word(bytes, at + 4);
+        if (size < 3 || size > quint32(bytes.size() - at) / 2)
+            return std::nullopt;
+        longestRecord = std::max(longestRecord, size);
+        at += qsizetype(size) * 2;
+        if (function == EndOfFile)
+            break;
+    }
+    QByteArray checked = bytes.left(at);
+    const quint32 fileWords = quint32((at - headerAt) / 2);
+    qToLittleEndian<quint32>(fileWords, checked.data() + headerAt + 6);
+    qToLittleEndian<quint32>(longestRecord, checked.data() + headerAt + 12);
+    return checked;
+}
+
 struct Placeable
 {
     int left, top, right, bottom, inch;
@@ -74,6 +108,15 @@ QSize frameSize(const Placeable &p)
 {
     return QSize(int(std::lround((p.right - p.left) * ScreenDpi / p.inch)),
                  int(std::lround((p.bottom - p.top) * ScreenDpi / p.inch)));
+}
+
+// A picture side in whole pixels; a side beyond the limit stays beyond it
+// without overflowing.
+int wholePixels(double extent)
+{
+    if (!(extent > 0))
+        return 0;
+    return int(std::min(std::ceil(extent), double(PictureLimits::MaxSide) + 1));
 }
 
 // A metafile that holds only the mapping records of `bytes` and then a
@@ -179,12 +222,8 @@ QByteArray playToSvg(QByteArray bytes, const wmfD_Rect &frame, QSize size)
     return result;
 }
 
-} // namespace
-
-QImage decodeWindowsMetafile(const QByteArray &bytes)
+QImage decodeCheckedMetafile(const QByteArray &bytes)
 {
-    if (bytes.size() > PictureLimits::MaxFileBytes)
-        return {};
     const std::optional<Placeable> placeable = placeableHeader(bytes);
     std::optional<wmfD_Rect> frame;
     QSize size;
@@ -196,10 +235,22 @@ QImage decodeWindowsMetafile(const QByteArray &bytes)
         // No frame in the file: the drawing's own extent, one unit a pixel.
         frame = scannedBox(bytes);
         if (frame)
-            size = QSize(int(std::ceil(frame->BR.x - frame->TL.x)), int(std::ceil(frame->BR.y - frame->TL.y)));
+            size = QSize(wholePixels(frame->BR.x - frame->TL.x), wholePixels(frame->BR.y - frame->TL.y));
     }
     if (!frame || !isSafePictureSize(size) || frame->BR.x <= frame->TL.x || frame->BR.y <= frame->TL.y)
         return {};
     const QByteArray svg = playToSvg(bytes, *frame, size);
     return svg.isEmpty() ? QImage() : renderSvg(svg, size);
+}
+
+} // namespace
+
+QImage decodeWindowsMetafile(const QByteArray &bytes)
+{
+    if (bytes.size() > PictureLimits::MaxFileBytes)
+        return {};
+    const std::optional<QByteArray> checked = withCheckedRecords(bytes);
+    if (!checked)
+        return {};
+    return decodeCheckedMetafile(*checked);
 }
