@@ -56,10 +56,67 @@ QByteArray record(quint16 function, std::initializer_list<int> params)
 constexpr quint16 EndOfFile = 0x0000;
 constexpr int HeaderWords = 9;
 
+// Where a record's bitmap starts, in bytes from the record's start; 0 for
+// records without one. Blits carry no bitmap in their short form.
+qsizetype bitmapOffset(quint16 function, quint32 size)
+{
+    switch (function) {
+    case 0x0940: // DibBitBlt
+    case 0x0922: // BitBlt
+        return size == 12 ? 0 : 22;
+    case 0x0B41: // DibStretchBlt
+    case 0x0B23: // StretchBlt
+        return size == 14 ? 0 : 26;
+    case 0x0F43: // StretchDib
+        return 28;
+    case 0x0D33: // SetDibToDev
+        return 24;
+    case 0x0142: // DibCreatePatternBrush
+        return 10;
+    default:
+        return 0;
+    }
+}
+
+// libwmf allocates a bitmap's pixels and its colour table by the sizes its
+// header claims, before it reads them: the size must be one of a safe
+// picture and the colour table must lie in the record.
+bool hasSafeBitmap(const QByteArray &bytes, qsizetype recordAt, quint32 size, quint16 function)
+{
+    const qsizetype offset = bitmapOffset(function, size);
+    if (offset == 0)
+        return true;
+    const qsizetype at = recordAt + offset, end = recordAt + qsizetype(size) * 2;
+    constexpr qsizetype OldHeader = 10, CoreHeader = 12, InfoHeader = 40;
+    QSize claimed;
+    if (function == 0x0922 || function == 0x0B23) { // a device-dependent bitmap
+        if (end - at < OldHeader)
+            return false;
+        claimed = QSize(signedWord(bytes, at + 2), signedWord(bytes, at + 4));
+    } else {
+        if (end - at < CoreHeader)
+            return false;
+        const quint32 headerSize = qFromLittleEndian<quint32>(bytes.constData() + at);
+        if (headerSize == CoreHeader) {
+            claimed = QSize(word(bytes, at + 4), word(bytes, at + 6));
+        } else {
+            if (headerSize < InfoHeader || end - at < InfoHeader)
+                return false;
+            const quint64 colours = qFromLittleEndian<quint32>(bytes.constData() + at + 32);
+            if (colours * 4 > quint64(end - at) - std::min<quint64>(headerSize, quint64(end - at)))
+                return false;
+            const qint64 height = std::abs(qint64(qFromLittleEndian<qint32>(bytes.constData() + at + 8)));
+            claimed = QSize(qFromLittleEndian<qint32>(bytes.constData() + at + 4),
+                            int(std::min<qint64>(height, PictureLimits::MaxSide + 1)));
+        }
+    }
+    return isSafePictureSize(claimed);
+}
+
 // libwmf trusts the header: it allocates its record buffer by the header's
 // longest-record field and reads each record as long as its size says. So
-// every record is walked here first: each must lie inside the file and the
-// last must be the end record. The header then gets the true longest record
+// every record is walked here first: each must lie inside the file, a
+// bitmap in it must be of a safe size, and the last must be the end record. The header then gets the true longest record
 // and file size. Empty when the records do not hold together.
 std::optional<QByteArray> withCheckedRecords(const QByteArray &bytes)
 {
@@ -73,7 +130,7 @@ std::optional<QByteArray> withCheckedRecords(const QByteArray &bytes)
             return std::nullopt; // ends without the end record
         const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + at);
         const quint16 function = word(bytes, at + 4);
-        if (size < 3 || size > quint32(bytes.size() - at) / 2)
+        if (size < 3 || size > quint32(bytes.size() - at) / 2 || !hasSafeBitmap(bytes, at, size, function))
             return std::nullopt;
         longestRecord = std::max(longestRecord, size);
         at += qsizetype(size) * 2;

@@ -33,7 +33,7 @@ for target in fuzz_outlinefile fuzz_picture; do
     out="fuzz-out/$target"
     mkdir -p "$out/corpus"
     case "$target" in
-        fuzz_picture) limits="-max_len=16384 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=100" ;;
+        fuzz_picture) limits="-dict=fuzz/picture.dict -max_len=16384 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=100" ;;
         *) limits="-max_len=8192 -timeout=5 -rss_limit_mb=1024 -malloc_limit_mb=64" ;;
     esac
     parallel=""
