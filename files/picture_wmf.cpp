@@ -78,46 +78,65 @@ qsizetype bitmapOffset(quint16 function, quint32 size)
     }
 }
 
-// libwmf allocates a bitmap's pixels and its colour table by the sizes its
-// header claims, before it reads them: the size must be one of a safe
-// picture and the colour table must lie in the record.
+// The parts of a bitmap header that tell how much libwmf allocates.
+struct BitmapClaim
+{
+    qint64 width = 0, height = 0, bitCount = 0, compression = 0, colours = 0, headerBytes = 0;
+    qint64 rowBytes() const { return (width * bitCount + 31) / 32 * 4; }
+};
+
+constexpr qint64 Uncompressed = 0, RunLength8 = 1, RunLength4 = 2, BitFields = 3;
+
+std::optional<BitmapClaim> bitmapClaim(const QByteArray &bytes, qsizetype at, qsizetype available)
+{
+    constexpr qsizetype CoreHeader = 12, InfoHeader = 40;
+    const auto dword = [&bytes](qsizetype from) { return qFromLittleEndian<quint32>(bytes.constData() + from); };
+    if (available < CoreHeader)
+        return std::nullopt;
+    const quint32 headerSize = dword(at);
+    if (headerSize == CoreHeader)
+        return BitmapClaim{word(bytes, at + 4), word(bytes, at + 6), word(bytes, at + 10), Uncompressed, 0, CoreHeader};
+    if (headerSize < InfoHeader || headerSize > quint64(available))
+        return std::nullopt;
+    return BitmapClaim{qint32(dword(at + 4)), std::abs(qint64(qint32(dword(at + 8)))), word(bytes, at + 14),
+                       dword(at + 16),        dword(at + 32),                          qint64(headerSize)};
+}
+
+// libwmf allocates a bitmap's colour table and pixels by the sizes its
+// header claims, before it reads them: the picture must be of a safe size,
+// of a known depth, and its colour table and uncompressed pixels must lie
+// in the record. Blits that carry an old device-dependent bitmap (from
+// Windows before 3.0) are refused: such a bitmap has no header to check.
 bool hasSafeBitmap(const QByteArray &bytes, qsizetype recordAt, quint32 size, quint16 function)
 {
     const qsizetype offset = bitmapOffset(function, size);
     if (offset == 0)
         return true;
-    const qsizetype at = recordAt + offset, end = recordAt + qsizetype(size) * 2;
-    constexpr qsizetype OldHeader = 10, CoreHeader = 12, InfoHeader = 40;
-    QSize claimed;
-    if (function == 0x0922 || function == 0x0B23) { // a device-dependent bitmap
-        if (end - at < OldHeader)
-            return false;
-        claimed = QSize(signedWord(bytes, at + 2), signedWord(bytes, at + 4));
-    } else {
-        if (end - at < CoreHeader)
-            return false;
-        const quint32 headerSize = qFromLittleEndian<quint32>(bytes.constData() + at);
-        if (headerSize == CoreHeader) {
-            claimed = QSize(word(bytes, at + 4), word(bytes, at + 6));
-        } else {
-            if (headerSize < InfoHeader || end - at < InfoHeader)
-                return false;
-            const quint64 colours = qFromLittleEndian<quint32>(bytes.constData() + at + 32);
-            if (colours * 4 > quint64(end - at) - std::min<quint64>(headerSize, quint64(end - at)))
-                return false;
-            const qint64 height = std::abs(qint64(qFromLittleEndian<qint32>(bytes.constData() + at + 8)));
-            claimed = QSize(qFromLittleEndian<qint32>(bytes.constData() + at + 4),
-                            int(std::min<qint64>(height, PictureLimits::MaxSide + 1)));
-        }
-    }
-    return isSafePictureSize(claimed);
+    if (function == 0x0922 || function == 0x0B23)
+        return false;
+    const qsizetype available = qsizetype(size) * 2 - offset;
+    const std::optional<BitmapClaim> claim = bitmapClaim(bytes, recordAt + offset, available);
+    if (!claim || claim->width <= 0 || claim->height <= 0 || claim->width > PictureLimits::MaxSide
+        || claim->height > PictureLimits::MaxSide || !isSafePictureSize(QSize(int(claim->width), int(claim->height))))
+        return false;
+    const qint64 depth = claim->bitCount;
+    if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
+        return false;
+    const qint64 tableBytes = claim->colours * 4 + (claim->compression == BitFields ? 12 : 0);
+    const qint64 room = available - claim->headerBytes;
+    if (claim->compression == RunLength8 || claim->compression == RunLength4)
+        return tableBytes <= room;
+    if (claim->compression != Uncompressed && claim->compression != BitFields)
+        return false;
+    return tableBytes <= room && claim->rowBytes() * claim->height <= room - tableBytes;
 }
 
 // libwmf trusts the header: it allocates its record buffer by the header's
 // longest-record field and reads each record as long as its size says. So
 // every record is walked here first: each must lie inside the file, a
-// bitmap in it must be of a safe size, and the last must be the end record. The header then gets the true longest record
-// and file size. Empty when the records do not hold together.
+// bitmap in it must hold what it claims, and the last must be the end
+// record. The header then gets the true longest record and file size.
+// Empty when the records do not hold together.
 std::optional<QByteArray> withCheckedRecords(const QByteArray &bytes)
 {
     const qsizetype headerAt = bytes.startsWith("\xD7\xCD\xC6\x9A") ? PlaceableSize : 0;

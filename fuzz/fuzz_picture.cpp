@@ -5,7 +5,9 @@
 #include "files/picture.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QGuiApplication>
+#include <QPainter>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +17,25 @@ namespace {
 
 void ignoreMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 
+// Loads the font database once before any input, as the first text of a
+// metafile would, so that its one-time set-up is not counted against an input.
+void warmUpFonts()
+{
+    QImage scratch(64, 16, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    painter.setFont(QFont(QStringLiteral("Sans"), 10));
+    painter.drawText(0, 12, QStringLiteral("Ag"));
+}
+
 } // namespace
+
+// fontconfig keeps some of its blocks reachable only through its font cache,
+// which it maps from files into memory; the leak checker does not look
+// there and takes those blocks for leaks.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -27,6 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static char name[] = "fuzz_picture";
     static char *argv[] = {name, nullptr};
     static QGuiApplication app(argc, argv);
+    warmUpFonts();
     return 0;
 }
 

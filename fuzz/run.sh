@@ -47,9 +47,13 @@ for target in fuzz_outlinefile fuzz_picture; do
         result="FINDING (see $out/log.txt and the crash-, timeout-, oom- or leak- file in $out/)"
         status=1
     fi
-    # Inputs tried: the final count, else the last progress line "#N".
-    tried=$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p' "$out/log.txt" | tail -n 1)
-    [ -n "$tried" ] || tried=$(sed -n 's/^#\([0-9][0-9]*\)[^0-9].*/\1/p' "$out/log.txt" | tail -n 1)
+    # Inputs tried: with -fork the parent's last "#N: cov:" line (the log may
+    # also hold a job's own lines); else the closing count.
+    if [ "$jobs" -gt 1 ]; then
+        tried=$(sed -n 's/^#\([0-9][0-9]*\): cov:.*/\1/p' "$out/log.txt" | tail -n 1)
+    else
+        tried=$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p' "$out/log.txt" | tail -n 1)
+    fi
     echo "$target: ${tried:-0} inputs tried in $seconds s: $result"
 done
 exit $status
