@@ -1,6 +1,7 @@
 #include "files/outlinefile.h"
 
 #include "editor/rounding.h"
+#include "files/regularfile.h"
 #include "files/replacefile.h"
 
 #include <QBuffer>
@@ -129,8 +130,8 @@ std::optional<Outline> readOutlineFile(const QString &fileName)
 {
     if (fileName.isEmpty() || isWildcardName(fileName))
         return std::nullopt;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFileForReading(file, fileName))
         return std::nullopt;
     return readOutline(file);
 }

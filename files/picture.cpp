@@ -1,6 +1,8 @@
 #include "files/picture.h"
 
 #include "files/metafiles.h"
+#include "files/regularfile.h"
+#include "files/wholepicture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -37,8 +39,14 @@ bool isEnhancedMetafile(const QByteArray &bytes)
     return bytes.size() >= 88 && little32(bytes, 0) == 1 && startsWith(bytes.mid(40, 4), " EMF", 4);
 }
 
+// Qt's readers check their own allocations against a limit of their own; the
+// picture limit is made theirs too, since a header's size does not always
+// tell what a reader allocates (a GIF frame may reach beyond its screen).
+constexpr int ReaderLimitMegabytes = int((PictureLimits::MaxPixels * 4 + (1 << 20) - 1) >> 20);
+
 QImage decodeWithQt(const QByteArray &bytes, const char *format)
 {
+    QImageReader::setAllocationLimit(ReaderLimitMegabytes);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -81,7 +89,10 @@ bool isSafePictureSize(QSize size)
 
 QImage decodePicture(const QByteArray &bytes)
 {
-    switch (pictureKindOf(bytes)) {
+    const PictureKind kind = pictureKindOf(bytes);
+    if (!holdsWholePicture(kind, bytes))
+        return {};
+    switch (kind) {
     case PictureKind::Bitmap:
         return decodeWithQt(bytes, "BMP");
     case PictureKind::Icon:
@@ -102,11 +113,16 @@ QImage decodePicture(const QByteArray &bytes)
 
 QImage loadPicture(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > PictureLimits::MaxFileBytes)
+    QFile file;
+    if (!openRegularFileForReading(file, fileName))
         return {};
-    const QByteArray bytes = file.read(PictureLimits::MaxFileBytes + 1);
-    if (bytes.size() > PictureLimits::MaxFileBytes)
+    // Read by the file's size: asking for the most a file may hold would
+    // allocate that much for every picture.
+    const qint64 size = file.size();
+    if (size > PictureLimits::MaxFileBytes)
+        return {};
+    const QByteArray bytes = file.read(size);
+    if (bytes.size() != size)
         return {};
     return decodePicture(bytes);
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -27,12 +28,71 @@ void setDword(QByteArray &bytes, qsizetype at, qint32 value)
     qToLittleEndian<qint32>(value, bytes.data() + at);
 }
 
+quint32 unsignedDword(const QByteArray &bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+constexpr quint32 EndOfFile = 14;
+constexpr qsizetype RecordMinimum = 8;
+constexpr qsizetype DescriptionLength = 60, DescriptionOffset = 64;
+constexpr qsizetype PixelFormatSize = 88, PixelFormatOffset = 92, PixelFormatHeader = 100;
+
+// True when `length` bytes from `offset` lie inside the first `size` bytes.
+bool lies(quint64 offset, quint64 length, quint64 size)
+{
+    return offset <= size && length <= size - offset;
+}
+
+// libemf2svg reads every record as long as its size says and the header's
+// texts where their offsets point, without checking either against the
+// file. So the records are walked here first: each must lie inside the file,
+// be whole 32-bit words, and the last must be the end record; a pixel-format
+// block must lie inside the header. The header's description texts are of
+// no use to the picture and libemf2svg reads past them when they are
+// damaged, so they are dropped. Empty when the records do not hold together.
+std::optional<QByteArray> withCheckedRecords(const QByteArray &bytes)
+{
+    const quint32 headerSize = unsignedDword(bytes, 4);
+    if (headerSize < HeaderMinimum || headerSize % 4 != 0 || headerSize > quint64(bytes.size()))
+        return std::nullopt;
+    if (headerSize >= PixelFormatHeader) {
+        const quint32 formatSize = unsignedDword(bytes, PixelFormatSize);
+        if (formatSize != 0 && !lies(unsignedDword(bytes, PixelFormatOffset), formatSize, headerSize))
+            return std::nullopt;
+    }
+    qsizetype at = 0;
+    quint32 records = 0;
+    for (;;) {
+        if (bytes.size() - at < RecordMinimum)
+            return std::nullopt; // ends without the end record
+        const quint32 type = unsignedDword(bytes, at);
+        const quint32 size = unsignedDword(bytes, at + 4);
+        if (size < RecordMinimum || size % 4 != 0 || size > quint64(bytes.size() - at))
+            return std::nullopt;
+        at += size;
+        ++records;
+        if (type == EndOfFile)
+            break;
+    }
+    QByteArray checked = bytes.left(at);
+    setDword(checked, 48, qint32(at)); // file size in bytes
+    setDword(checked, 52, qint32(records));
+    setDword(checked, DescriptionLength, 0);
+    setDword(checked, DescriptionOffset, 0);
+    return checked;
+}
+
 } // namespace
 
-QImage decodeEnhancedMetafile(const QByteArray &bytes)
+QImage decodeEnhancedMetafile(const QByteArray &original)
 {
-    if (bytes.size() < HeaderMinimum || bytes.size() > PictureLimits::MaxFileBytes)
+    if (original.size() < HeaderMinimum || original.size() > PictureLimits::MaxFileBytes)
         return {};
+    const std::optional<QByteArray> checked = withCheckedRecords(original);
+    if (!checked)
+        return {};
+    const QByteArray &bytes = *checked;
     // The frame (in 0.01 mm) is the picture's extent; the device size in
     // pixels and millimetres gives its place in device pixels.
     const double frameLeft = dword(bytes, 24), frameTop = dword(bytes, 28);

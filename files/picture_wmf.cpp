@@ -53,6 +53,116 @@ QByteArray record(quint16 function, std::initializer_list<int> params)
     return words({int(size & 0xFFFF), int(size >> 16), function}) + words(params);
 }
 
+constexpr quint16 EndOfFile = 0x0000;
+constexpr int HeaderWords = 9;
+
+// Where a record's bitmap starts, in bytes from the record's start; 0 for
+// records without one. Blits carry no bitmap in their short form.
+qsizetype bitmapOffset(quint16 function, quint32 size)
+{
+    switch (function) {
+    case 0x0940: // DibBitBlt
+    case 0x0922: // BitBlt
+        return size == 12 ? 0 : 22;
+    case 0x0B41: // DibStretchBlt
+    case 0x0B23: // StretchBlt
+        return size == 14 ? 0 : 26;
+    case 0x0F43: // StretchDib
+        return 28;
+    case 0x0D33: // SetDibToDev
+        return 24;
+    case 0x0142: // DibCreatePatternBrush
+        return 10;
+    default:
+        return 0;
+    }
+}
+
+// The parts of a bitmap header that tell how much libwmf allocates.
+struct BitmapClaim
+{
+    qint64 width = 0, height = 0, bitCount = 0, compression = 0, colours = 0, headerBytes = 0;
+    qint64 rowBytes() const { return (width * bitCount + 31) / 32 * 4; }
+};
+
+constexpr qint64 Uncompressed = 0, RunLength8 = 1, RunLength4 = 2, BitFields = 3;
+
+std::optional<BitmapClaim> bitmapClaim(const QByteArray &bytes, qsizetype at, qsizetype available)
+{
+    constexpr qsizetype CoreHeader = 12, InfoHeader = 40;
+    const auto dword = [&bytes](qsizetype from) { return qFromLittleEndian<quint32>(bytes.constData() + from); };
+    if (available < CoreHeader)
+        return std::nullopt;
+    const quint32 headerSize = dword(at);
+    if (headerSize == CoreHeader)
+        return BitmapClaim{word(bytes, at + 4), word(bytes, at + 6), word(bytes, at + 10), Uncompressed, 0, CoreHeader};
+    if (headerSize < InfoHeader || headerSize > quint64(available))
+        return std::nullopt;
+    return BitmapClaim{qint32(dword(at + 4)), std::abs(qint64(qint32(dword(at + 8)))), word(bytes, at + 14),
+                       dword(at + 16),        dword(at + 32),                          qint64(headerSize)};
+}
+
+// libwmf allocates a bitmap's colour table and pixels by the sizes its
+// header claims, before it reads them: the picture must be of a safe size,
+// of a known depth, and its colour table and uncompressed pixels must lie
+// in the record. Blits that carry an old device-dependent bitmap (from
+// Windows before 3.0) are refused: such a bitmap has no header to check.
+bool hasSafeBitmap(const QByteArray &bytes, qsizetype recordAt, quint32 size, quint16 function)
+{
+    const qsizetype offset = bitmapOffset(function, size);
+    if (offset == 0)
+        return true;
+    if (function == 0x0922 || function == 0x0B23)
+        return false;
+    const qsizetype available = qsizetype(size) * 2 - offset;
+    const std::optional<BitmapClaim> claim = bitmapClaim(bytes, recordAt + offset, available);
+    if (!claim || claim->width <= 0 || claim->height <= 0 || claim->width > PictureLimits::MaxSide
+        || claim->height > PictureLimits::MaxSide || !isSafePictureSize(QSize(int(claim->width), int(claim->height))))
+        return false;
+    const qint64 depth = claim->bitCount;
+    if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
+        return false;
+    const qint64 tableBytes = claim->colours * 4 + (claim->compression == BitFields ? 12 : 0);
+    const qint64 room = available - claim->headerBytes;
+    if (claim->compression == RunLength8 || claim->compression == RunLength4)
+        return tableBytes <= room;
+    if (claim->compression != Uncompressed && claim->compression != BitFields)
+        return false;
+    return tableBytes <= room && claim->rowBytes() * claim->height <= room - tableBytes;
+}
+
+// libwmf trusts the header: it allocates its record buffer by the header's
+// longest-record field and reads each record as long as its size says. So
+// every record is walked here first: each must lie inside the file, a
+// bitmap in it must hold what it claims, and the last must be the end
+// record. The header then gets the true longest record and file size.
+// Empty when the records do not hold together.
+std::optional<QByteArray> withCheckedRecords(const QByteArray &bytes)
+{
+    const qsizetype headerAt = bytes.startsWith("\xD7\xCD\xC6\x9A") ? PlaceableSize : 0;
+    if (bytes.size() < headerAt + HeaderSize || word(bytes, headerAt + 2) != HeaderWords)
+        return std::nullopt;
+    quint32 longestRecord = 3;
+    qsizetype at = headerAt + HeaderSize;
+    for (;;) {
+        if (bytes.size() - at < 6)
+            return std::nullopt; // ends without the end record
+        const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + at);
+        const quint16 function = word(bytes, at + 4);
+        if (size < 3 || size > quint32(bytes.size() - at) / 2 || !hasSafeBitmap(bytes, at, size, function))
+            return std::nullopt;
+        longestRecord = std::max(longestRecord, size);
+        at += qsizetype(size) * 2;
+        if (function == EndOfFile)
+            break;
+    }
+    QByteArray checked = bytes.left(at);
+    const quint32 fileWords = quint32((at - headerAt) / 2);
+    qToLittleEndian<quint32>(fileWords, checked.data() + headerAt + 6);
+    qToLittleEndian<quint32>(longestRecord, checked.data() + headerAt + 12);
+    return checked;
+}
+
 struct Placeable
 {
     int left, top, right, bottom, inch;
@@ -74,6 +184,15 @@ QSize frameSize(const Placeable &p)
 {
     return QSize(int(std::lround((p.right - p.left) * ScreenDpi / p.inch)),
                  int(std::lround((p.bottom - p.top) * ScreenDpi / p.inch)));
+}
+
+// A picture side in whole pixels; a side beyond the limit stays beyond it
+// without overflowing.
+int wholePixels(double extent)
+{
+    if (!(extent > 0))
+        return 0;
+    return int(std::min(std::ceil(extent), double(PictureLimits::MaxSide) + 1));
 }
 
 // A metafile that holds only the mapping records of `bytes` and then a
@@ -179,12 +298,8 @@ QByteArray playToSvg(QByteArray bytes, const wmfD_Rect &frame, QSize size)
     return result;
 }
 
-} // namespace
-
-QImage decodeWindowsMetafile(const QByteArray &bytes)
+QImage decodeCheckedMetafile(const QByteArray &bytes)
 {
-    if (bytes.size() > PictureLimits::MaxFileBytes)
-        return {};
     const std::optional<Placeable> placeable = placeableHeader(bytes);
     std::optional<wmfD_Rect> frame;
     QSize size;
@@ -196,10 +311,22 @@ QImage decodeWindowsMetafile(const QByteArray &bytes)
         // No frame in the file: the drawing's own extent, one unit a pixel.
         frame = scannedBox(bytes);
         if (frame)
-            size = QSize(int(std::ceil(frame->BR.x - frame->TL.x)), int(std::ceil(frame->BR.y - frame->TL.y)));
+            size = QSize(wholePixels(frame->BR.x - frame->TL.x), wholePixels(frame->BR.y - frame->TL.y));
     }
     if (!frame || !isSafePictureSize(size) || frame->BR.x <= frame->TL.x || frame->BR.y <= frame->TL.y)
         return {};
     const QByteArray svg = playToSvg(bytes, *frame, size);
     return svg.isEmpty() ? QImage() : renderSvg(svg, size);
+}
+
+} // namespace
+
+QImage decodeWindowsMetafile(const QByteArray &bytes)
+{
+    if (bytes.size() > PictureLimits::MaxFileBytes)
+        return {};
+    const std::optional<QByteArray> checked = withCheckedRecords(bytes);
+    if (!checked)
+        return {};
+    return decodeCheckedMetafile(*checked);
 }

@@ -25,12 +25,16 @@ bool isWildcardName(const QString &fileName)
 bool replaceFile(const QString &fileName, const std::function<bool(QIODevice &)> &write)
 {
     const QFileInfo info(fileName);
-    if (fileName.isEmpty() || isWildcardName(fileName) || info.isDir() || isReadOnlyFile(info))
+    // Only regular files are replaced: a folder, a FIFO or a device such as
+    // /dev/null would be swapped for a regular file by the final rename.
+    if (fileName.isEmpty() || isWildcardName(fileName) || (info.exists() && !info.isFile()) || isReadOnlyFile(info))
         return false;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (!write(file)) {
+    // The buffered bytes go out before the commit: a full disk shows here,
+    // where the commit alone would let the short file replace the old one.
+    if (!write(file) || !file.flush()) {
         file.cancelWriting();
         return false;
     }

@@ -12,6 +12,7 @@ bool isWildcardName(const QString &fileName);
 
 // Writes a file through a temporary one that replaces it only when `write`
 // has succeeded and everything reached the disk; an existing file stays as
-// it was otherwise. Refuses wildcard names, folders and files without write
-// permission (also for a user who could override it).
+// it was otherwise. Refuses wildcard names, anything but a regular file
+// (folders, FIFOs, devices) and files without write permission (also for a
+// user who could override it).
 bool replaceFile(const QString &fileName, const std::function<bool(QIODevice &)> &write);

@@ -12,6 +12,10 @@ libwmf-dev libemf2svg-dev libjpeg62-turbo-dev libexpat1-dev
 libbenchmark-dev
 xvfb xdotool imagemagick
 "
+# "fuzz": also clang and its libFuzzer runtime, for fuzz/run.sh.
+if [ "${1:-}" = "fuzz" ]; then
+    PACKAGES="$PACKAGES clang libclang-rt-14-dev"
+fi
 
 missing=""
 for p in $PACKAGES; do

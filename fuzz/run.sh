@@ -1,0 +1,59 @@
+#!/bin/sh
+# Builds the fuzz targets with clang, libFuzzer and the sanitizers into
+# build-fuzz/ and runs each one for a bounded time, starting from the seed
+# corpus in fuzz/corpus/<target>/. What the fuzzer learns goes to
+# fuzz-out/<target>/corpus/; a finding is written to fuzz-out/<target>/ and
+# ends the run with a failure.
+#
+#     sh fuzz/run.sh [seconds per target, default 60] [parallel jobs, default 1]
+set -eu
+cd "$(dirname "$0")/.."
+
+seconds="${1:-60}"
+jobs="${2:-1}"
+case "$seconds$jobs" in
+    *[!0-9]* | "") echo "usage: fuzz/run.sh [seconds per target] [parallel jobs]" >&2; exit 2 ;;
+esac
+
+sh scripts/setup-debian.sh fuzz
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DORVANE_FUZZ=ON -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz --parallel --target fuzz_outlinefile fuzz_picture
+
+# Limits for one input: a hang is an input that takes longer than -timeout
+# seconds; the largest picture allowed is 25 million pixels of 4 bytes
+# (95.4 MiB), so a single allocation above 100 MiB is a finding, and so is a
+# process above 2 GiB.
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+status=0
+for target in fuzz_outlinefile fuzz_picture; do
+    out="fuzz-out/$target"
+    mkdir -p "$out/corpus"
+    case "$target" in
+        fuzz_picture) limits="-dict=fuzz/picture.dict -max_len=16384 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=100" ;;
+        *) limits="-max_len=8192 -timeout=5 -rss_limit_mb=1024 -malloc_limit_mb=64" ;;
+    esac
+    parallel=""
+    [ "$jobs" -gt 1 ] && parallel="-fork=$jobs"
+    echo "== $target: $seconds s, $jobs job(s)"
+    # shellcheck disable=SC2086
+    if "build-fuzz/fuzz/$target" $limits $parallel -max_total_time="$seconds" -print_final_stats=1 \
+        -artifact_prefix="$out/" "$out/corpus" "fuzz/corpus/$target" >"$out/log.txt" 2>&1; then
+        result="no finding"
+    else
+        result="FINDING (see $out/log.txt and the crash-, timeout-, oom- or leak- file in $out/)"
+        status=1
+    fi
+    # Inputs tried: with -fork the parent's last "#N: cov:" line (the log may
+    # also hold a job's own lines); else the closing count.
+    if [ "$jobs" -gt 1 ]; then
+        tried=$(sed -n 's/^#\([0-9][0-9]*\): cov:.*/\1/p' "$out/log.txt" | tail -n 1)
+    else
+        tried=$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p' "$out/log.txt" | tail -n 1)
+    fi
+    echo "$target: ${tried:-0} inputs tried in $seconds s: $result"
+done
+exit $status

@@ -1,0 +1,568 @@
+// What users and their files throw at the four file commands: huge files,
+// names that are no regular files, names full of shell characters, targets
+// that cannot be written, a full disk, oversized and cut-off pictures. Each
+// command must answer with its own message box and leave the Outline, the
+// Canvas and every existing file as they were; the start-up load stays
+// silent.
+
+#include "app/canvas.h"
+#include "app/form1.h"
+#include "files/form4.h"
+#include "guidriver.h"
+#include "largestallocation.h"
+#include "modalanswer.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+using ModalAnswer::whenShown;
+
+namespace {
+
+const QString InvalidName = QStringLiteral("無効なファイル名です");
+const QString PictureError =
+    InvalidName
+    + QStringLiteral("\r\n(認識されるピクチャ ファイルには、ビットマップ ファイル (.BMP)、アイコン ファイル (.ICO)、"
+                     "run-length エンコード ファイル (.RLE)、メタファイル (.WMF)、拡張メタファイル (.EMF)、"
+                     "GIF ファイル、JPEG ファイル (.JPG) などがあります。)");
+
+enum class Command { Open, Save, Underlay, Export };
+
+struct CommandInfo
+{
+    QAction *entry;
+    QString failureTitle, failureText;
+};
+
+CommandInfo infoOf(Command command, Form1 &w)
+{
+    switch (command) {
+    case Command::Open:
+        return {w.PicLoad, QStringLiteral("File-Open"), InvalidName};
+    case Command::Save:
+        return {w.PicSave, QStringLiteral("File-Save"), InvalidName};
+    case Command::Underlay:
+        return {w.sitae, QStringLiteral("Fale-Open"), PictureError};
+    case Command::Export:
+        break;
+    }
+    return {w.mmbmp, QStringLiteral("BMP-Save"), InvalidName};
+}
+
+QByteArray fileBytes(const QString &fileName)
+{
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(fileName));
+}
+
+QByteArray fixture(const char *name)
+{
+    return fileBytes(QStringLiteral(ORVANE_TEST_DATA_DIR "/") + QLatin1String(name));
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, format).write(image))
+        qFatal("cannot write %s", format);
+    return bytes;
+}
+
+// A picture with some detail, so that every kind has pixel data to cut.
+QImage detailedPicture()
+{
+    QImage image(64, 48, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 4, y * 5, (x ^ y) * 4));
+    return image;
+}
+
+// Bytes the process has read from files so far.
+qint64 bytesReadByThisProcess()
+{
+    const QByteArray io = fileBytes(QStringLiteral("/proc/self/io"));
+    for (const QByteArray &line : io.split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// The kind of a file, and which device it is: a device or FIFO given as a
+// target must still be one afterwards.
+QString fileKind(const QString &fileName)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+        return QStringLiteral("missing");
+    return QStringLiteral("mode %1 device %2").arg(info.st_mode, 0, 8).arg(info.st_rdev);
+}
+
+// Opens a FIFO for writing when a reader still waits on it after a few
+// seconds, so that a reader which blocks shows as a failed test, not a hang.
+class FifoRescue
+{
+public:
+    explicit FifoRescue(const QString &fifo)
+        : m_path(QFile::encodeName(fifo))
+        , m_thread([this] { watch(); })
+    {
+    }
+    ~FifoRescue()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    bool hadToRescue() const { return m_rescued; }
+
+private:
+    void watch()
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_wake.wait_for(lock, std::chrono::seconds(4), [this] { return m_done; }))
+            return;
+        // Succeeds only while a reader has the FIFO open or waits for it.
+        const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            m_rescued = true;
+            ::close(fd);
+        }
+    }
+
+    QByteArray m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::atomic<bool> m_rescued{false};
+    std::thread m_thread;
+};
+
+// A small tmpfs mounted for one test, where the machine allows it.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &folder)
+        : m_folder(folder)
+    {
+        m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                                QStringLiteral("-o"), QStringLiteral("size=64k"),
+                                                                QStringLiteral("tmpfs"), folder})
+            == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_folder});
+    }
+    bool isMounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+// Fills the disk that holds `folder` up to its last byte.
+void fillDisk(const QString &folder)
+{
+    QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        qFatal("cannot make the filler");
+    const QByteArray block(512, 'f');
+    while (filler.write(block) == block.size()) {
+    }
+    for (char c = 'f'; filler.write(&c, 1) == 1;) {
+    }
+}
+
+bool sameOutline(const Outline &a, const Outline &b)
+{
+    return a.PointCount == b.PointCount && a.PointX == b.PointX && a.PointY == b.PointY;
+}
+
+// What a failed command must leave as it was.
+struct ProgramState
+{
+    Outline outline;
+    QImage persistent, underlay;
+    QSize canvasSize;
+
+    static ProgramState of(Form1 &w)
+    {
+        return {w.outline, w.Picture1->persistentImage(), w.Picture1->underlay(), w.Picture1->size()};
+    }
+    bool operator==(const ProgramState &o) const
+    {
+        return sameOutline(outline, o.outline) && persistent == o.persistent && underlay == o.underlay
+            && canvasSize == o.canvasSize;
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Command)
+
+class TestHostileInputs : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> folder;
+    Form1 *w = nullptr;
+
+    QString path(const QString &name) const { return folder->filePath(name); }
+
+    // A node of /dev/null, /dev/zero or /dev/full in the test's own folder,
+    // so that a fault replaces that node and not the machine's; empty when
+    // nodes cannot be made here.
+    QString privateDevice(const QString &device) const
+    {
+        const int minor = device == QLatin1String("null") ? 3 : device == QLatin1String("zero") ? 5 : 7;
+        const QString name = path(QStringLiteral("dev-") + device);
+        if (::mknod(QFile::encodeName(name).constData(), S_IFCHR | 0666, makedev(1, minor)) != 0)
+            return {};
+        return name;
+    }
+
+    // Runs a command through its menu entry, names `name` in the file-name
+    // window and answers a message box with OK. The message box's title and
+    // text, or empty strings when none showed.
+    std::pair<QString, QString> run(Command command, const QString &name)
+    {
+        std::pair<QString, QString> shown;
+        std::unique_ptr<ModalAnswer::Watch> messageWatch;
+        const auto form4Watch = whenShown<Form4>([&](Form4 *form) {
+            messageWatch = whenShown<QMessageBox>([&shown](QMessageBox *box) {
+                shown = {box->windowTitle(), box->text()};
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            });
+            form->Text1->setText(name);
+            QTest::mouseClick(form->Command1, Qt::LeftButton);
+        });
+        if (!GuiDriver::chooseMenuEntry(w->menuBar(), infoOf(command, *w).entry))
+            qWarning("the menu entry could not be reached");
+        if (!form4Watch->answered())
+            qWarning("the file-name window did not show");
+        return shown;
+    }
+
+    // The command fails with its own message and changes nothing.
+    void expectRefused(Command command, const QString &name)
+    {
+        const ProgramState before = ProgramState::of(*w);
+        const auto [title, text] = run(command, name);
+        const CommandInfo info = infoOf(command, *w);
+        QCOMPARE(title, info.failureTitle);
+        QCOMPARE(text, info.failureText);
+        QVERIFY2(ProgramState::of(*w) == before, "the Outline or the Canvas changed");
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // Each test starts with an outline drawn on the Canvas and a picture
+    // under it, so that any change would show.
+    void init()
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        w = new Form1;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QString underlay = path(QStringLiteral("underlay.gif"));
+        writeBytes(underlay, fixture("underlay.gif"));
+        QCOMPARE(run(Command::Underlay, underlay).first, QString());
+        w->Form_Resize();
+        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        for (const QPoint p : {QPoint(20, 20), QPoint(120, 40), QPoint(60, 90)})
+            GuiDriver::clickAt(w->Picture1, p);
+        QTest::mouseClick(w->Command5, Qt::LeftButton);
+        QCOMPARE(w->outline.PointCount, 3);
+        QVERIFY(!w->Picture1->underlay().isNull());
+    }
+    void cleanup()
+    {
+        delete w;
+        w = nullptr;
+        folder.reset();
+    }
+
+    void hugeFilesAreRefusedWithoutBeingRead_data()
+    {
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QByteArray>("start"); // the rest of the 1 GB is zero bytes
+        QTest::newRow("outline: 1 GB of zero bytes") << Command::Open << QByteArray();
+        QTest::newRow("outline: a count, then one endless line") << Command::Open << QByteArray("3\r\n12");
+        QTest::newRow("outline: one endless line of digits") << Command::Open << QByteArray(1 << 20, '7');
+        QTest::newRow("picture: a 1 GB bitmap") << Command::Underlay << QByteArray("BM");
+    }
+    void hugeFilesAreRefusedWithoutBeingRead()
+    {
+        QFETCH(Command, command);
+        QFETCH(QByteArray, start);
+        const QString name = path(QStringLiteral("huge"));
+        writeBytes(name, start);
+        QFile sparse(name);
+        QVERIFY(sparse.resize(qint64(1) << 30));
+        const qint64 readBefore = bytesReadByThisProcess();
+        expectRefused(command, name);
+        const qint64 read = bytesReadByThisProcess() - readBefore;
+        QVERIFY2(read < 4 << 20, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+        QCOMPARE(QFileInfo(name).size(), qint64(1) << 30);
+    }
+
+    void namesOfNoRegularFileAreRefused_data()
+    {
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QString>("target"); // "fifo", "folder" or a device
+        const std::pair<Command, const char *> commands[] = {
+            {Command::Open, "open"}, {Command::Save, "save"}, {Command::Underlay, "underlay"}, {Command::Export, "export"}};
+        for (const auto &[command, label] : commands)
+            for (const char *target : {"fifo", "folder", "null", "zero", "full"})
+                QTest::addRow("%s %s", label, target) << command << QString::fromLatin1(target);
+    }
+    void namesOfNoRegularFileAreRefused()
+    {
+        QFETCH(Command, command);
+        QFETCH(QString, target);
+        QString name;
+        if (target == QLatin1String("fifo")) {
+            name = path(QStringLiteral("a fifo.map"));
+            QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+        } else if (target == QLatin1String("folder")) {
+            name = path(QStringLiteral("a folder.map"));
+            QVERIFY(QDir().mkdir(name));
+        } else {
+            name = privateDevice(target);
+            if (name.isEmpty() && (command == Command::Save || command == Command::Export))
+                QSKIP("making a device node needs root; the machine's own devices are not risked as targets");
+            if (name.isEmpty())
+                name = QStringLiteral("/dev/") + target;
+        }
+        const QString kindBefore = fileKind(name);
+        {
+            std::optional<FifoRescue> rescue;
+            if (target == QLatin1String("fifo"))
+                rescue.emplace(name);
+            expectRefused(command, name);
+            QVERIFY2(!rescue || !rescue->hadToRescue(), "the command waited for a writer of the FIFO");
+        }
+        QCOMPARE(fileKind(name), kindBefore);
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"underlay.gif"});
+    }
+
+    void startUpLoadOfNoRegularFileIsSilent_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("fifo") << QStringLiteral("fifo");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero"); // only read
+        QTest::newRow("1 GB file") << QStringLiteral("huge");
+    }
+    void startUpLoadOfNoRegularFileIsSilent()
+    {
+        QFETCH(QString, target);
+        QString name = target;
+        if (target == QLatin1String("fifo")) {
+            name = path(QStringLiteral("start.map"));
+            QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+        } else if (target == QLatin1String("folder")) {
+            name = folder->path();
+        } else if (target == QLatin1String("huge")) {
+            name = path(QStringLiteral("huge.map"));
+            writeBytes(name, "5\r\n");
+            QVERIFY(QFile(name).resize(qint64(1) << 30));
+        }
+        const auto noMessage = whenShown<QMessageBox>([](QMessageBox *box) { box->close(); });
+        std::optional<FifoRescue> rescue;
+        if (target == QLatin1String("fifo"))
+            rescue.emplace(name);
+        Form1 started(name);
+        QVERIFY2(!rescue || !rescue->hadToRescue(), "the start-up load waited for a writer of the FIFO");
+        started.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&started));
+        QTest::qWait(30);
+        QVERIFY(!noMessage->answered());
+        QCOMPARE(started.outline.PointCount, 0);
+    }
+
+    void namesWithShellAndNonAsciiCharactersArePlainNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("blanks") << QStringLiteral("  two  blanks  ");
+        QTest::newRow("quotes") << QStringLiteral("it's \"quoted\"");
+        QTest::newRow("command substitution") << QStringLiteral("$(touch x)");
+        QTest::newRow("backquotes") << QStringLiteral("`touch x`");
+        QTest::newRow("pipe, semicolon, ampersand") << QStringLiteral("a|touch x;touch x&touch x");
+        QTest::newRow("redirection and glob-free brackets") << QStringLiteral("<x >x [x] {x}");
+        QTest::newRow("non-ASCII") << QStringLiteral("海岸線の地図 ÄÖÜ ß ✓");
+        QTest::newRow("leading dash") << QStringLiteral("-rf x");
+    }
+    void namesWithShellAndNonAsciiCharactersArePlainNames()
+    {
+        QFETCH(QString, name);
+        const QString previousFolder = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder->path())); // where a shell would make "x"
+        const QString map = path(name + QStringLiteral(".map"));
+        const QString bmp = path(name + QStringLiteral(".bmp"));
+        const Outline drawn = w->outline;
+
+        QCOMPARE(run(Command::Save, map), std::make_pair(QString(), QString()));
+        QCOMPARE(fileBytes(map), QByteArray("3\r\n20\r\n120\r\n60\r\n20\r\n40\r\n90\r\n"));
+        w->canall_Click();
+        QCOMPARE(run(Command::Open, map), std::make_pair(QString(), QString()));
+        QVERIFY(sameOutline(w->outline, drawn));
+
+        QCOMPARE(run(Command::Export, bmp), std::make_pair(QString(), QString()));
+        const QImage exported(bmp, "BMP");
+        QCOMPARE(exported.size(), w->Picture1->size());
+        QCOMPARE(run(Command::Underlay, bmp), std::make_pair(QString(), QString()));
+        QCOMPARE(w->Picture1->underlay().convertToFormat(QImage::Format_RGB32),
+                 exported.convertToFormat(QImage::Format_RGB32));
+
+        QDir::setCurrent(previousFolder);
+        QStringList expected{QStringLiteral("underlay.gif"), QFileInfo(map).fileName(), QFileInfo(bmp).fileName()};
+        expected.sort();
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    }
+
+    void readOnlyTargetsStayAsTheyWere_data()
+    {
+        QTest::addColumn<Command>("command");
+        QTest::newRow("save") << Command::Save;
+        QTest::newRow("export") << Command::Export;
+    }
+    void readOnlyTargetsStayAsTheyWere()
+    {
+        QFETCH(Command, command);
+        const QString name = path(QStringLiteral("locked"));
+        writeBytes(name, "1\r\n5\r\n5\r\n");
+        QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        expectRefused(command, name);
+        QCOMPARE(fileBytes(name), QByteArray("1\r\n5\r\n5\r\n"));
+    }
+
+    void fullDiskKeepsTheExistingFile_data()
+    {
+        QTest::addColumn<Command>("command");
+        QTest::newRow("save") << Command::Save;
+        QTest::newRow("export") << Command::Export;
+    }
+    void fullDiskKeepsTheExistingFile()
+    {
+        QFETCH(Command, command);
+        const QString disk = path(QStringLiteral("disk"));
+        QVERIFY(QDir().mkdir(disk));
+        const SmallDisk mounted(disk);
+        if (!mounted.isMounted())
+            QSKIP("no small tmpfs could be mounted here (needs root and a system that allows mounts)");
+        const QString name = QDir(disk).filePath(QStringLiteral("kept"));
+        writeBytes(name, "1\r\n5\r\n5\r\n");
+        fillDisk(disk);
+        expectRefused(command, name);
+        QCOMPARE(fileBytes(name), QByteArray("1\r\n5\r\n5\r\n"));
+        QStringList files = QDir(disk).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QCOMPARE(files, (QStringList{"filler", "kept"})); // no half-written file left
+    }
+
+    void hugeBitmapHeaderIsRefusedBeforeAnyPixel()
+    {
+        QByteArray header("BM");
+        QDataStream out(&header, QIODevice::Append);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out << quint32(54) << quint32(0) << quint32(54) << quint32(40) << qint32(60000) << qint32(60000)
+            << quint16(1) << quint16(24) << quint32(0) << quint32(0) << qint32(3780) << qint32(3780) << quint32(0)
+            << quint32(0);
+        const QString name = path(QStringLiteral("huge.bmp"));
+        writeBytes(name, header + QByteArray(4096, '\x55'));
+        LargestAllocation::reset();
+        expectRefused(Command::Underlay, name);
+        if (LargestAllocation::isWatched())
+            QVERIFY2(LargestAllocation::sinceReset() < std::size_t(16) << 20,
+                     qPrintable(QStringLiteral("a block of %1 bytes").arg(LargestAllocation::sinceReset())));
+    }
+
+    void cutOffPicturesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("whole");
+        const QImage picture = detailedPicture();
+        const std::pair<const char *, QByteArray> kinds[] = {
+            {"gif", fixture("underlay.gif")},
+            {"jpeg", encoded(picture.convertToFormat(QImage::Format_RGB32), "JPEG")},
+            {"ico", encoded(picture, "ICO")},
+            {"wmf", fixture("underlay.wmf")},
+            {"emf", fixture("underlay.emf")},
+            {"bmp", encoded(picture.convertToFormat(QImage::Format_RGB32), "BMP")},
+            {"rle", fixture("underlay.rle")}};
+        for (const auto &[kind, bytes] : kinds) {
+            QTest::addRow("%s, half", kind) << bytes.left(bytes.size() / 2);
+            QTest::addRow("%s, the last byte missing", kind) << bytes.chopped(1);
+        }
+    }
+    void cutOffPicturesAreRefused()
+    {
+        QFETCH(QByteArray, whole);
+        const QString name = path(QStringLiteral("cut off"));
+        writeBytes(name, whole);
+        expectRefused(Command::Underlay, name);
+    }
+
+    // The whole files load: the refusals above come from the cut alone.
+    void wholePicturesLoad()
+    {
+        const QImage picture = detailedPicture();
+        for (const QByteArray &bytes :
+             {fixture("underlay.gif"), encoded(picture.convertToFormat(QImage::Format_RGB32), "JPEG"),
+              encoded(picture, "ICO"), fixture("underlay.wmf"), fixture("underlay.emf"),
+              encoded(picture.convertToFormat(QImage::Format_RGB32), "BMP"), fixture("underlay.rle")}) {
+            const QString name = path(QStringLiteral("whole"));
+            writeBytes(name, bytes);
+            w->Picture1->setUnderlay(QImage());
+            QCOMPARE(run(Command::Underlay, name), std::make_pair(QString(), QString()));
+            QVERIFY(!w->Picture1->underlay().isNull());
+        }
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvane"));
+    TestHostileInputs test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_hostile.moc"

@@ -1,0 +1,85 @@
+// Inputs that once crashed a reader, read past its buffer or asked for an
+// oversized block (found by the fuzz targets in fuzz/). Every file under
+// data/regressions/ must now give what any input must give.
+
+#include "files/outlinefile.h"
+#include "files/picture.h"
+#include "largestallocation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+QString regressions(const char *kind)
+{
+    return QStringLiteral(ORVANE_TEST_DATA_DIR "/regressions/") + QLatin1String(kind);
+}
+
+// One row a file; a missing folder gives no rows.
+void addFileRows(const QString &folder)
+{
+    QTest::addColumn<QString>("file");
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files, QDir::Name))
+        QTest::newRow(qPrintable(info.fileName())) << info.absoluteFilePath();
+}
+
+QByteArray contents(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file));
+    return f.readAll();
+}
+
+bool sameOutline(const Outline &a, const Outline &b)
+{
+    return a.PointCount == b.PointCount && a.PointX == b.PointX && a.PointY == b.PointY;
+}
+
+} // namespace
+
+class TestRegressions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyKindHasItsFolder()
+    {
+        QVERIFY(!QDir(regressions("pictures")).isEmpty(QDir::Files));
+    }
+
+    void picturesGiveASafePictureOrNone_data() { addFileRows(regressions("pictures")); }
+    void picturesGiveASafePictureOrNone()
+    {
+        QFETCH(QString, file);
+        const QByteArray bytes = contents(file);
+        LargestAllocation::reset();
+        const QImage picture = decodePicture(bytes);
+        QVERIFY2(picture.isNull() || isSafePictureSize(picture.size()),
+                 qPrintable(QStringLiteral("%1 x %2").arg(picture.width()).arg(picture.height())));
+        if (LargestAllocation::isWatched())
+            QVERIFY2(LargestAllocation::sinceReset() <= LargestAllocation::LimitBytes,
+                     qPrintable(QStringLiteral("a block of %1 bytes").arg(LargestAllocation::sinceReset())));
+    }
+
+    void outlinesGiveAGoodOutlineOrNone_data() { addFileRows(regressions("outlines")); }
+    void outlinesGiveAGoodOutlineOrNone()
+    {
+        if (!QTest::currentDataTag())
+            QSKIP("no outline file has been a finding yet");
+        QFETCH(QString, file);
+        const std::optional<Outline> read = readOutline(contents(file));
+        if (!read)
+            return;
+        QVERIFY(read->PointCount >= 0 && read->PointCount <= Outline::Capacity);
+        for (int i = read->PointCount + 1; i <= Outline::Capacity; ++i)
+            QVERIFY(read->PointX[i] == 0 && read->PointY[i] == 0);
+        const std::optional<Outline> again = readOutline(outlineFileBytes(*read));
+        QVERIFY(again && sameOutline(*again, *read));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRegressions)
+#include "test_regressions.moc"
