@@ -12,6 +12,16 @@
 #include <cstdlib>
 #include <optional>
 
+// libemf2svg ends some of the texts it converts with FcFini(), which tears
+// fontconfig down for the whole process while Qt's font database still
+// holds fonts from it: fontconfig then aborts on its own assertion, or Qt
+// reads freed memory later. Fontconfig belongs to the program as a whole and
+// lives as long as it does, so this definition, which the libraries' calls
+// reach before fontconfig's own, leaves it standing.
+extern "C" void FcFini()
+{
+}
+
 namespace {
 
 constexpr qsizetype HeaderMinimum = 88;

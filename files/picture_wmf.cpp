@@ -56,17 +56,16 @@ QByteArray record(quint16 function, std::initializer_list<int> params)
 constexpr quint16 EndOfFile = 0x0000;
 constexpr int HeaderWords = 9;
 
-// Where a record's bitmap starts, in bytes from the record's start; 0 for
-// records without one. Blits carry no bitmap in their short form.
-qsizetype bitmapOffset(quint16 function, quint32 size)
+// Where the bitmap of a record that carries one starts, in bytes from the
+// record's start; 0 for other records.
+constexpr quint16 DibBitBlt = 0x0940;
+qsizetype bitmapOffset(quint16 function)
 {
     switch (function) {
-    case 0x0940: // DibBitBlt
-    case 0x0922: // BitBlt
-        return size == 12 ? 0 : 22;
+    case DibBitBlt:
+        return 22;
     case 0x0B41: // DibStretchBlt
-    case 0x0B23: // StretchBlt
-        return size == 14 ? 0 : 26;
+        return 26;
     case 0x0F43: // StretchDib
         return 28;
     case 0x0D33: // SetDibToDev
@@ -105,16 +104,16 @@ std::optional<BitmapClaim> bitmapClaim(const QByteArray &bytes, qsizetype at, qs
 // libwmf allocates a bitmap's colour table and pixels by the sizes its
 // header claims, before it reads them: the picture must be of a safe size,
 // of a known depth, and its colour table and uncompressed pixels must lie
-// in the record. Blits that carry an old device-dependent bitmap (from
-// Windows before 3.0) are refused: such a bitmap has no header to check.
+// in the record. libwmf reads a bitmap from every such record that reaches
+// the bitmap's place, also from one that ends there, with one exception: a
+// DibBitBlt of 12 words, which has none. Shorter records it skips.
 bool hasSafeBitmap(const QByteArray &bytes, qsizetype recordAt, quint32 size, quint16 function)
 {
-    const qsizetype offset = bitmapOffset(function, size);
-    if (offset == 0)
+    const qsizetype offset = bitmapOffset(function);
+    const qsizetype recordBytes = qsizetype(size) * 2;
+    if (offset == 0 || recordBytes < offset || (function == DibBitBlt && size == 12))
         return true;
-    if (function == 0x0922 || function == 0x0B23)
-        return false;
-    const qsizetype available = qsizetype(size) * 2 - offset;
+    const qsizetype available = recordBytes - offset;
     const std::optional<BitmapClaim> claim = bitmapClaim(bytes, recordAt + offset, available);
     if (!claim || claim->width <= 0 || claim->height <= 0 || claim->width > PictureLimits::MaxSide
         || claim->height > PictureLimits::MaxSide || !isSafePictureSize(QSize(int(claim->width), int(claim->height))))

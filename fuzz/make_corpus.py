@@ -6,20 +6,19 @@ bitmap, the icon and the JPEG picture are written here by hand.
 
     python3 fuzz/make_corpus.py
 """
-import importlib.util
 import os
+import runpy
 import struct
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
 
 def fixture_generator():
+    """The picture fixtures' generator, loaded as a module of functions."""
     path = os.path.join(ROOT, "tests", "data", "make_pictures.py")
-    spec = importlib.util.spec_from_file_location("make_pictures", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return types.SimpleNamespace(**runpy.run_path(path))
 
 
 # 4 x 2 pixels, top row red and green, bottom row blue and white.

@@ -8,7 +8,7 @@ cmake ninja-build g++ pkg-config
 qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
 libgl-dev
 fonts-ipafont-gothic fonts-urw-base35
-libwmf-dev libemf2svg-dev libjpeg62-turbo-dev libexpat1-dev
+libwmf-dev libemf2svg-dev libjpeg62-turbo-dev libexpat1-dev libfontconfig-dev
 libbenchmark-dev
 xvfb xdotool imagemagick
 "

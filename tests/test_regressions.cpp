@@ -8,7 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTest>
+
+#include <fontconfig/fontconfig.h>
 
 namespace {
 
@@ -44,7 +47,28 @@ class TestRegressions : public QObject
 {
     Q_OBJECT
 
+    // The running program's font database holds fonts from fontconfig; the
+    // test holds some the same way, so that a library which tears fontconfig
+    // down under it shows here.
+    FcPattern *pattern = nullptr;
+    FcFontSet *heldFonts = nullptr;
+
 private slots:
+    void initTestCase()
+    {
+        pattern = FcNameParse(reinterpret_cast<const FcChar8 *>("Sans"));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        heldFonts = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+        QVERIFY(heldFonts && heldFonts->nfont > 0);
+    }
+    void cleanupTestCase()
+    {
+        FcFontSetDestroy(heldFonts);
+        FcPatternDestroy(pattern);
+    }
+
     void everyKindHasItsFolder()
     {
         QVERIFY(!QDir(regressions("pictures")).isEmpty(QDir::Files));
@@ -81,5 +105,11 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRegressions)
+// Metafile text needs a GUI application, as in the program.
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    TestRegressions test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_regressions.moc"
