@@ -2,6 +2,7 @@
 #include "app/form1.h"
 #include "files/form4.h"
 #include "guidriver.h"
+#include "filenaming.h"
 #include "modalanswer.h"
 
 #include <QDir>
@@ -22,37 +23,10 @@ namespace {
 
 const QRgb White = qRgb(255, 255, 255);
 const QRgb Black = qRgb(0, 0, 0);
-const QString InvalidName = QStringLiteral("無効なファイル名です");
-
-QByteArray fileBytes(const QString &fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(fileName));
-}
-
-// What a message box showed.
-struct Message
-{
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::Information;
-    int buttons = 0;
-};
-
-// Answers the file-name window with `name` (a null name: "Cancel") and the
-// message box that may follow with OK; records both.
-struct Answers
-{
-    QString form4Title;
-    std::optional<Message> message;
-    std::unique_ptr<ModalAnswer::Watch> messageWatch;
-};
+using FileNaming::Answers;
+using FileNaming::fileBytes;
+using FileNaming::InvalidName;
+using FileNaming::writeBytes;
 
 class FileCommands : public QObject
 {
@@ -63,26 +37,7 @@ public:
 
     Answers run(const std::function<void()> &command, const QString &name)
     {
-        Answers answers;
-        auto *record = &answers;
-        const auto form4Watch = whenShown<Form4>([record, name](Form4 *form) {
-            record->form4Title = form->windowTitle();
-            record->messageWatch = whenShown<QMessageBox>([record](QMessageBox *box) {
-                record->message = Message{box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())};
-                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            });
-            if (name.isNull()) {
-                QTest::mouseClick(form->Command2, Qt::LeftButton);
-            } else {
-                form->Text1->setText(name);
-                QTest::mouseClick(form->Command1, Qt::LeftButton);
-            }
-        });
-        command();
-        if (!form4Watch->answered())
-            qWarning("the file-name window did not show");
-        answers.messageWatch.reset();
-        return answers;
+        return FileNaming::nameFile(command, name);
     }
 
     void viaMenu(QAction *entry) { QVERIFY(chooseMenuEntry(w->menuBar(), entry)); }

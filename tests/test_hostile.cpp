@@ -8,6 +8,7 @@
 #include "app/canvas.h"
 #include "app/form1.h"
 #include "files/form4.h"
+#include "filenaming.h"
 #include "guidriver.h"
 #include "largestallocation.h"
 #include "modalanswer.h"
@@ -42,7 +43,10 @@ using ModalAnswer::whenShown;
 
 namespace {
 
-const QString InvalidName = QStringLiteral("無効なファイル名です");
+using FileNaming::fileBytes;
+using FileNaming::InvalidName;
+using FileNaming::writeBytes;
+
 const QString PictureError =
     InvalidName
     + QStringLiteral("\r\n(認識されるピクチャ ファイルには、ビットマップ ファイル (.BMP)、アイコン ファイル (.ICO)、"
@@ -70,19 +74,6 @@ CommandInfo infoOf(Command command, Form1 &w)
         break;
     }
     return {w.mmbmp, QStringLiteral("BMP-Save"), InvalidName};
-}
-
-QByteArray fileBytes(const QString &fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(fileName));
 }
 
 QByteArray fixture(const char *name)

@@ -13,6 +13,7 @@
 #include "dialogs/form3.h"
 #include "files/form4.h"
 #include "files/outlinefile.h"
+#include "filenaming.h"
 #include "guidriver.h"
 #include "modalanswer.h"
 
@@ -138,27 +139,10 @@ private:
         return QStringLiteral("mouse release");
     }
 
-    // Names `name` in the file-name window (a null name: "Cancel") and
-    // answers any message box with OK. True when a message box showed.
-    bool nameFile(const std::function<void()> &command, const QString &name)
+    // True when the command showed a message box.
+    static bool nameFile(const std::function<void()> &command, const QString &name)
     {
-        bool messageShown = false;
-        std::unique_ptr<ModalAnswer::Watch> messageWatch;
-        const auto formWatch = whenShown<Form4>([&](Form4 *form) {
-            messageWatch = whenShown<QMessageBox>([&](QMessageBox *box) {
-                messageShown = true;
-                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            });
-            if (name.isNull()) {
-                QTest::mouseClick(form->Command2, Qt::LeftButton);
-            } else {
-                form->Text1->setText(name);
-                QTest::mouseClick(form->Command1, Qt::LeftButton);
-            }
-        });
-        command();
-        messageWatch.reset();
-        return messageShown;
+        return FileNaming::nameFile(command, name).message.has_value();
     }
 
     QString openFile()
@@ -254,21 +238,14 @@ private:
                 o.PointY[i] = std::int16_t(pick(330) - 10);
             }
             const QString name = m_dir + QStringLiteral("/outline %1.map").arg(n);
-            write(name, outlineFileBytes(o));
+            FileNaming::writeBytes(name, outlineFileBytes(o));
             m_maps.append({name, o});
         }
-        write(m_dir + "/damaged.map", "3\r\n10\r\n20\r\nabc\r\n");
-        write(m_dir + "/not a picture.txt", "just some text\n");
+        FileNaming::writeBytes(m_dir + "/damaged.map", "3\r\n10\r\n20\r\nabc\r\n");
+        FileNaming::writeBytes(m_dir + "/not a picture.txt", "just some text\n");
         QImage picture(120, 90, QImage::Format_RGB32);
         picture.fill(qRgb(90, 140, 200));
         picture.save(m_dir + "/under lay.bmp", "BMP");
-    }
-
-    static void write(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(name);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(name));
     }
 
     // Records a failed expectation of one step; the test reports it.
