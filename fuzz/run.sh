@@ -3,7 +3,7 @@
 # build-fuzz/ and runs each one for a bounded time, starting from the seed
 # corpus in fuzz/corpus/<target>/. What the fuzzer learns goes to
 # fuzz-out/<target>/corpus/; a finding is written to fuzz-out/<target>/ and
-# ends the run with a failure.
+# makes the run fail, also on later runs until the file is removed.
 #
 #     sh fuzz/run.sh [seconds per target, default 60] [parallel jobs, default 1]
 set -eu
@@ -36,12 +36,15 @@ for target in fuzz_outlinefile fuzz_picture; do
         fuzz_picture) limits="-dict=fuzz/picture.dict -max_len=16384 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=100" ;;
         *) limits="-max_len=8192 -timeout=5 -rss_limit_mb=1024 -malloc_limit_mb=64" ;;
     esac
+    # With -fork libFuzzer goes on after an out-of-memory or a timeout
+    # unless told not to.
     parallel=""
-    [ "$jobs" -gt 1 ] && parallel="-fork=$jobs"
+    [ "$jobs" -gt 1 ] && parallel="-fork=$jobs -ignore_crashes=0 -ignore_ooms=0 -ignore_timeouts=0"
     echo "== $target: $seconds s, $jobs job(s)"
     # shellcheck disable=SC2086
     if "build-fuzz/fuzz/$target" $limits $parallel -max_total_time="$seconds" -print_final_stats=1 \
-        -artifact_prefix="$out/" "$out/corpus" "fuzz/corpus/$target" >"$out/log.txt" 2>&1; then
+        -artifact_prefix="$out/" "$out/corpus" "fuzz/corpus/$target" >"$out/log.txt" 2>&1 \
+        && ! ls "$out" | grep -q -E '^(crash|oom|timeout|leak|slow-unit)-'; then
         result="no finding"
     else
         result="FINDING (see $out/log.txt and the crash-, timeout-, oom- or leak- file in $out/)"
