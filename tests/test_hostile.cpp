@@ -254,21 +254,15 @@ class TestHostileInputs : public QObject
     // text, or empty strings when none showed.
     std::pair<QString, QString> run(Command command, const QString &name)
     {
-        std::pair<QString, QString> shown;
-        std::unique_ptr<ModalAnswer::Watch> messageWatch;
-        const auto form4Watch = whenShown<Form4>([&](Form4 *form) {
-            messageWatch = whenShown<QMessageBox>([&shown](QMessageBox *box) {
-                shown = {box->windowTitle(), box->text()};
-                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            });
-            form->Text1->setText(name);
-            QTest::mouseClick(form->Command1, Qt::LeftButton);
-        });
-        if (!GuiDriver::chooseMenuEntry(w->menuBar(), infoOf(command, *w).entry))
-            qWarning("the menu entry could not be reached");
-        if (!form4Watch->answered())
-            qWarning("the file-name window did not show");
-        return shown;
+        const FileNaming::Answers answers = FileNaming::nameFile(
+            [&] {
+                if (!GuiDriver::chooseMenuEntry(w->menuBar(), infoOf(command, *w).entry))
+                    qWarning("the menu entry could not be reached");
+            },
+            name);
+        if (!answers.message)
+            return {};
+        return {answers.message->title, answers.message->text};
     }
 
     // The command fails with its own message and changes nothing.
