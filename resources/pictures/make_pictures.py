@@ -633,6 +633,59 @@ def sea_routes(img, land, to_sea, rnd):
                 img.set(x + dx, y + dy, SP["ink"] if edge else SP["red"])
 
 
+# ------------------------------------------------------ scalable icon --
+def svg_points(pts, scale):
+    return " ".join(f"{x * scale:.1f},{y * scale:.1f}" for x, y in pts)
+
+
+def scaled_about(pts, k):
+    cx = sum(x for x, _ in pts) / len(pts)
+    cy = sum(y for _, y in pts) / len(pts)
+    return [(cx + (x - cx) * k, cy + (y - cy) * k) for x, y in pts]
+
+
+def svg_orvane():
+    """The program icon as SVG for the desktop: the same island as the
+    32 x 32 icon (same seed, same first rounds), with finer coast and
+    contour bands instead of pixels.  Plain SVG Tiny, which Qt renders."""
+    rnd = random.Random(3)
+    island = jagged(blob(14, 18, 12.5, 11, 7, rnd), 5, .36, rnd)
+    islet = jagged(blob(27, 27, 2.5, 2, 5, rnd), 2, .3, rnd)
+    fine = random.Random(5)
+    island = jagged(island, 1, .18, fine)
+    islet = jagged(islet, 1, .18, fine)
+    hexc = {ch: "#%02x%02x%02x" % RGB16[IDX[ch]] for ch in "DBLSGEON"}
+    s = 8  # 32-pixel design on a 256 grid
+    bands = [(.84, "G"), (.64, "E"), (.42, "O"), (.2, "N")]
+    out = ['<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" '
+           'viewBox="0 0 256 256">',
+           f'<rect x="4" y="4" width="248" height="248" rx="40" fill="{hexc["D"]}"/>',
+           f'<rect x="14" y="14" width="228" height="228" rx="32" fill="{hexc["B"]}"/>']
+    for pts in (island, islet):
+        out.append(f'<polygon points="{svg_points(pts, s)}" fill="{hexc["S"]}" '
+                   f'stroke="{hexc["L"]}" stroke-width="18" stroke-linejoin="round" '
+                   'paint-order="stroke"/>')
+        out.append(f'<polygon points="{svg_points(pts, s)}" fill="{hexc["S"]}"/>')
+    out.append(f'<polygon points="{svg_points(islet, s)}" fill="{hexc["G"]}" '
+               f'transform="translate(216 216) scale(.55) translate(-216 -216)"/>')
+    for k, ch in bands:
+        out.append(f'<polygon points="{svg_points(scaled_about(island, k), s)}" '
+                   f'fill="{hexc[ch]}"/>')
+    # compass mark, red needle to the north
+    out.append('<g transform="translate(204 52)">'
+               '<polygon points="0,-34 7,-7 34,0 7,7 0,34 -7,7 -34,0 -7,-7" '
+               'fill="#ffffff"/>'
+               '<polygon points="0,-34 7,-7 -7,-7" fill="#d02828"/>'
+               '<circle r="4" fill="#183880"/></g>')
+    out.append('</svg>')
+    return "\n".join(out) + "\n"
+
+
+def write_text(name, text):
+    with open(os.path.join(OUT, name), "w", encoding="ascii", newline="\n") as f:
+        f.write(text)
+
+
 def main():
     write_bmp("new.bmp", toolbar(NEW))
     write_bmp("open.bmp", toolbar(OPEN))
@@ -640,6 +693,7 @@ def main():
     orvane = icon_orvane()
     write_ico("orvane.ico", orvane, 4, RGB16)
     write_png("orvane.png", orvane, RGB16)
+    write_text("orvane.svg", svg_orvane())
     write_ico("paint.ico", icon_paint(), 4, RGB16)
     write_ico("begindraw.ico", icon_begindraw(), 1, MONO)
     write_ico("enddraw.ico", icon_enddraw(), 1, MONO)
