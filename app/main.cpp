@@ -13,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION_STRING));
+    QApplication::setDesktopFileName(QStringLiteral(ORVANE_APP_ID));
     loadJapaneseTranslations(app);
 
     // The outline file to open: everything after the program's name, joined by single blanks.

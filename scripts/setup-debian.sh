@@ -11,11 +11,14 @@ fonts-ipafont-gothic fonts-urw-base35
 libwmf-dev libemf2svg-dev libjpeg62-turbo-dev libexpat1-dev libfontconfig-dev
 libbenchmark-dev
 xvfb xdotool imagemagick
+desktop-file-utils appstream dpkg-dev file
 "
 # "fuzz": also clang and its libFuzzer runtime, for fuzz/run.sh.
-if [ "${1:-}" = "fuzz" ]; then
-    PACKAGES="$PACKAGES clang libclang-rt-14-dev"
-fi
+# "chroot": also debootstrap, for packaging/test-in-chroot.sh.
+case "${1:-}" in
+    fuzz) PACKAGES="$PACKAGES clang libclang-rt-14-dev" ;;
+    chroot) PACKAGES="$PACKAGES debootstrap" ;;
+esac
 
 missing=""
 for p in $PACKAGES; do

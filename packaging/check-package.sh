@@ -1,0 +1,61 @@
+#!/bin/sh
+# Checks what `cmake --install` and the Debian package put on a system:
+# the files in their places, the desktop entry and metainfo against their
+# validators, the installed program starting, and the package's contents
+# and dependencies.
+#   check-package.sh <build-dir> <version> <app-id>
+set -eu
+build=$1 version=$2 id=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+stage=$work/stage
+fail() { echo "check-package: $*" >&2; exit 1; }
+
+DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
+root=$stage/usr
+
+# The program and its launcher share a folder; the command on PATH links there.
+[ -x "$root/libexec/orvane/orvane" ] || fail "program missing"
+[ -x "$root/libexec/orvane/Pbrush" ] || fail "paint launcher missing beside the program"
+[ "$(readlink "$root/bin/orvane")" = "../libexec/orvane/orvane" ] || fail "bin/orvane is not a relative link to the program"
+[ -x "$root/bin/orvane" ] || fail "bin/orvane does not resolve"
+
+desktop=$root/share/applications/$id.desktop
+metainfo=$root/share/metainfo/$id.metainfo.xml
+for size in 16 22 24 32 48 64 128 256 512; do
+    png=$root/share/icons/hicolor/${size}x$size/apps/$id.png
+    [ -f "$png" ] || fail "icon ${size}x$size missing"
+    file "$png" | grep -q "PNG image data, $size x $size" || fail "icon ${size}x$size is not a $size-pixel PNG"
+done
+grep -q "<svg" "$root/share/icons/hicolor/scalable/apps/$id.svg" || fail "scalable icon missing"
+
+desktop-file-validate "$desktop" || fail "desktop entry does not validate"
+grep -qx "Exec=orvane %f" "$desktop" || fail "desktop entry does not start orvane %f"
+grep -qx "Icon=$id" "$desktop" || fail "desktop entry names another icon"
+grep -q "^Name\[ja\]=" "$desktop" && grep -q "^Comment\[ja\]=" "$desktop" || fail "desktop entry has no Japanese name or comment"
+grep -q "^Categories=Graphics;" "$desktop" || fail "desktop entry is not in Graphics"
+appstreamcli validate --no-net --no-color "$metainfo" >"$work/appstream.log" 2>&1 ||
+    { cat "$work/appstream.log" >&2; fail "metainfo does not validate"; }
+grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo does not carry release $version"
+grep -q "<screenshot type=\"default\">" "$metainfo" || fail "metainfo has no screenshot"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "metainfo does not launch the desktop entry"
+
+# The installed copy starts and keeps running (headless) until stopped.
+status=0
+QT_QPA_PLATFORM=offscreen timeout 3 "$root/bin/orvane" >"$work/run.log" 2>&1 || status=$?
+[ "$status" -eq 124 ] || { cat "$work/run.log" >&2; fail "installed program ended with status $status"; }
+
+# The package holds exactly the installed tree and asks for what it loads.
+cpack --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+deb=$work/cpack/orvane_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "no package $deb"
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|; s|/$||' | grep -v '^$' | sort >"$work/deb.list"
+(cd "$stage" && find . -mindepth 1 | sed 's|^\.||' | sort) >"$work/stage.list"
+diff -u "$work/stage.list" "$work/deb.list" || fail "package contents differ from the install tree"
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libqt6widgets6 libqt6svg6 libwmf-0.2-7 libemf2svg1 qt6-translations-l10n fonts-ipafont-gothic; do
+    echo "$depends" | grep -q "$needed" || fail "package does not depend on $needed: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
+echo "check-package: install tree, validators and package $version are good"
