@@ -43,15 +43,25 @@ QString findPaintLauncher(const QString &programDir)
     return QStandardPaths::findExecutable(PaintLauncher);
 }
 
+// The file-name hand-off: shows the file-name window over the main window
+// and returns what it left in the hidden field, empty when none was chosen.
+// An empty title keeps the window's own.
+QString askFileName(QLineEdit *field, QWidget *parent, const QString &filter,
+                    const QString &title = QString())
+{
+    Form4 form(field, parent);
+    if (!title.isEmpty())
+        form.setWindowTitle(title);
+    form.setFilter(filter);
+    form.showModal();
+    return field->text();
+}
+
 } // namespace
 
 void Form1::PicSave_Click()
 {
-    Form4 form(Text1, this);
-    form.setWindowTitle(QStringLiteral("Saving File"));
-    form.setFilter(MapFilter);
-    form.showModal();
-    const QString fileName = Text1->text();
+    const QString fileName = askFileName(Text1, this, MapFilter, QStringLiteral("Saving File"));
     if (fileName.isEmpty())
         return;
     if (!writeOutlineFile(fileName, outline))
@@ -60,11 +70,7 @@ void Form1::PicSave_Click()
 
 void Form1::PicLoad_Click()
 {
-    Form4 form(Text1, this);
-    form.setWindowTitle(QStringLiteral("Loading File"));
-    form.setFilter(MapFilter);
-    form.showModal();
-    const QString fileName = Text1->text();
+    const QString fileName = askFileName(Text1, this, MapFilter, QStringLiteral("Loading File"));
     if (!fileName.isEmpty()) {
         // The outline is replaced only by a whole good file.
         const std::optional<Outline> read = readOutlineFile(fileName);
@@ -100,11 +106,7 @@ void Form1::loadAtStartup(const QString &fileName)
 
 void Form1::sitae_Click()
 {
-    Form4 form(Text1, this);
-    form.setWindowTitle(QStringLiteral("Loading-Picture"));
-    form.setFilter(PictureFilter);
-    form.showModal();
-    const QString fileName = Text1->text();
+    const QString fileName = askFileName(Text1, this, PictureFilter, QStringLiteral("Loading-Picture"));
     if (fileName.isEmpty())
         return;
     const QImage picture = loadPicture(fileName);
@@ -124,10 +126,7 @@ void Form1::sitaecls_Click()
 
 void Form1::mmbmp_Click()
 {
-    Form4 form(Text1, this);
-    form.setFilter(BmpFilter);
-    form.showModal();
-    const QString fileName = Text1->text();
+    const QString fileName = askFileName(Text1, this, BmpFilter);
     if (fileName.isEmpty())
         return;
     if (!writeBmpFile(fileName, Picture1->persistentImage()))
