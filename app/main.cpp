@@ -1,6 +1,6 @@
-#include "app/form1.h"
-#include "app/translations.h"
-#include "dialogs/frmsplash.h"
+#include "form1.h"
+#include "translations.h"
+#include "frmsplash.h"
 #include "version.h"
 
 #include <QApplication>

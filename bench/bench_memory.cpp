@@ -5,7 +5,7 @@
 
 #include "benchmain.h"
 
-#include "app/form1.h"
+#include "form1.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -6,8 +6,8 @@
 
 #include "benchmain.h"
 
-#include "app/canvas.h"
-#include "app/form1.h"
+#include "canvas.h"
+#include "form1.h"
 
 #include <QCoreApplication>
 #include <QEvent>

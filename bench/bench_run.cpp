@@ -3,7 +3,7 @@
 
 #include "benchmain.h"
 
-#include "app/form1.h"
+#include "form1.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -3,9 +3,9 @@
 
 #include "benchmain.h"
 
-#include "app/canvas.h"
-#include "editor/canvasops.h"
-#include "generate/subdivide.h"
+#include "canvas.h"
+#include "canvasops.h"
+#include "subdivide.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "benchmain.h"
 
-#include "app/canvas.h"
-#include "app/form1.h"
+#include "canvas.h"
+#include "form1.h"
 
 #include <QApplication>
 #include <QMenuBar>

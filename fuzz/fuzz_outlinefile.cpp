@@ -2,7 +2,7 @@
 // that leaves the caller's Outline as it was; a good Outline written and read
 // back gives itself again.
 
-#include "files/outlinefile.h"
+#include "outlinefile.h"
 
 #include <QByteArray>
 

@@ -2,7 +2,7 @@
 // null image. Crashes, hangs and oversized allocations are caught by
 // libFuzzer and the sanitizers (see fuzz/run.sh for the limits).
 
-#include "files/picture.h"
+#include "picture.h"
 
 #include <QByteArray>
 #include <QFont>

@@ -4,7 +4,7 @@
 // file-name window, answering the message box that may follow with OK.
 // Also the small file helpers the file tests share.
 
-#include "files/form4.h"
+#include "form4.h"
 #include "modalanswer.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/canvasops.h"
+#include "canvasops.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "app/canvas.h"
+#include "canvas.h"
 
 #include <QTest>
 

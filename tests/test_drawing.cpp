@@ -1,5 +1,5 @@
-#include "app/canvas.h"
-#include "app/form1.h"
+#include "canvas.h"
+#include "form1.h"
 #include "guidriver.h"
 
 #include <QPushButton>

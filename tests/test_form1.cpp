@@ -1,6 +1,6 @@
-#include "app/canvas.h"
-#include "app/clientarea.h"
-#include "app/form1.h"
+#include "canvas.h"
+#include "clientarea.h"
+#include "form1.h"
 #include "guidriver.h"
 
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "files/form4.h"
+#include "form4.h"
 #include "modalanswer.h"
 
 #include <QCoreApplication>

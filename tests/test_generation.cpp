@@ -1,6 +1,6 @@
-#include "app/canvas.h"
-#include "app/form1.h"
-#include "generate/subdivide.h"
+#include "canvas.h"
+#include "form1.h"
+#include "subdivide.h"
 #include "guidriver.h"
 
 #include <QMessageBox>

@@ -5,9 +5,9 @@
 // Canvas and every existing file as they were; the start-up load stays
 // silent.
 
-#include "app/canvas.h"
-#include "app/form1.h"
-#include "files/form4.h"
+#include "canvas.h"
+#include "form1.h"
+#include "form4.h"
 #include "filenaming.h"
 #include "guidriver.h"
 #include "largestallocation.h"

@@ -1,4 +1,4 @@
-#include "editor/outline.h"
+#include "outline.h"
 #include "recordingcanvas.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "files/filefilter.h"
-#include "files/outlinefile.h"
+#include "filefilter.h"
+#include "outlinefile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "files/picture.h"
+#include "picture.h"
 
 #include <QBuffer>
 #include <QFile>

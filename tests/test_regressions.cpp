@@ -2,8 +2,8 @@
 // oversized block (found by the fuzz targets in fuzz/). Every file under
 // data/regressions/ must now give what any input must give.
 
-#include "files/outlinefile.h"
-#include "files/picture.h"
+#include "outlinefile.h"
+#include "picture.h"
 #include "largestallocation.h"
 
 #include <QDir>

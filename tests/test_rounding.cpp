@@ -1,4 +1,4 @@
-#include "editor/rounding.h"
+#include "rounding.h"
 
 #include <QTest>
 

@@ -7,12 +7,12 @@
 // ORVANE_SESSION_SEED=<n> runs that one seed; ORVANE_SESSION_STEPS=<n> sets
 // the length (default 400 steps a seed).
 
-#include "app/canvas.h"
-#include "app/form1.h"
-#include "dialogs/form2.h"
-#include "dialogs/form3.h"
-#include "files/form4.h"
-#include "files/outlinefile.h"
+#include "canvas.h"
+#include "form1.h"
+#include "form2.h"
+#include "form3.h"
+#include "form4.h"
+#include "outlinefile.h"
 #include "filenaming.h"
 #include "guidriver.h"
 #include "modalanswer.h"

@@ -1,7 +1,7 @@
-#include "app/canvas.h"
-#include "app/form1.h"
-#include "dialogs/form2.h"
-#include "dialogs/form3.h"
+#include "canvas.h"
+#include "form1.h"
+#include "form2.h"
+#include "form3.h"
 #include "guidriver.h"
 
 #include <QColorDialog>

@@ -1,7 +1,7 @@
-#include "app/canvas.h"
-#include "app/clientarea.h"
-#include "app/form1.h"
-#include "dialogs/frmsplash.h"
+#include "canvas.h"
+#include "clientarea.h"
+#include "form1.h"
+#include "frmsplash.h"
 #include "guidriver.h"
 
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "editor/rounding.h"
-#include "generate/subdivide.h"
+#include "rounding.h"
+#include "subdivide.h"
 #include "recordingcanvas.h"
 
 #include <QTest>

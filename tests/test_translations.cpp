@@ -1,4 +1,4 @@
-#include "app/translations.h"
+#include "translations.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>

@@ -1,0 +1,12 @@
+#include "bmpfile.h"
+
+#include "replacefile.h"
+
+bool writeBmpFile(const QString &fileName, const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    // Without an alpha channel the BMP writer stores 24 bits a pixel.
+    const QImage opaque = image.convertToFormat(QImage::Format_RGB32);
+    return replaceFile(fileName, [&opaque](QIODevice &out) { return opaque.save(&out, "BMP"); });
+}

@@ -1,0 +1,9 @@
+#include "outline.h"
+
+#include "canvasops.h"
+
+void RedrawOutline(const Outline &outline, CanvasOps &canvas)
+{
+    for (int i = 2; i <= outline.PointCount; ++i)
+        canvas.drawLine(outline.PointX[i - 1], outline.PointY[i - 1], outline.PointX[i], outline.PointY[i]);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "outline.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class QIODevice;
+
+// The ".map" outline file: one decimal integer per line, each line ended by
+// CR LF: the point count n, then the n X values, then the n Y values.
+
+// The number rule of a line: a decimal number with blanks around it ignored,
+// an optional sign, a fraction rounded half to even; nothing else (no
+// exponent, no digit grouping, no hexadecimal). Empty when the text is no
+// number or the value lies outside 16 bits.
+std::optional<std::int16_t> numberFromLine(QByteArrayView line);
+
+// Reads a whole outline. Everything is read and converted before the result
+// is made, so a caller replaces its outline only with a complete one; slots
+// above the count are 0. Lines may end in CR LF or LF alone; lines after
+// line 2n + 1 are never read. Empty on any fault.
+std::optional<Outline> readOutline(QIODevice &in);
+std::optional<Outline> readOutline(const QByteArray &bytes);
+std::optional<Outline> readOutlineFile(const QString &fileName);
+
+// The file's exact bytes for an outline.
+QByteArray outlineFileBytes(const Outline &outline);
+
+// Writes the outline through a temporary file that replaces the named file
+// only when complete. False when the name cannot be written.
+bool writeOutlineFile(const QString &fileName, const Outline &outline);

@@ -1,0 +1,112 @@
+#include "subdivide.h"
+
+#include "canvasops.h"
+#include "rounding.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr int QueueCapacity = 2000;
+constexpr int LastPairStart = 100; // pairs (1, 2) .. (100, 101) are taken
+constexpr double BumpFactor = 0.08;
+// Not pi / 2: the coastline's exact shape depends on this value.
+constexpr double NearlyRightAngle = 3.14159 / 2;
+// Keeps the quotient finite for vertical pieces that reach the general case.
+constexpr double SlopeGuard = 1e-06;
+
+// Work queue of one call, positions 1..2000 (slot 0 unused).
+struct WorkQueue
+{
+    std::array<double, QueueCapacity + 1> QueueX;
+    std::array<std::int16_t, QueueCapacity + 1> QueueY;
+    int QueueLen = 0;
+    std::int16_t QueueIndex = 1;
+
+    void append(double x, double y)
+    {
+        ++QueueLen;
+        QueueX[QueueLen] = x;
+        // Values beyond 16 bits come only from outlines at the very edge of
+        // the coordinate range; they stick to the nearest limit.
+        QueueY[QueueLen] = Rounding::toInt16Clamped(y);
+    }
+};
+
+// Lines reach the canvas in single precision, as the coastline has always been drawn.
+void drawPiece(CanvasOps &canvas, double x1, double y1, double x2, double y2)
+{
+    canvas.drawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2));
+}
+
+void subdivideOnce(const SegmentValues &seg, CanvasOps &canvas, WorkQueue &queue)
+{
+    const double X1 = seg.SegX1;
+    const double Y1 = seg.SegY1;
+    const double X2 = seg.SegX2;
+    const double Y2 = seg.SegY2;
+
+    const double L = std::sqrt((X2 - X1) * (X2 - X1) + (Y2 - Y1) * (Y2 - Y1));
+    const double h = BumpFactor * L;
+    const double Mx = (X1 + X2) / 2;
+    const double My = (Y1 + Y2) / 2;
+    const double Ax = (3 * X1 + X2) / 4;
+    const double Ay = (3 * Y1 + Y2) / 4;
+    const double Cx = (X1 + 3 * X2) / 4;
+    const double Cy = (Y1 + 3 * Y2) / 4;
+
+    double Ox;
+    double Oy;
+    if (X2 == X1 && Y1 < Y2) {
+        Ox = h;
+        Oy = 0;
+    } else if (X2 == X1 && Y1 > Y2) {
+        Ox = -h;
+        Oy = 0;
+    } else {
+        const double theta = std::atan((Y2 - Y1) / ((X2 - X1) + SlopeGuard));
+        const double phi = NearlyRightAngle - theta;
+        Ox = h * std::cos(phi);
+        Oy = h * std::sin(phi);
+    }
+    const double Bx = Mx - Ox;
+    const double By = My + Oy;
+
+    drawPiece(canvas, X1, Y1, Ax, Ay);
+    drawPiece(canvas, Ax, Ay, Bx, By);
+    drawPiece(canvas, Bx, By, Cx, Cy);
+    drawPiece(canvas, Cx, Cy, X2, Y2);
+
+    queue.append(X1, Y1);
+    queue.append(Ax, Ay);
+    queue.append(Bx, By);
+    queue.append(Cx, Cy);
+    queue.append(X2, Y2);
+}
+
+} // namespace
+
+void SubdivideSegment(SegmentValues &seg, CanvasOps &canvas)
+{
+    canvas.setPersistentDrawing(true);
+    const QRgb notedLineColour = canvas.lineColour();
+    WorkQueue queue;
+
+    for (;;) {
+        subdivideOnce(seg, canvas, queue);
+        if (queue.QueueIndex > LastPairStart)
+            break;
+        seg.SegX1 = queue.QueueX[queue.QueueIndex];
+        seg.SegY1 = queue.QueueY[queue.QueueIndex];
+        ++queue.QueueIndex;
+        seg.SegX2 = queue.QueueX[queue.QueueIndex];
+        seg.SegY2 = queue.QueueY[queue.QueueIndex];
+        // Erase the straight piece that the next subdivision replaces.
+        canvas.drawLineInColour(static_cast<float>(seg.SegX1), static_cast<float>(seg.SegY1),
+                                static_cast<float>(seg.SegX2), static_cast<float>(seg.SegY2), canvas.seaColour());
+    }
+
+    canvas.setLineColour(notedLineColour);
+    canvas.setPersistentDrawing(false);
+}

@@ -1,9 +1,0 @@
-#include "editor/outline.h"
-
-#include "editor/canvasops.h"
-
-void RedrawOutline(const Outline &outline, CanvasOps &canvas)
-{
-    for (int i = 2; i <= outline.PointCount; ++i)
-        canvas.drawLine(outline.PointX[i - 1], outline.PointY[i - 1], outline.PointX[i], outline.PointY[i]);
-}

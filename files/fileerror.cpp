@@ -1,9 +1,0 @@
-#include "files/fileerror.h"
-
-#include <QMessageBox>
-
-void showFileError(QWidget *parent, const QString &title, const QString &text)
-{
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
-    box.exec();
-}

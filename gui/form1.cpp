@@ -1,0 +1,232 @@
+#include "form1.h"
+
+#include "canvas.h"
+#include "clientarea.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+constexpr QPoint ClientOrigin{320, 256};
+constexpr QSize ClientSize{401, 310};
+constexpr int ButtonRowHeight = 32; // the Canvas starts below the buttons
+
+QAction *addEntry(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+// The small bitmaps have a silver background; it is made see-through so they
+// sit on the button face like the icons do.
+QIcon buttonIcon(const QString &path)
+{
+    QPixmap picture(path);
+    if (path.endsWith(QLatin1String(".bmp")))
+        picture.setMask(picture.createMaskFromColor(QColor(192, 192, 192)));
+    return QIcon(picture);
+}
+
+} // namespace
+
+Form1::Form1(const QString &commandLine, QWidget *parent)
+    : QMainWindow(parent)
+    , m_commandLine(commandLine)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Orvane"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/orvane.png")));
+
+    exitProgram = [] { QCoreApplication::exit(0); };
+
+    clientArea = new ClientArea(this);
+    setCentralWidget(clientArea);
+
+    Text1 = new QLineEdit(QStringLiteral("Text1"), clientArea);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(128, 8, 73, 18);
+
+    Picture1 = new Canvas(clientArea);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->move(0, ButtonRowHeight);
+
+    createMenus();
+    createButtons();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(1);
+    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+
+    connect(Picture1, &Canvas::mouseMoved, this, &Form1::Picture1_MouseMove);
+    connect(Picture1, &Canvas::mouseReleased, this, &Form1::Picture1_MouseUp);
+
+    // Client area 401 x 310 with its top-left corner at (320, 256) on the screen.
+    const int menuHeight = menuBar()->sizeHint().height();
+    setGeometry(ClientOrigin.x(), ClientOrigin.y() - menuHeight, ClientSize.width(),
+                ClientSize.height() + menuHeight);
+    clientArea->setGeometry(0, menuHeight, ClientSize.width(), ClientSize.height());
+
+    clientArea->onResize = [this] { Form_Resize(); };
+    clientArea->onPaint = [this] { Form_Paint(); };
+
+    Form_Load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::createMenus()
+{
+    File = menuBar()->addMenu(QStringLiteral("ファイル"));
+    File->setObjectName(QStringLiteral("File"));
+    canall = addEntry(File, "canall", QStringLiteral("新規作成"));
+    PicSave = addEntry(File, "PicSave", QStringLiteral("保存"));
+    PicLoad = addEntry(File, "PicLoad", QStringLiteral("開く"));
+    mmbmp = addEntry(File, "mmbmp", QStringLiteral("現在の状態をBmpで保存"));
+    File->addSeparator()->setObjectName(QStringLiteral("ff"));
+    paint = addEntry(File, "paint", QStringLiteral("ペイントの起動"));
+    File->addSeparator()->setObjectName(QStringLiteral("Sparator"));
+    end = addEntry(File, "end", QStringLiteral("閉じる"));
+
+    comm = menuBar()->addMenu(QStringLiteral("描画/地図化"));
+    comm->setObjectName(QStringLiteral("comm"));
+    beginw = addEntry(comm, "beginw", QStringLiteral("描画開始"));
+    endw = addEntry(comm, "endw", QStringLiteral("描画終了"));
+    comm->addSeparator()->setObjectName(QStringLiteral("sd"));
+    can1 = addEntry(comm, "can1", QStringLiteral("一つキャンセル"));
+    tngel = addEntry(comm, "tngel", QStringLiteral("最初と最後をつなげる"));
+    comm->addSeparator()->setObjectName(QStringLiteral("ss"));
+    sitae = addEntry(comm, "sitae", QStringLiteral("下絵の読み込み"));
+    sitaecls = addEntry(comm, "sitaecls", QStringLiteral("下絵のクリア"));
+    comm->addSeparator()->setObjectName(QStringLiteral("sc"));
+    run = addEntry(comm, "run", QStringLiteral("地図化"));
+
+    set = menuBar()->addMenu(QStringLiteral("設定"));
+    set->setObjectName(QStringLiteral("set"));
+    setcolor = addEntry(set, "setcolor", QStringLiteral("色"));
+    ww = addEntry(set, "ww", QStringLiteral("線の太さ"));
+
+    hlp = menuBar()->addMenu(QStringLiteral("ヘルプ"));
+    hlp->setObjectName(QStringLiteral("hlp"));
+    ver = addEntry(hlp, "ver", QStringLiteral("バージョン情報"));
+
+    can1->setEnabled(false);
+    tngel->setEnabled(false);
+
+    connect(canall, &QAction::triggered, this, &Form1::canall_Click);
+    connect(PicSave, &QAction::triggered, this, &Form1::PicSave_Click);
+    connect(PicLoad, &QAction::triggered, this, &Form1::PicLoad_Click);
+    connect(mmbmp, &QAction::triggered, this, &Form1::mmbmp_Click);
+    connect(paint, &QAction::triggered, this, &Form1::paint_Click);
+    connect(end, &QAction::triggered, this, &Form1::End_Click);
+    connect(beginw, &QAction::triggered, this, &Form1::beginw_Click);
+    connect(endw, &QAction::triggered, this, &Form1::endw_Click);
+    connect(can1, &QAction::triggered, this, &Form1::can1_Click);
+    connect(tngel, &QAction::triggered, this, &Form1::tngel_Click);
+    connect(sitae, &QAction::triggered, this, &Form1::sitae_Click);
+    connect(sitaecls, &QAction::triggered, this, &Form1::sitaecls_Click);
+    connect(run, &QAction::triggered, this, &Form1::run_Click);
+    connect(setcolor, &QAction::triggered, this, &Form1::setcolor_Click);
+    connect(ww, &QAction::triggered, this, &Form1::ww_Click);
+    connect(ver, &QAction::triggered, this, &Form1::ver_Click);
+}
+
+void Form1::createButtons()
+{
+    struct ButtonDesign
+    {
+        QPushButton **button;
+        const char *name;
+        int left;
+        const char *tooltip;
+        const char *picture;
+        int iconSize;
+        void (Form1::*handler)();
+    };
+    // Four groups; inside a group each button overlaps its left neighbour by one pixel.
+    const ButtonDesign designs[] = {
+        {&Command1, "Command1", 0, "新規作成", ":/pictures/new.bmp", 16, &Form1::canall_Click},
+        {&Command2, "Command2", 32, "開く", ":/pictures/open.bmp", 16, &Form1::PicLoad_Click},
+        {&Command3, "Command3", 64, "保存", ":/pictures/save.bmp", 16, &Form1::PicSave_Click},
+        {&Command4, "Command4", 112, "描画開始", ":/pictures/begindraw.ico", 32, &Form1::beginw_Click},
+        {&Command5, "Command5", 144, "描画終了・再描画", ":/pictures/enddraw.ico", 32, &Form1::endw_Click},
+        {&Command6, "Command6", 176, "地図化", ":/pictures/makemap.ico", 32, &Form1::run_Click},
+        {&Command7, "Command7", 216, "ペイントの起動", ":/pictures/paint.ico", 32, &Form1::paint_Click},
+    };
+    for (const ButtonDesign &d : designs) {
+        auto *button = new QPushButton(clientArea);
+        button->setObjectName(QString::fromLatin1(d.name));
+        button->setGeometry(d.left, 0, 33, 33);
+        button->setToolTip(QString::fromUtf8(d.tooltip));
+        button->setIcon(buttonIcon(QString::fromLatin1(d.picture)));
+        button->setIconSize(QSize(d.iconSize, d.iconSize));
+        button->setFocusPolicy(Qt::TabFocus);
+        connect(button, &QPushButton::clicked, this, d.handler);
+        *d.button = button;
+    }
+
+    Command8 = new QPushButton(QStringLiteral("中止"), clientArea);
+    Command8->setObjectName(QStringLiteral("Command8"));
+    Command8->setGeometry(264, 0, 57, 33);
+    Command8->hide();
+    connect(Command8, &QPushButton::clicked, this, &Form1::Command8_Click);
+
+    // Text1 is the hand-off field for file names; the buttons cover it.
+    Text1->lower();
+}
+
+void Form1::Form_Load()
+{
+    outline.PointCount = 0;
+    DrawMode = false;
+    applyCanvasSizing();
+    Picture1->setLineColour(qRgb(0, 0, 0));
+    loadAtStartup(m_commandLine);
+}
+
+void Form1::applyCanvasSizing()
+{
+    // The canvas keeps its place at y = 32 and takes the client area's size,
+    // so its lowest 32 rows lie below the window's edge.
+    const QSize client = clientArea->size();
+    if (Picture1->size() != client)
+        Picture1->resize(client);
+}
+
+void Form1::Form_Resize()
+{
+    applyCanvasSizing();
+}
+
+void Form1::Form_Paint()
+{
+    applyCanvasSizing();
+}
+
+void Form1::End_Click()
+{
+    Timer1->stop();
+    exitProgram();
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    // Closing the main window ends the program: no other window of it stays open.
+    event->accept();
+    Timer1->stop();
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (w != this && w->isVisible())
+            w->close();
+    }
+}

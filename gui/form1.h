@@ -1,0 +1,115 @@
+#pragma once
+
+#include "outline.h"
+#include "subdivide.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QSizeF>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTimer;
+class Canvas;
+class ClientArea;
+class Form2;
+class frmSplash;
+
+// The main window.
+class Form1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // commandLine: everything after the program's name, joined by single blanks.
+    explicit Form1(const QString &commandLine = QString(), QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // --- Controls --------------------------------------------------------
+    ClientArea *clientArea = nullptr;
+    Canvas *Picture1 = nullptr;
+    QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr,
+                *Command5 = nullptr, *Command6 = nullptr, *Command7 = nullptr, *Command8 = nullptr;
+    QLineEdit *Text1 = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    // Menus and their entries.
+    QMenu *File = nullptr, *comm = nullptr, *set = nullptr, *hlp = nullptr;
+    QAction *canall = nullptr, *PicSave = nullptr, *PicLoad = nullptr, *mmbmp = nullptr, *paint = nullptr,
+            *end = nullptr;
+    QAction *beginw = nullptr, *endw = nullptr, *can1 = nullptr, *tngel = nullptr, *sitae = nullptr,
+            *sitaecls = nullptr, *run = nullptr;
+    QAction *setcolor = nullptr, *ww = nullptr;
+    QAction *ver = nullptr;
+
+    // --- Document state --------------------------------------------------
+    Outline outline;
+    bool DrawMode = false;
+    std::int16_t GenPos = 0;
+
+    // Ends the program; replaceable so tests can observe it.
+    std::function<void()> exitProgram;
+
+    // --- Main window (form1.cpp) -------------------------------------
+    void Form_Load();
+    void Form_Resize();
+    void Form_Paint();
+    void End_Click();
+
+    // --- Outline and drawing (form1_drawing.cpp) ------------------
+    void canall_Click();
+    void beginw_Click();
+    void endw_Click();
+    void can1_Click();
+    void tngel_Click();
+    void Picture1_MouseMove(int Button, int Shift, double X, double Y);
+    void Picture1_MouseUp(int Button, int Shift, double X, double Y);
+    void RedrawOutline();
+    void disableEditItems();
+    void enableEditItems();
+
+    // --- Generation run (form1_generation.cpp) ------------------
+    SegmentValues seg; // the segment each tick hands to SubdivideSegment
+    void run_Click();
+    void Timer1_Timer();
+    void Command8_Click();
+
+    // --- Files and pictures (form1_files.cpp) ----------------------
+    void PicSave_Click();
+    void PicLoad_Click();
+    void loadAtStartup(const QString &fileName);
+    void sitae_Click();
+    void sitaecls_Click();
+    void mmbmp_Click();
+    void paint_Click();
+    // What the client area measures across and down in the window's units,
+    // as open last set them; empty while the units are pixels.
+    std::optional<QSizeF> clientUnits;
+    // The folder searched first for Pbrush and given the hand-off bitmap;
+    // empty means the folder of the program file.
+    QString programDirectory;
+
+    // --- Settings and About (form1_settings.cpp) -----------------
+    void setcolor_Click();
+    void ww_Click();
+    void ver_Click();
+    QPointer<Form2> lineWidthWindow; // the open line-width window, if any
+    QPointer<frmSplash> aboutWindow; // the open About window, if any
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createMenus();
+    void createButtons();
+    void applyCanvasSizing();
+
+    QString m_commandLine;
+};

@@ -1,0 +1,55 @@
+// Colour and line-width settings, the About window.
+
+#include "form1.h"
+
+#include "form2.h"
+#include "form3.h"
+#include "frmsplash.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// A window that has been closed waits to be deleted; it counts as gone.
+template <typename Window>
+bool isOpen(const QPointer<Window> &window)
+{
+    return window && window->isVisible();
+}
+
+template <typename Window>
+void bringToFront(Window *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+void Form1::setcolor_Click()
+{
+    // Modal and without an owner; each opening is a fresh window.
+    Form3 colourWindow(Picture1);
+    colourWindow.exec();
+}
+
+void Form1::ww_Click()
+{
+    if (!isOpen(lineWidthWindow))
+        lineWidthWindow = new Form2(Picture1);
+    bringToFront(lineWidthWindow.data());
+}
+
+void Form1::ver_Click()
+{
+    if (!isOpen(aboutWindow)) {
+        aboutWindow = new frmSplash;
+        aboutWindow->setMainWindow(this);
+    }
+    // Stopped before any tick can arrive, so the window never closes by itself.
+    aboutWindow->Timer1->stop();
+    aboutWindow->Command1->show();
+    bringToFront(aboutWindow.data());
+}

@@ -1,0 +1,224 @@
+#include "frmsplash.h"
+
+#include "twips.h"
+#include "version.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+const QColor LightBlue(192, 192, 255);
+
+// Asked for by name; where it is missing the installed Japanese gothic font
+// stands in, for Latin letters too.
+QFont boldGothic(qreal points)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+QLabel *addLabel(QWidget *frame, const char *name, const QString &text, const QRect &place)
+{
+    auto *label = new QLabel(text, frame);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(place);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QLabel *addPicture(QWidget *frame, const char *name, const QString &path, const QRect &place)
+{
+    QLabel *picture = addLabel(frame, name, QString(), place);
+    picture->setPixmap(QPixmap(path));
+    picture->setScaledContents(true);
+    return picture;
+}
+
+// An auto-size label takes the size of its text; a right-aligned one grows
+// to the left and keeps its right edge.
+void autoSize(QLabel *label)
+{
+    const int right = label->geometry().right();
+    label->adjustSize();
+    if (label->alignment() & Qt::AlignRight)
+        label->move(right - label->width() + 1, label->y());
+}
+
+} // namespace
+
+frmSplash::frmSplash(QWidget *parent)
+    : QFrame(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    // No title bar: the window draws its own fixed frame around its inside.
+    setFrameStyle(QFrame::WinPanel | QFrame::Raised);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, LightBlue);
+    colours.setColor(QPalette::Button, LightBlue);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    resize(QSize(Twips::toPixels(8025), Twips::toPixels(3900)) + QSize(2 * frameWidth(), 2 * frameWidth()));
+
+    frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("frame"));
+    frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    frame->setGeometry(Twips::rect(120, 0, 7785, 3810).translated(clientOrigin()));
+
+    Image1 = addPicture(frame, "Image1", QStringLiteral(":/pictures/splash.gif"), Twips::rect(120, 360, 2625, 3090));
+
+    lblCompanyProduct = addLabel(frame, "lblCompanyProduct", QStringLiteral("Orvane Project"),
+                                 Twips::rect(2760, 480, 2655, 360));
+    lblCompanyProduct->setFont(boldGothic(18));
+    autoSize(lblCompanyProduct);
+
+    lblProductName = addLabel(frame, "lblProductName", QString(), Twips::rect(3000, 720, 225, 645));
+    lblProductName->setFont(boldGothic(32.25));
+
+    imgLogo = addPicture(frame, "imgLogo", QStringLiteral(":/pictures/orvane.ico"), Twips::rect(3600, 1440, 1335, 1305));
+
+    lblPlatform = addLabel(frame, "lblPlatform", QStringLiteral("For Windows95"), Twips::rect(5280, 2040, 2205, 315));
+    lblPlatform->setFont(boldGothic(15.75));
+    lblPlatform->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    autoSize(lblPlatform);
+
+    lblVersion = addLabel(frame, "lblVersion", QString(), Twips::rect(7305, 2400, 105, 240));
+    lblVersion->setFont(boldGothic(12));
+    lblVersion->setAlignment(Qt::AlignRight | Qt::AlignTop);
+
+    rightsLabel = addLabel(frame, "rightsLabel", QStringLiteral("Copyright (C) Orvane project team"),
+                           Twips::rect(3360, 2760, 3375, 195));
+    lblCompany = addLabel(frame, "lblCompany", QStringLiteral("The Orvane Project"), Twips::rect(3360, 3000, 2415, 255));
+    lblWarning = addLabel(frame, "lblWarning", QStringLiteral("警告：不正な事を禁じます"), Twips::rect(3240, 3360, 3855, 195));
+
+    Command1 = new QPushButton(QStringLiteral("戻る"), frame);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(Twips::rect(6360, 3120, 975, 375));
+    Command1->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(2000);
+
+    // Key preview: the window sees every key before its controls do.
+    const auto children = findChildren<QWidget *>();
+    for (QWidget *child : children)
+        child->installEventFilter(this);
+
+    connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
+    connect(Command1, &QPushButton::clicked, this, &frmSplash::Command1_Click);
+
+    centreOnScreen();
+    Form_Load();
+    Timer1->start();
+}
+
+QPoint frmSplash::clientOrigin() const
+{
+    return QPoint(frameWidth(), frameWidth());
+}
+
+void frmSplash::centreOnScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+}
+
+void frmSplash::Form_Load()
+{
+    lblVersion->setText(QStringLiteral("ﾊﾞｰｼﾞｮﾝ ") + QStringLiteral("%1.%2.%3")
+                                                     .arg(ORVANE_VERSION_MAJOR)
+                                                     .arg(ORVANE_VERSION_MINOR)
+                                                     .arg(ORVANE_VERSION_PATCH));
+    autoSize(lblVersion);
+    lblProductName->setText(QStringLiteral("Orvane"));
+    autoSize(lblProductName);
+}
+
+void frmSplash::Timer1_Timer()
+{
+    close();
+}
+
+void frmSplash::Form_KeyPress()
+{
+    close();
+}
+
+void frmSplash::Command1_Click()
+{
+    close();
+}
+
+void frmSplash::setMainWindow(QWidget *mainWindow)
+{
+    if (m_mainWindow)
+        m_mainWindow->removeEventFilter(this);
+    m_mainWindow = mainWindow;
+    m_mainWindowClosing = false;
+    if (mainWindow)
+        mainWindow->installEventFilter(this);
+    loadMainWindow = [this] { return m_mainWindow.data(); };
+}
+
+void frmSplash::Form_Unload()
+{
+    Timer1->stop(); // closed once, not again by a late tick
+    if (m_mainWindowClosing || !loadMainWindow)
+        return;
+    QWidget *mainWindow = loadMainWindow();
+    if (!mainWindow)
+        return;
+    mainWindow->show();
+    mainWindow->raise();
+    mainWindow->activateWindow();
+}
+
+// Keys that type a character close the window; arrows, Shift, function keys
+// and the like type nothing. Tab only moves the focus.
+bool frmSplash::handleKey(QKeyEvent *event)
+{
+    if (event->text().isEmpty() || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        return false;
+    Form_KeyPress();
+    return true;
+}
+
+bool frmSplash::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mainWindow) {
+        if (event->type() == QEvent::Close)
+            m_mainWindowClosing = true;
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress)
+        return handleKey(static_cast<QKeyEvent *>(event));
+    return QFrame::eventFilter(watched, event);
+}
+
+void frmSplash::keyPressEvent(QKeyEvent *event)
+{
+    if (!handleKey(event))
+        QFrame::keyPressEvent(event);
+}
+
+void frmSplash::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    Form_Unload();
+}
