@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Peak memory of the program with a 1920 x 1080 canvas after a full run,
 // set against the bytes of the images the canvas must hold. The window at
 // its start-up size is measured first, so fonts, menus and Qt's own start

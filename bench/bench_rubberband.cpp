@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // One rubber-band mouse move over a 1920 x 1080 canvas with a 200-point
 // outline, including the repaint it causes, against the least work that
 // shows the same picture: one bare image copy plus the same 200 lines.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A whole generation run of a 200-point outline through the main window's
 // event loop, against 199 ticks of a bare 1 ms timer with an empty slot.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // One SubdivideSegment call on a 300-pixel diagonal, drawn into a 1920 x 1080
 // Canvas, against the same subdivisions drawn by one bare QPainter on an image.
 

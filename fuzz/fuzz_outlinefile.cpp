@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Any bytes read as an outline file give either a good Outline or a refusal
 // that leaves the caller's Outline as it was; a good Outline written and read
 // back gives itself again.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Any bytes handed to the underlay decoder give a picture of a safe size or a
 // null image. Crashes, hangs and oversized allocations are caught by
 // libFuzzer and the sanitizers (see fuzz/run.sh for the limits).

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Orvane project
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Writes the seed corpus of the fuzz targets: one small valid file of every
 kind each reader knows, and two metafiles that hold more kinds of records. The metafiles, the RLE bitmap and the GIF come from
 the picture fixtures' own generator (tests/data/make_pictures.py); the plain

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Orvane project
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the fuzz targets with clang, libFuzzer and the sanitizers into
 # build-fuzz/ and runs each one for a bounded time, starting from the seed
 # corpus in fuzz/corpus/<target>/. What the fuzzer learns goes to

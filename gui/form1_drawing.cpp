@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The outline editor: new, start and end drawing, rubber band, adding,
 // cancelling and connecting points.
 

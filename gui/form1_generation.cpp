@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The generation run: make map, the timer tick and the abort/resume button.
 
 #include "form1.h"

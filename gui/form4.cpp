@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "form4.h"
 
 #include "filefilter.h"

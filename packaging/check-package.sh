@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Orvane project
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks what `cmake --install` and the Debian package put on a system:
 # the files in their places, the desktop entry and metainfo against their
 # validators, the installed program starting, and the package's contents

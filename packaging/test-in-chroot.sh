@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Orvane project
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian package into a clean Debian 12 root and uses the
 # installed program there as an ordinary user would: it starts, shows its
 # window, and 「ペイントの起動」 hands the picture to a paint program.

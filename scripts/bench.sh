@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Orvane project
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds Orvane in Release mode into ./build-release and runs the benchmarks.
 set -eu
 cd "$(dirname "$0")/.."

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Orvane project
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what is missing, builds Orvane and starts it.
 set -eu
 cd "$(dirname "$0")/.."

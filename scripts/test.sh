@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Orvane project
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what is missing, builds Orvane and runs every test: once in the
 # normal build, then again built with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -eu

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // Drives the real widgets the way a user does: menus opened from the menu

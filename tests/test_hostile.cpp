@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // What users and their files throw at the four file commands: huge files,
 // names that are no regular files, names full of shell characters, targets
 // that cannot be written, a full disk, oversized and cut-off pictures. Each

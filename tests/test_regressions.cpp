@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Inputs that once crashed a reader, read past its buffer or asked for an
 // oversized block (found by the fuzz targets in fuzz/). Every file under
 // data/regressions/ must now give what any input must give.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A long randomised session on the main window, reproducible from its seed:
 // menu commands and buttons, mouse moves and releases on the canvas,
 // generation runs paused, resumed and restarted, opens of good and bad

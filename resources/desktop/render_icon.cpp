@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Renders the scalable program icon into PNG files for the icon theme:
 //   render_icon <icon.svg> <out-dir> <size>...
 // writes <out-dir>/<size>x<size>.png for each size.

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Orvane project
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Draws Orvane's icons, toolbar bitmaps and splash picture.
 
 Standard library only; writes BMP, ICO, PNG and GIF files itself into the

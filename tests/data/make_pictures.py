@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Orvane project
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Writes the small pictures the picture tests load, of the kinds that Qt
 cannot write itself (the tests make their BMP, ICO and JPEG files at run time).
 
