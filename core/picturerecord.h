@@ -1,0 +1,56 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QPen>
+#include <QRgb>
+#include <QSize>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// One line drawn into the persistent image, as the canvas drew it.
+struct RecordedLine
+{
+    double x1, y1, x2, y2;
+    QRgb colour;
+    std::uint8_t width; // pen width in pixels, 1 to 10
+};
+
+// Everything the persistent image was made of since it was last reset: the
+// sea colour and underlay it started from, and every persistent line and
+// canvas resize since, in order. Replaying it at 1x gives the persistent
+// image pixel for pixel; replaying it scaled or as vectors gives the same
+// picture at any size.
+struct PictureRecord
+{
+    // A change of the canvas's size, made before line `beforeLine` was drawn.
+    // Growing keeps what was drawn and gives the new area the sea colour and
+    // the underlay; shrinking crops.
+    struct Resize
+    {
+        std::size_t beforeLine;
+        QSize size;
+    };
+
+    QSize startSize;
+    QRgb sea = qRgb(255, 255, 255);
+    QImage underlay; // null when there is none; drawn at the top-left corner
+    std::vector<RecordedLine> lines;
+    std::vector<Resize> resizes;
+
+    QSize finalSize() const { return resizes.empty() ? startSize : resizes.back().size; }
+};
+
+// The screen's pen: aliased lines, square caps at width 1 and round caps
+// above, round joins.
+inline QPen canvasPen(QRgb colour, int width)
+{
+    QPen pen{QColor::fromRgb(colour)};
+    pen.setWidth(width);
+    pen.setCapStyle(width > 1 ? Qt::RoundCap : Qt::SquareCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
