@@ -2,25 +2,22 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "form1.h"
-#include "translations.h"
 #include "frmsplash.h"
+#include "orvaneapplication.h"
+#include "translations.h"
 #include "version.h"
-
-#include <QApplication>
-#include <QStringList>
 
 #include <memory>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    OrvaneApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION_STRING));
     QApplication::setDesktopFileName(QStringLiteral(ORVANE_APP_ID));
     loadJapaneseTranslations(app);
 
-    // The outline file to open: everything after the program's name, joined by single blanks.
-    const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
+    const QString commandLine = app.outlineFileName();
 
     // The splash comes first; as it closes it loads and shows the main window.
     std::unique_ptr<Form1> mainWindow;

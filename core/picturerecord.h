@@ -17,6 +17,8 @@ struct RecordedLine
     double x1, y1, x2, y2;
     QRgb colour;
     std::uint8_t width; // pen width in pixels, 1 to 10
+
+    bool operator==(const RecordedLine &) const = default;
 };
 
 // Everything the persistent image was made of since it was last reset: the

@@ -5,10 +5,12 @@
 
 #include "canvas.h"
 #include "clientarea.h"
+#include "mapsession.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QWindowStateChangeEvent>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -51,6 +53,10 @@ Form1::Form1(const QString &commandLine, QWidget *parent)
 
     exitProgram = [] { QCoreApplication::exit(0); };
 
+    session = new MapSession(this);
+    connect(session, &MapSession::editItemsChanged, this, &Form1::showEditItems);
+    connect(session, &MapSession::runStateChanged, this, &Form1::showRunState);
+
     clientArea = new ClientArea(this);
     setCentralWidget(clientArea);
 
@@ -58,7 +64,7 @@ Form1::Form1(const QString &commandLine, QWidget *parent)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(128, 8, 73, 18);
 
-    Picture1 = new Canvas(clientArea);
+    Picture1 = new Canvas(session->canvas(), clientArea);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->move(0, ButtonRowHeight);
 
@@ -81,7 +87,6 @@ Form1::Form1(const QString &commandLine, QWidget *parent)
     clientArea->setGeometry(0, menuHeight, ClientSize.width(), ClientSize.height());
 
     clientArea->onResize = [this] { Form_Resize(); };
-    clientArea->onPaint = [this] { Form_Paint(); };
 
     Form_Load();
 }
@@ -188,22 +193,37 @@ void Form1::createButtons()
     Text1->lower();
 }
 
+// The outline starts empty and drawing mode off, as the session does.
 void Form1::Form_Load()
 {
-    outline.PointCount = 0;
-    DrawMode = false;
     applyCanvasSizing();
-    Picture1->setLineColour(qRgb(0, 0, 0));
-    loadAtStartup(m_commandLine);
+    session->setLineColour(qRgb(0, 0, 0));
+    session->loadAtStartup(m_commandLine);
 }
 
 void Form1::applyCanvasSizing()
 {
     // The canvas keeps its place at y = 32 and takes the client area's size,
     // so its lowest 32 rows lie below the window's edge.
-    const QSize client = clientArea->size();
-    if (Picture1->size() != client)
-        Picture1->resize(client);
+    session->resizeCanvas(clientArea->size());
+}
+
+// The two edit items are always switched tngel first, then can1.
+void Form1::showEditItems(bool enabled)
+{
+    tngel->setEnabled(enabled);
+    can1->setEnabled(enabled);
+}
+
+void Form1::showRunState()
+{
+    if (session->timerRunning() && !Timer1->isActive())
+        Timer1->start();
+    else if (!session->timerRunning())
+        Timer1->stop();
+    Command8->setText(session->runButton() == MapSession::RunButton::Abort ? QStringLiteral("中止")
+                                                                          : QStringLiteral("再開"));
+    Command8->setVisible(session->runButtonShown());
 }
 
 void Form1::Form_Resize()
@@ -211,13 +231,33 @@ void Form1::Form_Resize()
     applyCanvasSizing();
 }
 
+// The window's own surface is redrawn when it is shown or restored; a
+// compositor keeps it otherwise, so child repaints, menus and tooltips going
+// away size nothing.
 void Form1::Form_Paint()
 {
     applyCanvasSizing();
 }
 
+void Form1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    Form_Paint();
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+        if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized))
+            Form_Paint();
+    }
+}
+
 void Form1::End_Click()
 {
+    session->stopTimer();
     Timer1->stop();
     exitProgram();
 }
@@ -226,6 +266,7 @@ void Form1::closeEvent(QCloseEvent *event)
 {
     // Closing the main window ends the program: no other window of it stays open.
     event->accept();
+    session->stopTimer();
     Timer1->stop();
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows) {

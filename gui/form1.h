@@ -2,17 +2,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "outline.h"
-#include "subdivide.h"
-
 #include <QMainWindow>
 #include <QPointer>
-#include <QSizeF>
 #include <QString>
 
-#include <cstdint>
 #include <functional>
-#include <optional>
 
 class QAction;
 class QLineEdit;
@@ -21,6 +15,7 @@ class QPushButton;
 class QTimer;
 class Canvas;
 class ClientArea;
+class MapSession;
 class Form2;
 class frmSplash;
 
@@ -51,10 +46,8 @@ public:
     QAction *setcolor = nullptr, *ww = nullptr;
     QAction *ver = nullptr;
 
-    // --- Document state --------------------------------------------------
-    Outline outline;
-    bool DrawMode = false;
-    std::int16_t GenPos = 0;
+    // --- The document: outline, drawing mode, run, colours, canvas -------
+    MapSession *session = nullptr;
 
     // Ends the program; replaceable so tests can observe it.
     std::function<void()> exitProgram;
@@ -74,11 +67,8 @@ public:
     void Picture1_MouseMove(int Button, int Shift, double X, double Y);
     void Picture1_MouseUp(int Button, int Shift, double X, double Y);
     void RedrawOutline();
-    void disableEditItems();
-    void enableEditItems();
 
     // --- Generation run (form1_generation.cpp) ------------------
-    SegmentValues seg; // the segment each tick hands to SubdivideSegment
     void run_Click();
     void Timer1_Timer();
     void Command8_Click();
@@ -86,14 +76,10 @@ public:
     // --- Files and pictures (form1_files.cpp) ----------------------
     void PicSave_Click();
     void PicLoad_Click();
-    void loadAtStartup(const QString &fileName);
     void sitae_Click();
     void sitaecls_Click();
     void mmbmp_Click();
     void paint_Click();
-    // What the client area measures across and down in the window's units,
-    // as open last set them; empty while the units are pixels.
-    std::optional<QSizeF> clientUnits;
     // The folder searched first for Pbrush and given the hand-off bitmap;
     // empty means the folder of the program file.
     QString programDirectory;
@@ -107,11 +93,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void createMenus();
     void createButtons();
     void applyCanvasSizing();
+    void showEditItems(bool enabled);
+    void showRunState();
 
     QString m_commandLine;
 };

@@ -5,22 +5,14 @@
 
 #include "form1.h"
 
-#include "canvas.h"
-#include "bmpfile.h"
 #include "fileerror.h"
 #include "form4.h"
-#include "outlinefile.h"
+#include "mapsession.h"
+#include "painthandoff.h"
 #include "picture.h"
 
-#include <QAction>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
-#include <QStandardPaths>
-
-#include <algorithm>
 
 namespace {
 
@@ -34,29 +26,17 @@ const QString PictureError =
                    "(認識されるピクチャ ファイルには、ビットマップ ファイル (.BMP)、アイコン ファイル (.ICO)、"
                    "run-length エンコード ファイル (.RLE)、メタファイル (.WMF)、拡張メタファイル (.EMF)、"
                    "GIF ファイル、JPEG ファイル (.JPG) などがあります。)");
-const QString HandOffName = QStringLiteral("orvane.bmp");
-const QString PaintLauncher = QStringLiteral("Pbrush");
 
-// Pbrush beside the program first, then on the search path.
-QString findPaintLauncher(const QString &programDir)
+// The file-name hand-off: shows the file-name window over the main window,
+// writes what it handed over into the hidden field Text1 and returns it,
+// empty when none was chosen. An empty title keeps the window's own.
+QString askFileName(QLineEdit *field, QWidget *parent, const QString &filter, const QString &title = QString())
 {
-    const QFileInfo beside(QDir(programDir).filePath(PaintLauncher));
-    if (beside.isFile() && beside.isExecutable())
-        return beside.absoluteFilePath();
-    return QStandardPaths::findExecutable(PaintLauncher);
-}
-
-// The file-name hand-off: shows the file-name window over the main window
-// and returns what it left in the hidden field, empty when none was chosen.
-// An empty title keeps the window's own.
-QString askFileName(QLineEdit *field, QWidget *parent, const QString &filter,
-                    const QString &title = QString())
-{
-    Form4 form(field, parent);
+    Form4 form(parent);
     if (!title.isEmpty())
         form.setWindowTitle(title);
     form.setFilter(filter);
-    form.showModal();
+    field->setText(form.showModal());
     return field->text();
 }
 
@@ -65,93 +45,39 @@ QString askFileName(QLineEdit *field, QWidget *parent, const QString &filter,
 void Form1::PicSave_Click()
 {
     const QString fileName = askFileName(Text1, this, MapFilter, QStringLiteral("Saving File"));
-    if (fileName.isEmpty())
-        return;
-    if (!writeOutlineFile(fileName, outline))
+    if (!fileName.isEmpty() && !session->saveOutline(fileName))
         showFileError(this, QStringLiteral("File-Save"));
 }
 
 void Form1::PicLoad_Click()
 {
     const QString fileName = askFileName(Text1, this, MapFilter, QStringLiteral("Loading File"));
-    if (!fileName.isEmpty()) {
-        // The outline is replaced only by a whole good file.
-        const std::optional<Outline> read = readOutlineFile(fileName);
-        if (!read) {
-            showFileError(this, QStringLiteral("File-Open"));
-            return;
-        }
-        outline = *read;
-
-        // Units: the client area measures the largest X across and the
-        // largest Y down. The Canvas keeps its pixels and its place. A
-        // measure of 0 is no unit: the earlier units stay.
-        std::int16_t largestX = 0, largestY = 0;
-        for (int i = 1; i <= outline.PointCount; ++i) {
-            largestX = std::max(largestX, outline.PointX[i]);
-            largestY = std::max(largestY, outline.PointY[i]);
-        }
-        if (largestX > 0 && largestY > 0)
-            clientUnits = QSizeF(largestX, largestY);
-    }
-    if (outline.PointCount < 2)
-        disableEditItems();
-}
-
-void Form1::loadAtStartup(const QString &fileName)
-{
-    const std::optional<Outline> read = readOutlineFile(fileName);
-    if (!read)
-        return; // silent: the program starts with an empty outline
-    outline = *read;
-    endw_Click();
+    if (!session->openOutline(fileName))
+        showFileError(this, QStringLiteral("File-Open"));
 }
 
 void Form1::sitae_Click()
 {
     const QString fileName = askFileName(Text1, this, PictureFilter, QStringLiteral("Loading-Picture"));
-    if (fileName.isEmpty())
-        return;
-    const QImage picture = loadPicture(fileName);
-    if (picture.isNull()) {
+    if (!fileName.isEmpty() && !session->setUnderlay(loadPicture(fileName)))
         showFileError(this, QStringLiteral("Fale-Open"), PictureError);
-        return;
-    }
-    Picture1->setUnderlay(picture);
 }
 
 void Form1::sitaecls_Click()
 {
-    // Without an underlay there is nothing to clear, and the lines stay.
-    if (!Picture1->underlay().isNull())
-        Picture1->setUnderlay(QImage());
+    session->clearUnderlay();
 }
 
 void Form1::mmbmp_Click()
 {
     const QString fileName = askFileName(Text1, this, BmpFilter);
-    if (fileName.isEmpty())
-        return;
-    if (!writeBmpFile(fileName, Picture1->persistentImage()))
+    if (!fileName.isEmpty() && !session->exportPicture(fileName))
         showFileError(this, QStringLiteral("BMP-Save"));
 }
 
 void Form1::paint_Click()
 {
-    // The hand-off bitmap goes beside the program; an installed copy's
-    // folder is not writable, so then into the user's cache folder. Without
-    // a bitmap or a paint program nothing more happens.
     const QString programDir =
         programDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : programDirectory;
-    const QImage image = Picture1->persistentImage();
-    QString path = QDir(programDir).filePath(HandOffName);
-    if (!writeBmpFile(path, image)) {
-        const QString cacheDir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-        path = QDir(cacheDir).filePath(HandOffName);
-        if (!QDir().mkpath(cacheDir) || !writeBmpFile(path, image))
-            return;
-    }
-    const QString launcher = findPaintLauncher(programDir);
-    if (!launcher.isEmpty())
-        QProcess::startDetached(launcher, {QDir::toNativeSeparators(path)});
+    handOffToPaint(session->canvas().persistentImage(), programDir);
 }

@@ -8,6 +8,7 @@
 #include "form2.h"
 #include "form3.h"
 #include "frmsplash.h"
+#include "mapsession.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -34,14 +35,18 @@ void bringToFront(Window *window)
 void Form1::setcolor_Click()
 {
     // Modal and without an owner; each opening is a fresh window.
-    Form3 colourWindow(Picture1);
+    Form3 colourWindow;
+    connect(&colourWindow, &Form3::seaColourChosen, session, &MapSession::setSeaColour);
+    connect(&colourWindow, &Form3::lineColourChosen, session, &MapSession::setLineColour);
     colourWindow.exec();
 }
 
 void Form1::ww_Click()
 {
-    if (!isOpen(lineWidthWindow))
-        lineWidthWindow = new Form2(Picture1);
+    if (!isOpen(lineWidthWindow)) {
+        lineWidthWindow = new Form2;
+        connect(lineWidthWindow.data(), &Form2::penWidthChosen, session, &MapSession::setPenWidth);
+    }
     bringToFront(lineWidthWindow.data());
 }
 

@@ -3,7 +3,7 @@
 
 #include "form2.h"
 
-#include "canvas.h"
+#include "enterclick.h"
 #include "twips.h"
 
 #include <QIcon>
@@ -12,9 +12,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-Form2::Form2(Canvas *canvas, QWidget *parent)
+Form2::Form2(QWidget *parent)
     : QWidget(parent, Qt::Window)
-    , m_canvas(canvas)
 {
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -45,6 +44,7 @@ Form2::Form2(Canvas *canvas, QWidget *parent)
     Command1 = new QPushButton(QStringLiteral("戻る"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(Twips::rect(240, 360, 735, 255));
+    clickOnEnter(Command1);
 
     // A dragged thumb changes the value only when it is let go.
     connect(HScroll1, &QScrollBar::valueChanged, this, [this] {
@@ -63,8 +63,7 @@ void Form2::HScroll1_Change()
 void Form2::Command1_Click()
 {
     // Label2 only ever holds "1" or a value of the scroll bar.
-    if (m_canvas)
-        m_canvas->setPenWidth(Label2->text().toInt());
+    emit penWidthChosen(Label2->text().toInt());
     close();
 }
 

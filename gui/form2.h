@@ -2,16 +2,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 class QLabel;
 class QPushButton;
 class QScrollBar;
-class Canvas;
 
 // The line-width window: a scroll bar from 1 to 10 whose value shows in
-// Label2, and "戻る", which gives the canvas that width and closes the window.
+// Label2, and "戻る", which hands that width over and closes the window.
 // Modeless; closing it by its close box applies nothing. It deletes itself on
 // close, so every opening starts again at 1.
 class Form2 : public QWidget
@@ -19,7 +17,7 @@ class Form2 : public QWidget
     Q_OBJECT
 
 public:
-    explicit Form2(Canvas *canvas, QWidget *parent = nullptr);
+    explicit Form2(QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr; // holds the chosen width between the scroll bar and "戻る"
@@ -29,9 +27,9 @@ public:
     void HScroll1_Change();
     void Command1_Click();
 
+signals:
+    void penWidthChosen(int pixels);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QPointer<Canvas> m_canvas;
 };

@@ -3,7 +3,7 @@
 
 #include "form3.h"
 
-#include "canvas.h"
+#include "enterclick.h"
 #include "twips.h"
 
 #include <QColorDialog>
@@ -22,14 +22,14 @@ QPushButton *addButton(QWidget *window, const char *name, const QString &caption
     // None of the buttons answers Enter unless it has the focus.
     button->setAutoDefault(false);
     button->setDefault(false);
+    clickOnEnter(button);
     return button;
 }
 
 } // namespace
 
-Form3::Form3(Canvas *canvas, QWidget *parent)
+Form3::Form3(QWidget *parent)
     : QDialog(parent, Qt::Window)
-    , m_canvas(canvas)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Form3"));
@@ -77,15 +77,15 @@ std::optional<QRgb> Form3::pickColour()
 void Form3::Command1_Click()
 {
     const std::optional<QRgb> colour = pickColour();
-    if (colour && m_canvas)
-        m_canvas->setSeaColour(*colour);
+    if (colour)
+        emit seaColourChosen(*colour);
 }
 
 void Form3::Command2_Click()
 {
     const std::optional<QRgb> colour = pickColour();
-    if (colour && m_canvas)
-        m_canvas->setLineColour(*colour);
+    if (colour)
+        emit lineColourChosen(*colour);
 }
 
 void Form3::Command3_Click()

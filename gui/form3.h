@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 #include <QRgb>
 
 #include <optional>
@@ -12,17 +11,16 @@ class QColorDialog;
 class QFrame;
 class QLabel;
 class QPushButton;
-class Canvas;
 
 // The colour window: two buttons that each pick a colour in the colour dialog
-// and apply it to the canvas at once, as its sea colour or its line colour.
+// and hand it over at once, as the sea colour or the line colour.
 // Shown modal; every opening is a fresh window whose dialog starts at black.
 class Form3 : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit Form3(Canvas *canvas, QWidget *parent = nullptr);
+    explicit Form3(QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;
     QPushButton *Command1 = nullptr; // "海の色"
@@ -35,6 +33,10 @@ public:
     void Command2_Click();
     void Command3_Click();
 
+signals:
+    void seaColourChosen(QRgb colour);
+    void lineColourChosen(QRgb colour);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -42,7 +44,6 @@ private:
     // The colour confirmed in the dialog, or nothing when it was cancelled.
     std::optional<QRgb> pickColour();
 
-    QPointer<Canvas> m_canvas;
     // The colour the dialog preselects: black at load, then the last one confirmed.
     QRgb m_dialogColour = qRgb(0, 0, 0);
 };

@@ -3,6 +3,7 @@
 
 #include "form4.h"
 
+#include "enterclick.h"
 #include "filefilter.h"
 
 #include <QCloseEvent>
@@ -26,14 +27,14 @@ QPushButton *addButton(QWidget *parent, const char *name, const QString &caption
     // Enter and Esc belong to the focused control only: no default button.
     button->setAutoDefault(false);
     button->setDefault(false);
+    clickOnEnter(button);
     return button;
 }
 
 } // namespace
 
-Form4::Form4(QLineEdit *fileNameField, QWidget *parent)
+Form4::Form4(QWidget *parent)
     : QDialog(parent)
-    , m_fileNameField(fileNameField)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Form4"));
@@ -64,20 +65,21 @@ void Form4::Form_Load()
     Text1->setText(QCoreApplication::applicationDirPath() + QDir::separator() + QStringLiteral("*.*"));
 }
 
-void Form4::showModal()
+QString Form4::showModal()
 {
     exec();
+    return m_fileName;
 }
 
 void Form4::Command1_Click()
 {
-    m_fileNameField->setText(Text1->text());
+    m_fileName = Text1->text();
     accept();
 }
 
 void Form4::Command2_Click()
 {
-    m_fileNameField->setText(QString());
+    m_fileName.clear();
     reject();
 }
 
@@ -106,7 +108,7 @@ void Form4::Command3_Click()
 void Form4::closeEvent(QCloseEvent *event)
 {
     // The close box hands over no name, like "Cancel".
-    m_fileNameField->setText(QString());
+    m_fileName.clear();
     QDialog::closeEvent(event);
 }
 

@@ -9,9 +9,8 @@ class QLineEdit;
 class QPushButton;
 
 // The file-name window: an entry box, "OK", "Cancel" and "参照" (browse).
-// It hands its result to the main window's file-name field, never as a
-// return value. Callers create it, set its title and its filter, show it
-// modally and then read the field; each use starts afresh.
+// Callers create it, set its title and its filter and show it modally; the
+// name it hands back is empty when none was chosen. Each use starts afresh.
 class Form4 : public QDialog
 {
     Q_OBJECT
@@ -19,13 +18,14 @@ class Form4 : public QDialog
 public:
     // Runs the window's load step: the entry box starts as the program's
     // folder followed by the separator and "*.*".
-    explicit Form4(QLineEdit *fileNameField, QWidget *parent = nullptr);
+    explicit Form4(QWidget *parent = nullptr);
 
     // The browse dialog's filter, as "description|patterns|..." pairs.
     void setFilter(const QString &filter) { m_filter = filter; }
 
-    // Returns once the window has closed and the file-name field is written.
-    void showModal();
+    // Returns once the window has closed: the name handed over.
+    QString showModal();
+    QString fileName() const { return m_fileName; }
 
     QLineEdit *Text1 = nullptr;
     QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr;
@@ -40,6 +40,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QLineEdit *m_fileNameField;
+    QString m_fileName;
     QString m_filter;
 };

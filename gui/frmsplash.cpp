@@ -108,6 +108,12 @@ frmSplash::frmSplash(QWidget *parent)
     Command1 = new QPushButton(QStringLiteral("戻る"), frame);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(Twips::rect(6360, 3120, 975, 375));
+    // The style would paint its own shade of grey-blue; the face shows the
+    // window's light blue, as the labels do, with a raised edge.
+    Command1->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(192, 192, 255);"
+                                           " border: 2px outset rgb(224, 224, 255); }"
+                                           "QPushButton:pressed { border-style: inset; }"
+                                           "QPushButton:focus { border-color: rgb(128, 128, 224); }"));
     Command1->hide();
 
     Timer1 = new QTimer(this);
@@ -192,11 +198,14 @@ void frmSplash::Form_Unload()
     mainWindow->activateWindow();
 }
 
-// Keys that type a character close the window; arrows, Shift, function keys
-// and the like type nothing. Tab only moves the focus.
+// Keys that type a character close the window: letters, digits, space,
+// Enter, Escape, Backspace. Arrows, Shift, function keys, Delete and keys
+// pressed with Alt held type nothing; Tab only moves the focus.
 bool frmSplash::handleKey(QKeyEvent *event)
 {
-    if (event->text().isEmpty() || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+    const int key = event->key();
+    if (event->text().isEmpty() || key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Delete
+        || (event->modifiers() & Qt::AltModifier))
         return false;
     Form_KeyPress();
     return true;

@@ -5,6 +5,7 @@
 
 #include "metafiles.h"
 #include "regularfile.h"
+#include "replacefile.h"
 #include "wholepicture.h"
 
 #include <QBuffer>
@@ -116,6 +117,9 @@ QImage decodePicture(const QByteArray &bytes)
 
 QImage loadPicture(const QString &fileName)
 {
+    // A name with wildcards stands for many files and names none.
+    if (isWildcardName(fileName))
+        return {};
     QFile file;
     if (!openRegularFileForReading(file, fileName))
         return {};

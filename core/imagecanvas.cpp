@@ -1,0 +1,405 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#include "imagecanvas.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Beyond these, taking lines out one area at a time costs more than
+// redrawing everything.
+constexpr std::size_t MostLinesTakenOut = 256;
+constexpr int MostAreasTakenOut = 96;
+
+int marginFor(int width)
+{
+    return width / 2 + 2;
+}
+
+bool isDrawable(const RecordedLine &l)
+{
+    return std::isfinite(l.x1) && std::isfinite(l.y1) && std::isfinite(l.x2) && std::isfinite(l.y2);
+}
+
+// The pixels a line may touch, as a few rectangles along it, so a long
+// diagonal does not stand for the whole box it spans. Clamped to just
+// outside the canvas, so far-off points stay in integer range.
+QRegion areaOf(const RecordedLine &l, QSize canvas)
+{
+    if (!isDrawable(l))
+        return {};
+    const int m = marginFor(l.width);
+    const auto clampX = [&](double x) { return std::clamp(x, double(-m), double(canvas.width() + m)); };
+    const auto clampY = [&](double y) { return std::clamp(y, double(-m), double(canvas.height() + m)); };
+    const double length = std::max(std::abs(l.x2 - l.x1), std::abs(l.y2 - l.y1));
+    const int pieces = std::clamp(int(std::ceil(length / 32)), 1, 64);
+    QRegion area;
+    for (int i = 0; i < pieces; ++i) {
+        const double t0 = double(i) / pieces;
+        const double t1 = double(i + 1) / pieces;
+        const double ax = clampX(l.x1 + (l.x2 - l.x1) * t0), ay = clampY(l.y1 + (l.y2 - l.y1) * t0);
+        const double bx = clampX(l.x1 + (l.x2 - l.x1) * t1), by = clampY(l.y1 + (l.y2 - l.y1) * t1);
+        const QPoint topLeft(int(std::floor(std::min(ax, bx))) - m, int(std::floor(std::min(ay, by))) - m);
+        const QPoint bottomRight(int(std::ceil(std::max(ax, bx))) + m, int(std::ceil(std::max(ay, by))) + m);
+        area += QRect(topLeft, bottomRight);
+    }
+    return area;
+}
+
+QRectF boundsOf(const RecordedLine &l)
+{
+    const double m = marginFor(l.width);
+    return QRectF(QPointF(std::min(l.x1, l.x2) - m, std::min(l.y1, l.y2) - m),
+                  QPointF(std::max(l.x1, l.x2) + m, std::max(l.y1, l.y2) + m));
+}
+
+void drawLines(QPainter &painter, const std::vector<RecordedLine> &lines, const QRect &within)
+{
+    QRgb colour = 0;
+    int width = -1;
+    for (const RecordedLine &l : lines) {
+        if (!within.isNull() && !boundsOf(l).intersects(within))
+            continue;
+        if (l.colour != colour || l.width != width) {
+            colour = l.colour;
+            width = l.width;
+            painter.setPen(canvasPen(colour, width));
+        }
+        painter.drawLine(QLineF(l.x1, l.y1, l.x2, l.y2));
+    }
+}
+
+// The area of the lines from `from` on, or nothing when that would be too
+// many pieces to be worth it (`tooMuch` is then set).
+QRegion areaOfLines(const std::vector<RecordedLine> &lines, std::size_t from, QSize canvas, bool &tooMuch)
+{
+    tooMuch = lines.size() - from > MostLinesTakenOut;
+    QRegion area;
+    for (std::size_t i = from; i < lines.size() && !tooMuch; ++i) {
+        area += areaOf(lines[i], canvas);
+        tooMuch = area.rectCount() > MostAreasTakenOut;
+    }
+    return tooMuch ? QRegion() : area & QRect(QPoint(0, 0), canvas);
+}
+
+} // namespace
+
+ImageCanvas::ImageCanvas(QObject *parent)
+    : QObject(parent)
+{
+    m_record.startSize = m_size;
+}
+
+ImageCanvas::~ImageCanvas()
+{
+    endPainter();
+}
+
+void ImageCanvas::endPainter() const
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+void ImageCanvas::clear()
+{
+    settle();
+    // Old screen lines go in any case; persistent ones only with persistent drawing on.
+    m_screenPending = true;
+    m_screenBefore.swap(m_screen);
+    m_screen.clear();
+    if (m_persistent) {
+        if (m_record.resizes.empty()) {
+            m_persistentPending = true;
+            m_persistentBefore.swap(m_record.lines);
+            m_record.lines.clear();
+        } else {
+            // The old lines alone no longer tell the picture: start afresh.
+            resetPersistentImage();
+            markDirty(QRegion(QRect(QPoint(0, 0), m_size)));
+        }
+    }
+    markDirty(QRegion());
+}
+
+void ImageCanvas::drawLine(double x1, double y1, double x2, double y2)
+{
+    addLine({x1, y1, x2, y2, m_lineColour, std::uint8_t(m_penWidth)});
+}
+
+void ImageCanvas::drawLineInColour(double x1, double y1, double x2, double y2, QRgb colour)
+{
+    addLine({x1, y1, x2, y2, colour, std::uint8_t(m_penWidth)});
+}
+
+void ImageCanvas::addLine(const RecordedLine &line)
+{
+    if (m_persistent) {
+        settleScreen();
+        if (m_persistentPending) {
+            const std::size_t next = m_record.lines.size();
+            if (next < m_persistentBefore.size() && m_persistentBefore[next] == line) {
+                m_record.lines.push_back(line); // already in the picture
+                return;
+            }
+            settlePersistent();
+        }
+        paintPersistent(line);
+        return;
+    }
+    if (m_screenPending) {
+        const std::size_t next = m_screen.size();
+        if (next < m_screenBefore.size() && m_screenBefore[next] == line) {
+            m_screen.push_back(line);
+            return;
+        }
+        settleScreen();
+    }
+    m_screen.push_back(line);
+    markDirty(line);
+}
+
+void ImageCanvas::paintPersistent(const RecordedLine &line)
+{
+    if (m_image.isNull())
+        return;
+    if (!m_painter.isActive()) {
+        m_painter.begin(&m_image);
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+        // Qt's raster engine draws long lines several times faster with a clip set.
+        m_painter.setClipRect(m_image.rect());
+        m_painter.setPen(canvasPen(line.colour, line.width));
+    } else if (line.colour != m_painterColour || line.width != m_painterWidth) {
+        m_painter.setPen(canvasPen(line.colour, line.width));
+    }
+    m_painterColour = line.colour;
+    m_painterWidth = line.width;
+    m_painter.drawLine(QLineF(line.x1, line.y1, line.x2, line.y2));
+    m_record.lines.push_back(line);
+    markDirty(line);
+}
+
+void ImageCanvas::setPersistentDrawing(bool on)
+{
+    if (on == m_persistent)
+        return;
+    settle();
+    if (!on)
+        endPainter();
+    m_persistent = on;
+}
+
+void ImageCanvas::settle() const
+{
+    settlePersistent();
+    settleScreen();
+}
+
+// The old persistent lines that were not drawn again leave the picture:
+// their area gets the sea colour, the underlay and the lines that stay.
+void ImageCanvas::settlePersistent() const
+{
+    if (!m_persistentPending)
+        return;
+    m_persistentPending = false;
+    bool tooMuch = false;
+    const QRegion area = areaOfLines(m_persistentBefore, m_record.lines.size(), m_size, tooMuch);
+    m_persistentBefore.clear();
+    if (tooMuch) {
+        replayAll();
+        markDirty(QRegion(QRect(QPoint(0, 0), m_size)));
+        return;
+    }
+    for (const QRect &r : area)
+        restoreArea(r);
+    markDirty(area);
+}
+
+void ImageCanvas::settleScreen() const
+{
+    if (!m_screenPending)
+        return;
+    m_screenPending = false;
+    bool tooMuch = false;
+    const QRegion area = areaOfLines(m_screenBefore, m_screen.size(), m_size, tooMuch);
+    m_screenBefore.clear();
+    markDirty(tooMuch ? QRegion(QRect(QPoint(0, 0), m_size)) : area);
+}
+
+void ImageCanvas::restoreArea(const QRect &area) const
+{
+    if (m_image.isNull() || area.isEmpty())
+        return;
+    endPainter();
+    QPainter painter(&m_image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setClipRect(area);
+    painter.fillRect(area, QColor::fromRgb(m_seaColour));
+    if (!m_underlay.isNull())
+        painter.drawImage(0, 0, m_underlay);
+    drawLines(painter, m_record.lines, area);
+}
+
+void ImageCanvas::replayAll() const
+{
+    if (m_image.isNull())
+        return;
+    endPainter();
+    m_image.fill(QColor::fromRgb(m_seaColour));
+    QPainter painter(&m_image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (!m_underlay.isNull())
+        painter.drawImage(0, 0, m_underlay);
+    painter.setClipRect(m_image.rect());
+    drawLines(painter, m_record.lines, QRect());
+}
+
+void ImageCanvas::resetPersistentImage()
+{
+    endPainter();
+    m_persistentPending = false;
+    m_persistentBefore.clear();
+    if (m_image.size() != m_size)
+        m_image = m_size.isEmpty() ? QImage() : QImage(m_size, QImage::Format_RGB32);
+    if (!m_image.isNull()) {
+        m_image.fill(QColor::fromRgb(m_seaColour));
+        if (!m_underlay.isNull()) {
+            QPainter painter(&m_image);
+            painter.drawImage(0, 0, m_underlay);
+        }
+    }
+    m_record = PictureRecord{m_size, m_seaColour, m_underlay, {}, {}};
+}
+
+void ImageCanvas::setSeaColour(QRgb colour)
+{
+    settle();
+    m_seaColour = colour;
+    resetPersistentImage();
+    m_screen.clear();
+    markDirty(QRegion(QRect(QPoint(0, 0), m_size)));
+}
+
+void ImageCanvas::setUnderlay(const QImage &picture)
+{
+    settle();
+    m_underlay = picture;
+    if (!picture.isNull())
+        resize(picture.size());
+    resetPersistentImage();
+    m_screen.clear();
+    markDirty(QRegion(QRect(QPoint(0, 0), m_size)));
+}
+
+void ImageCanvas::resize(QSize size)
+{
+    size = size.expandedTo(QSize(0, 0));
+    if (size == m_size)
+        return;
+    settle();
+    endPainter();
+    QImage grown;
+    if (!size.isEmpty()) {
+        grown = QImage(size, QImage::Format_RGB32);
+        grown.fill(QColor::fromRgb(m_seaColour));
+        QPainter painter(&grown);
+        if (!m_underlay.isNull())
+            painter.drawImage(0, 0, m_underlay);
+        if (!m_image.isNull())
+            painter.drawImage(0, 0, m_image);
+    }
+    m_image = grown;
+    m_size = size;
+    if (m_record.lines.empty() && m_record.resizes.empty())
+        m_record.startSize = size; // nothing drawn yet: the same as starting at this size
+    else
+        m_record.resizes.push_back({m_record.lines.size(), size});
+    emit sizeChanged(size);
+    markDirty(QRegion(QRect(QPoint(0, 0), size)));
+}
+
+const QImage &ImageCanvas::persistentImage() const
+{
+    settle();
+    endPainter();
+    return m_image;
+}
+
+const PictureRecord &ImageCanvas::record() const
+{
+    settle();
+    return m_record;
+}
+
+const std::vector<RecordedLine> &ImageCanvas::screenLines() const
+{
+    settle();
+    return m_screen;
+}
+
+void ImageCanvas::restore(const QImage &image, const PictureRecord &record)
+{
+    settle();
+    endPainter();
+    m_image = image;
+    m_record = record;
+    m_seaColour = record.sea;
+    m_underlay = record.underlay;
+    m_screen.clear();
+    if (image.size() != m_size) {
+        m_size = image.size();
+        emit sizeChanged(m_size);
+    }
+    markDirty(QRegion(QRect(QPoint(0, 0), m_size)));
+}
+
+void ImageCanvas::markDirty(const RecordedLine &line) const
+{
+    if (!isDrawable(line))
+        return;
+    const double left = std::min(line.x1, line.x2), right = std::max(line.x1, line.x2);
+    const double top = std::min(line.y1, line.y2), bottom = std::max(line.y1, line.y2);
+    if (!m_dirty) {
+        m_dirty = true;
+        m_dirtyLeft = left, m_dirtyTop = top, m_dirtyRight = right, m_dirtyBottom = bottom;
+    } else {
+        m_dirtyLeft = std::min(m_dirtyLeft, left), m_dirtyTop = std::min(m_dirtyTop, top);
+        m_dirtyRight = std::max(m_dirtyRight, right), m_dirtyBottom = std::max(m_dirtyBottom, bottom);
+    }
+    m_dirtyMargin = std::max(m_dirtyMargin, marginFor(line.width));
+    markDirty(QRegion());
+}
+
+void ImageCanvas::markDirty(const QRegion &area) const
+{
+    m_dirtyRegion += area;
+    // A burst of hundreds of lines asks for one repaint, not one per line.
+    if (!m_flushQueued) {
+        m_flushQueued = true;
+        QMetaObject::invokeMethod(const_cast<ImageCanvas *>(this), &ImageCanvas::flush, Qt::QueuedConnection);
+    }
+}
+
+void ImageCanvas::flush()
+{
+    m_flushQueued = false;
+    settle();
+    QRegion area = m_dirtyRegion;
+    if (m_dirty) {
+        const double m = m_dirtyMargin;
+        const auto clampX = [&](double x) { return std::clamp(x, -m, m_size.width() + m); };
+        const auto clampY = [&](double y) { return std::clamp(y, -m, m_size.height() + m); };
+        area += QRect(QPoint(int(std::floor(clampX(m_dirtyLeft) - m)), int(std::floor(clampY(m_dirtyTop) - m))),
+                      QPoint(int(std::ceil(clampX(m_dirtyRight) + m)), int(std::ceil(clampY(m_dirtyBottom) + m))));
+    }
+    m_dirty = false;
+    m_dirtyMargin = 0;
+    m_dirtyRegion = QRegion();
+    area &= QRect(QPoint(0, 0), m_size);
+    if (!area.isEmpty())
+        emit changed(area);
+}
