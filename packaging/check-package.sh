@@ -50,6 +50,10 @@ grep -q "/usr/share/common-licenses/GPL-2" "$doc/copyright" || fail "copyright f
 for page in "$doc/changelog.gz" "$root/share/man/man1/orvane.1.gz" "$root/share/man/man1/orvane-render.1.gz"; do
     gzip -t "$page" 2>/dev/null || fail "$page missing or not gzipped"
 done
+# Lintian reads the pages as UTF-8; they render without a warning in the C locale too.
+for page in "$root"/share/man/man1/*.1.gz; do
+    if LC_ALL=C man --warnings -l "$page" 2>&1 >/dev/null | grep . >&2; then fail "$page renders with warnings"; fi
+done
 zcat "$doc/changelog.gz" | head -1 | grep -q "^orvane ($version) " || fail "changelog does not start with $version"
 
 # The installed copy starts and keeps running (headless) until stopped.
