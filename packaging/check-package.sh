@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Checks what `cmake --install` and the Debian package put on a system:
 # the files in their places, the desktop entry and metainfo against their
-# validators, the installed program starting, and the package's contents
-# and dependencies.
+# validators, the installed program starting, and the package's contents,
+# dependencies and lintian's verdict.
 #   check-package.sh <build-dir> <version> <app-id>
 set -eu
 build=$1 version=$2 id=$3
@@ -42,6 +42,20 @@ grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo does not c
 grep -q "<screenshot type=\"default\">" "$metainfo" || fail "metainfo has no screenshot"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "metainfo does not launch the desktop entry"
 
+# Debian's documentation: copyright file, changelog and both manual pages.
+doc=$root/share/doc/orvane
+grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$doc/copyright" ||
+    fail "copyright file is not machine-readable"
+grep -q "/usr/share/common-licenses/GPL-2" "$doc/copyright" || fail "copyright file does not point to the GPL"
+for page in "$doc/changelog.gz" "$root/share/man/man1/orvane.1.gz" "$root/share/man/man1/orvane-render.1.gz"; do
+    gzip -t "$page" 2>/dev/null || fail "$page missing or not gzipped"
+done
+# Lintian reads the pages as UTF-8; they render without a warning in the C locale too.
+for page in "$root"/share/man/man1/*.1.gz; do
+    if LC_ALL=C man --warnings -l "$page" 2>&1 >/dev/null | grep . >&2; then fail "$page renders with warnings"; fi
+done
+zcat "$doc/changelog.gz" | head -1 | grep -q "^orvane ($version) " || fail "changelog does not start with $version"
+
 # The installed copy starts and keeps running (headless) until stopped.
 status=0
 QT_QPA_PLATFORM=offscreen timeout 3 "$root/bin/orvane" >"$work/run.log" 2>&1 || status=$?
@@ -60,4 +74,19 @@ for needed in libqt6widgets6 libqt6svg6 libwmf-0.2-7 libemf2svg1 qt6-translation
     echo "$depends" | grep -q "$needed" || fail "package does not depend on $needed: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
+
+# Lintian, Debian's package checker: no error and no warning, except the
+# tags in allowed_tags, one a line, each with a comment line above it giving
+# the reason (the README's Install section lists them too). None today.
+allowed_tags="
+"
+lintian_status=0
+lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+[ "$lintian_status" -le 1 ] || { cat "$work/lintian.log" >&2; fail "lintian could not check the package"; }
+grep '^[EW]: ' "$work/lintian.log" >"$work/lintian.found" || true
+while read -r line; do
+    tag=$(echo "$line" | awk '{print $3}')
+    echo "$allowed_tags" | grep -qx "$tag" || { echo "$line" >&2; lintian_bad=1; }
+done <"$work/lintian.found"
+[ -z "${lintian_bad:-}" ] || fail "lintian reports errors or warnings"
 echo "check-package: install tree, validators and package $version are good"
