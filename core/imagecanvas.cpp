@@ -50,19 +50,12 @@ QRegion areaOf(const RecordedLine &l, QSize canvas)
     return area;
 }
 
-QRectF boundsOf(const RecordedLine &l)
-{
-    const double m = marginFor(l.width);
-    return QRectF(QPointF(std::min(l.x1, l.x2) - m, std::min(l.y1, l.y2) - m),
-                  QPointF(std::max(l.x1, l.x2) + m, std::max(l.y1, l.y2) + m));
-}
-
 void drawLines(QPainter &painter, const std::vector<RecordedLine> &lines, const QRect &within)
 {
     QRgb colour = 0;
     int width = -1;
     for (const RecordedLine &l : lines) {
-        if (!within.isNull() && !boundsOf(l).intersects(within))
+        if (!within.isNull() && !lineBounds(l).intersects(within))
             continue;
         if (l.colour != colour || l.width != width) {
             colour = l.colour;

@@ -4,9 +4,11 @@
 
 #include <QImage>
 #include <QPen>
+#include <QRectF>
 #include <QRgb>
 #include <QSize>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -55,4 +57,12 @@ inline QPen canvasPen(QRgb colour, int width)
     pen.setCapStyle(width > 1 ? Qt::RoundCap : Qt::SquareCap);
     pen.setJoinStyle(Qt::RoundJoin);
     return pen;
+}
+
+// The box a line's pixels lie in, with room for its pen and caps.
+inline QRectF lineBounds(const RecordedLine &l)
+{
+    const double margin = l.width / 2 + 2;
+    return QRectF(QPointF(std::min(l.x1, l.x2) - margin, std::min(l.y1, l.y2) - margin),
+                  QPointF(std::max(l.x1, l.x2) + margin, std::max(l.y1, l.y2) + margin));
 }

@@ -49,22 +49,28 @@ Canvas::Canvas(ImageCanvas &image, QWidget *parent)
     connect(&image, &ImageCanvas::sizeChanged, this, qOverload<const QSize &>(&QWidget::resize));
 }
 
+// Area by area, so each line is drawn only where it meets what changed;
+// a rectangle clip is also the raster engine's fast path.
 void Canvas::paintEvent(QPaintEvent *event)
 {
     const QImage &image = m_image.persistentImage();
+    const std::vector<RecordedLine> &lines = m_image.screenLines();
     QPainter painter(this);
-    painter.setClipRegion(event->region());
-    for (const QRect &r : event->region())
-        painter.drawImage(r, image, r);
-    QRgb colour = 0;
-    int width = -1;
-    for (const RecordedLine &l : m_image.screenLines()) {
-        if (l.colour != colour || l.width != width) {
-            colour = l.colour;
-            width = l.width;
-            painter.setPen(canvasPen(colour, width));
+    for (const QRect &area : event->region()) {
+        painter.setClipRect(area);
+        painter.drawImage(area, image, area);
+        QRgb colour = 0;
+        int width = -1;
+        for (const RecordedLine &l : lines) {
+            if (!lineBounds(l).intersects(area))
+                continue;
+            if (l.colour != colour || l.width != width) {
+                colour = l.colour;
+                width = l.width;
+                painter.setPen(canvasPen(colour, width));
+            }
+            painter.drawLine(QLineF(l.x1, l.y1, l.x2, l.y2));
         }
-        painter.drawLine(QLineF(l.x1, l.y1, l.x2, l.y2));
     }
 }
 

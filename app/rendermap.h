@@ -1,0 +1,13 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QString>
+
+struct RenderOptions;
+
+// Grows the outline into coastline as the make-map command does, without
+// animation, and writes the picture. Returns the exit status: 0 when the
+// picture was written, 1 when a file could not be read or written; `error`
+// then names the file and the reason, and no output file was made or changed.
+int renderMap(const RenderOptions &options, QString &error);

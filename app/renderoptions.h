@@ -1,0 +1,36 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QRgb>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What one call of orvane-render asks for.
+struct RenderOptions
+{
+    QString outlineFile;
+    QString outputFile;
+    std::optional<QSize> size; // empty: 401 x 310, or the underlay's size
+    QString underlayFile;
+    QRgb seaColour = qRgb(255, 255, 255);
+    QRgb lineColour = qRgb(0, 0, 0);
+    int lineWidth = 1;
+    int scale = 1;
+    bool transparentSea = false;
+};
+
+// The outcome of reading the command line: options to render with, or a
+// text to print and the exit status to end with (help, version, usage error).
+struct ParsedCommandLine
+{
+    std::optional<RenderOptions> options;
+    QString message;
+    int exitStatus = 0;
+};
+
+// `arguments` includes the program's name first.
+ParsedCommandLine parseRenderCommandLine(const QStringList &arguments);
