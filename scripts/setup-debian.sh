@@ -14,6 +14,7 @@ libwmf-dev libemf2svg-dev libjpeg62-turbo-dev libexpat1-dev libfontconfig-dev
 libbenchmark-dev
 xvfb xdotool imagemagick
 desktop-file-utils appstream dpkg-dev file
+librsvg2-bin poppler-utils
 "
 # "fuzz": also clang and its libFuzzer runtime, for fuzz/run.sh.
 # "chroot": also debootstrap, for packaging/test-in-chroot.sh.
