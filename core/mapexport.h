@@ -1,0 +1,32 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "picturerecord.h"
+
+#include <QImage>
+#include <QString>
+
+// The kinds of file the map's picture is exported as.
+enum class PictureFormat { Bmp, Png, Svg, Pdf };
+
+// Chosen by the name's extension, letter case ignored: .png, .svg and .pdf;
+// anything else stays the BMP it always was.
+PictureFormat pictureFormatForName(const QString &fileName);
+
+struct ExportOptions
+{
+    int scale = 1;               // 1..16: raster pictures N times larger, vector pages N times the physical size
+    bool transparentSea = false; // PNG only: the sea outside the underlay becomes transparent
+};
+
+// Writes the picture whole or not at all; an existing file stays as it was
+// on any failure. BMP and PNG at scale 1 are `persistentImage` itself, at
+// larger scales the record replayed; SVG and PDF draw the record's lines as
+// vectors. False for a name that cannot be written, a scale outside 1..16 or
+// a transparent sea in anything but PNG.
+bool writeMapPicture(const QString &fileName, const PictureRecord &record, const QImage &persistentImage,
+                     PictureFormat format, const ExportOptions &options);
+
+// The SVG document of the record, as writeMapPicture writes it.
+QByteArray mapSvg(const PictureRecord &record, int scale = 1);

@@ -1,0 +1,123 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#include "picturereplay.h"
+
+#include <QPainter>
+
+namespace {
+
+// The canvas's drawing surface, enlarged: the persistent image and its one painter.
+class ReplaySurface
+{
+public:
+    ReplaySurface(const PictureRecord &record, int scale)
+        : m_record(record)
+        , m_scale(scale)
+    {
+        if (!record.underlay.isNull())
+            m_underlay = scale == 1 ? record.underlay
+                                    : record.underlay.scaled(record.underlay.size() * scale, Qt::IgnoreAspectRatio,
+                                                             Qt::SmoothTransformation);
+        m_image = freshImage(record.startSize);
+        beginPainter();
+    }
+
+    // What was drawn stays; new area takes the sea colour and the underlay.
+    void resize(const QSize &size)
+    {
+        if (m_painter.isActive())
+            m_painter.end();
+        QImage grown = freshImage(size);
+        if (!grown.isNull() && !m_image.isNull()) {
+            QPainter p(&grown);
+            p.drawImage(0, 0, m_image);
+        }
+        m_image = grown;
+        beginPainter();
+    }
+
+    void draw(const RecordedLine &line)
+    {
+        if (!m_painter.isActive())
+            return;
+        if (!m_penSet || line.colour != m_penColour || line.width != m_penWidth) {
+            m_painter.setPen(scaledCanvasPen(line.colour, line.width, m_scale));
+            m_penSet = true;
+            m_penColour = line.colour;
+            m_penWidth = line.width;
+        }
+        const double s = m_scale;
+        m_painter.drawLine(QLineF(line.x1 * s, line.y1 * s, line.x2 * s, line.y2 * s));
+    }
+
+    QImage finish()
+    {
+        if (m_painter.isActive())
+            m_painter.end();
+        return m_image;
+    }
+
+private:
+    QImage freshImage(const QSize &size) const
+    {
+        if (size.isEmpty())
+            return {};
+        QImage image(size * m_scale, QImage::Format_RGB32);
+        if (image.isNull())
+            return {};
+        image.fill(QColor::fromRgb(m_record.sea));
+        if (!m_underlay.isNull()) {
+            QPainter p(&image);
+            p.drawImage(0, 0, m_underlay);
+        }
+        return image;
+    }
+
+    void beginPainter()
+    {
+        m_penSet = false;
+        if (m_image.isNull())
+            return;
+        m_painter.begin(&m_image);
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+        // The canvas's painter has this clip, and Qt's raster engine draws
+        // long lines faster with one; the pixels must be the canvas's.
+        m_painter.setClipRect(m_image.rect());
+    }
+
+    const PictureRecord &m_record;
+    const int m_scale;
+    QImage m_underlay;
+    QImage m_image;
+    QPainter m_painter;
+    bool m_penSet = false;
+    QRgb m_penColour = 0;
+    int m_penWidth = 0;
+};
+
+} // namespace
+
+QPen scaledCanvasPen(QRgb colour, int width, int scale)
+{
+    QPen pen = canvasPen(colour, width * scale);
+    pen.setCapStyle(canvasPen(colour, width).capStyle());
+    return pen;
+}
+
+QImage replayRecord(const PictureRecord &record, int scale)
+{
+    if (scale < 1 || scale > MaxReplayScale)
+        return {};
+    ReplaySurface surface(record, scale);
+    std::size_t next = 0;
+    const auto &lines = record.lines;
+    for (const PictureRecord::Resize &resize : record.resizes) {
+        for (; next < resize.beforeLine && next < lines.size(); ++next)
+            surface.draw(lines[next]);
+        surface.resize(resize.size);
+    }
+    for (; next < lines.size(); ++next)
+        surface.draw(lines[next]);
+    return surface.finish();
+}

@@ -1,0 +1,22 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "picturerecord.h"
+
+#include <QImage>
+
+// The largest enlargement a record is replayed at: 16 times a 1920 x 1080
+// canvas is about 2 GiB of pixels already.
+constexpr int MaxReplayScale = 16;
+
+// Draws the record into a new Format_RGB32 image, as the canvas drew it. At
+// scale 1 the pixels are the canvas's own; at scale N (1..16) the image is N
+// times the size, every line N times as wide and still aliased, with the cap
+// its unscaled width gave it, and the underlay smoothly enlarged: an enlarged
+// screen. A null image for a scale outside 1..16 or an empty size.
+QImage replayRecord(const PictureRecord &record, int scale = 1);
+
+// The pen a line of `width` pixels is drawn with at `scale`: as wide as the
+// screen's pen enlarged, with the cap of the unscaled width.
+QPen scaledCanvasPen(QRgb colour, int width, int scale);

@@ -1,0 +1,516 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#include "canvasops.h"
+#include "mapexport.h"
+#include "picturerecord.h"
+#include "picturereplay.h"
+#include "subdivide.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+const QRgb Sea = qRgb(20, 60, 200);
+const QRgb Ink = qRgb(240, 220, 40);
+const QRgb OtherInk = qRgb(200, 20, 30);
+
+// Draws as the canvas does, into its persistent image with one clipped,
+// aliased painter, and keeps the record of every persistent step.
+class ImageCanvas : public CanvasOps
+{
+public:
+    PictureRecord record;
+    QImage image;
+    int penWidth = 1;
+
+    ImageCanvas(const QSize &size, const QImage &underlay = {})
+    {
+        record.startSize = size;
+        record.sea = Sea;
+        record.underlay = underlay;
+        image = fresh(size);
+    }
+
+    // What was drawn stays; new area takes the sea colour and the underlay.
+    void resize(const QSize &size)
+    {
+        if (m_painter.isActive())
+            m_painter.end();
+        QImage grown = fresh(size);
+        QPainter p(&grown);
+        p.drawImage(0, 0, image);
+        p.end();
+        image = grown;
+        record.resizes.push_back({record.lines.size(), size});
+    }
+
+    void clear() override {}
+    void drawLine(double x1, double y1, double x2, double y2) override { drawLineInColour(x1, y1, x2, y2, m_line); }
+    void drawLineInColour(double x1, double y1, double x2, double y2, QRgb colour) override
+    {
+        if (!m_persistent)
+            return;
+        if (!m_painter.isActive()) {
+            m_painter.begin(&image);
+            m_painter.setRenderHint(QPainter::Antialiasing, false);
+            m_painter.setClipRect(image.rect());
+        }
+        m_painter.setPen(canvasPen(colour, penWidth));
+        m_painter.drawLine(QLineF(x1, y1, x2, y2));
+        record.lines.push_back({x1, y1, x2, y2, colour, std::uint8_t(penWidth)});
+    }
+    void setPersistentDrawing(bool on) override
+    {
+        if (!on)
+            if (m_painter.isActive())
+                m_painter.end();
+        m_persistent = on;
+    }
+    bool persistentDrawing() const override { return m_persistent; }
+    QRgb lineColour() const override { return m_line; }
+    void setLineColour(QRgb colour) override { m_line = colour; }
+    QRgb seaColour() const override { return Sea; }
+
+    QImage finished()
+    {
+        if (m_painter.isActive())
+            m_painter.end();
+        return image;
+    }
+
+private:
+    QImage fresh(const QSize &size) const
+    {
+        QImage i(size, QImage::Format_RGB32);
+        i.fill(QColor::fromRgb(Sea));
+        QPainter p(&i);
+        p.drawImage(0, 0, record.underlay);
+        return i;
+    }
+
+    QPainter m_painter;
+    bool m_persistent = false;
+    QRgb m_line = Ink;
+};
+
+// `count` points on a rough circle across `size`, always the same.
+std::vector<QPointF> roughCircle(const QSize &size, int count)
+{
+    std::vector<QPointF> points;
+    const double r = 0.42 * std::min(size.width(), size.height());
+    for (int i = 0; i < count; ++i) {
+        const double t = 2 * M_PI * i / count;
+        const double wobble = 1 + 0.12 * std::sin(7 * t) + 0.05 * std::cos(19 * t);
+        points.emplace_back(size.width() / 2.0 + 1.6 * r * wobble * std::cos(t),
+                            size.height() / 2.0 + r * wobble * std::sin(t));
+    }
+    return points;
+}
+
+void drawSegments(ImageCanvas &canvas, const std::vector<QPointF> &points, int from, int to)
+{
+    for (int i = from; i < to && i + 1 < int(points.size()); ++i) {
+        SegmentValues seg{points[i].x(), std::int16_t(std::lround(points[i].y())), points[i + 1].x(),
+                          std::int16_t(std::lround(points[i + 1].y()))};
+        SubdivideSegment(seg, canvas);
+    }
+}
+
+QImage stripes(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(40 + x % 50 * 4, 120 + y % 30 * 4, (x / 10 + y / 10) % 2 ? 90 : 160));
+    return image;
+}
+
+enum class Scene { Width1, Width4, WidthsAndColours, Underlay, Grow, ShrinkThenGrow };
+
+// A run of several segments of a 12-point outline on a 240 x 160 canvas.
+// Sizes are multiples of 4 pixels, whole points on a PDF page.
+std::unique_ptr<ImageCanvas> draw(Scene scene)
+{
+    const QSize size(240, 160);
+    const bool underlay = scene == Scene::Underlay || scene == Scene::ShrinkThenGrow;
+    auto canvas = std::make_unique<ImageCanvas>(size, underlay ? stripes(QSize(130, 90)) : QImage());
+    const std::vector<QPointF> points = roughCircle(size, 12);
+    canvas->penWidth = scene == Scene::Width4 ? 4 : 1;
+    drawSegments(*canvas, points, 0, 4);
+    switch (scene) {
+    case Scene::WidthsAndColours:
+        canvas->penWidth = 4;
+        canvas->setLineColour(OtherInk);
+        drawSegments(*canvas, points, 4, 8);
+        canvas->penWidth = 1;
+        canvas->setLineColour(Ink);
+        break;
+    case Scene::Grow:
+        canvas->resize(QSize(300, 200));
+        break;
+    case Scene::ShrinkThenGrow:
+        canvas->resize(QSize(100, 72));
+        drawSegments(*canvas, points, 4, 8);
+        canvas->resize(QSize(260, 172));
+        break;
+    default:
+        break;
+    }
+    drawSegments(*canvas, points, 8, 11);
+    canvas->finished();
+    return canvas;
+}
+
+void addScenes()
+{
+    QTest::addColumn<Scene>("scene");
+    QTest::newRow("width 1") << Scene::Width1;
+    QTest::newRow("width 4") << Scene::Width4;
+    QTest::newRow("widths 1 and 4, two colours") << Scene::WidthsAndColours;
+    QTest::newRow("underlay") << Scene::Underlay;
+    QTest::newRow("grow") << Scene::Grow;
+    QTest::newRow("shrink then grow, underlay") << Scene::ShrinkThenGrow;
+}
+
+QImage rgb(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+int channelDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// Share of the ink pixels (those that differ from `ground`) for which the
+// other picture has nothing close within one pixel: antialiased and aliased
+// renderings of the same lines score a few percent, missing or misplaced
+// lines far more.
+double unmatchedInk(const QImage &a, const QImage &b, const QImage &ground)
+{
+    const auto unmatched = [&ground](const QImage &from, const QImage &in, int &ink) {
+        int count = 0;
+        for (int y = 0; y < from.height(); ++y) {
+            for (int x = 0; x < from.width(); ++x) {
+                const QRgb p = from.pixel(x, y);
+                if (channelDistance(p, ground.pixel(x, y)) < 64)
+                    continue;
+                ++ink;
+                bool found = false;
+                for (int dy = -1; dy <= 1 && !found; ++dy)
+                    for (int dx = -1; dx <= 1 && !found; ++dx)
+                        found = in.valid(x + dx, y + dy) && channelDistance(p, in.pixel(x + dx, y + dy)) < 96;
+                count += !found;
+            }
+        }
+        return count;
+    };
+    int ink = 0;
+    const int missing = unmatched(a, b, ink) + unmatched(b, a, ink);
+    return ink ? double(missing) / ink : 0.0;
+}
+
+// The picture with no lines: sea and underlay.
+QImage groundOf(const PictureRecord &record, int scale = 1)
+{
+    PictureRecord bare = record;
+    bare.lines.clear();
+    bare.resizes.clear();
+    bare.startSize = record.finalSize();
+    return replayRecord(bare, scale);
+}
+
+QByteArray contents(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs a tool that CI installs with the setup script; a missing one fails.
+QByteArray run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning().noquote() << program << arguments.join(QLatin1Char(' ')) << "failed:" << process.errorString()
+                             << process.readAllStandardError();
+        return {};
+    }
+    return process.readAllStandardOutput() + "ok";
+}
+
+// PNG colour type from the header: 2 for RGB, 6 for RGBA.
+int pngColourType(const QByteArray &png)
+{
+    return png.size() > 25 ? int(static_cast<unsigned char>(png.at(25))) : -1;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Scene)
+Q_DECLARE_METATYPE(PictureFormat)
+
+class TestExport : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    bool write(const QString &name, const ImageCanvas &canvas, ExportOptions options = {})
+    {
+        return writeMapPicture(path(name), canvas.record, canvas.image, pictureFormatForName(name), options);
+    }
+
+private slots:
+    void replayAtOneScaleIsTheCanvas_data() { addScenes(); }
+    void replayAtOneScaleIsTheCanvas()
+    {
+        QFETCH(Scene, scene);
+        const auto canvas = draw(scene);
+        QVERIFY(canvas->record.lines.size() > 1000);
+        QCOMPARE(replayRecord(canvas->record), canvas->image);
+    }
+
+    void replayIsAnEnlargedScreen_data() { addScenes(); }
+    void replayIsAnEnlargedScreen()
+    {
+        QFETCH(Scene, scene);
+        const auto canvas = draw(scene);
+        QVERIFY(write(QStringLiteral("four.png"), *canvas, {4, false}));
+        const QImage four(path(QStringLiteral("four.png")));
+        QCOMPARE(four.size(), canvas->image.size() * 4);
+        // Shrunk back, it is the screen's picture, but for the pixels where
+        // wide and narrow rounding differ.
+        const QImage shrunk = rgb(four).scaled(canvas->image.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const double unmatched = unmatchedInk(shrunk, canvas->image, groundOf(canvas->record));
+        QVERIFY2(unmatched < 0.02, qPrintable(QString::number(unmatched)));
+    }
+
+    void pngAtOneScaleIsTheBmp()
+    {
+        const auto canvas = draw(Scene::Underlay);
+        QVERIFY(write(QStringLiteral("map.bmp"), *canvas));
+        QVERIFY(write(QStringLiteral("map.png"), *canvas));
+        QCOMPARE(pngColourType(contents(path(QStringLiteral("map.png")))), 2);
+        QCOMPARE(contents(path(QStringLiteral("map.bmp"))).at(28), char(24)); // bits a pixel
+        const QImage bmp(path(QStringLiteral("map.bmp")));
+        QCOMPARE(rgb(QImage(path(QStringLiteral("map.png")))), rgb(bmp));
+        QCOMPARE(rgb(bmp), canvas->image);
+    }
+
+    void transparentSeaOutsideTheUnderlay_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("1x") << 1;
+        QTest::newRow("3x") << 3;
+    }
+    void transparentSeaOutsideTheUnderlay()
+    {
+        QFETCH(int, scale);
+        const auto canvas = draw(Scene::ShrinkThenGrow);
+        QVERIFY(write(QStringLiteral("opaque.bmp"), *canvas, {scale, false}));
+        QVERIFY(write(QStringLiteral("clear.png"), *canvas, {scale, true}));
+        QCOMPARE(pngColourType(contents(path(QStringLiteral("clear.png")))), 6);
+        const QImage bmp = rgb(QImage(path(QStringLiteral("opaque.bmp"))));
+        const QImage png = QImage(path(QStringLiteral("clear.png"))).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(png.size(), bmp.size());
+        const QRect underlay(QPoint(0, 0), canvas->record.underlay.size() * scale);
+        int clear = 0;
+        for (int y = 0; y < bmp.height(); ++y) {
+            for (int x = 0; x < bmp.width(); ++x) {
+                const bool sea = bmp.pixel(x, y) == (Sea | 0xff000000u) && !underlay.contains(x, y);
+                QCOMPARE(qAlpha(png.pixel(x, y)), sea ? 0 : 255);
+                if (!sea)
+                    QCOMPARE(png.pixel(x, y), bmp.pixel(x, y));
+                clear += sea;
+            }
+        }
+        QVERIFY(clear > bmp.width() * bmp.height() / 4);
+    }
+
+    void svgDrawsTheSamePicture_data() { addScenes(); }
+    void svgDrawsTheSamePicture()
+    {
+        QFETCH(Scene, scene);
+        const auto canvas = draw(scene);
+        QVERIFY(write(QStringLiteral("map.svg"), *canvas));
+        const QByteArray svg = contents(path(QStringLiteral("map.svg")));
+        QVERIFY(!svg.contains("image/png") || !canvas->record.underlay.isNull());
+        QVERIFY(svg.contains("<path stroke="));
+        QVERIFY(!run(QStringLiteral("rsvg-convert"), {QStringLiteral("-f"), QStringLiteral("png"), QStringLiteral("-o"),
+                                                       path(QStringLiteral("svg.png")), path(QStringLiteral("map.svg"))})
+                     .isEmpty());
+        const QImage rendered = rgb(QImage(path(QStringLiteral("svg.png"))));
+        QCOMPARE(rendered.size(), canvas->image.size());
+        const double unmatched = unmatchedInk(rendered, canvas->image, groundOf(canvas->record));
+        QVERIFY2(unmatched < 0.03, qPrintable(QString::number(unmatched)));
+    }
+
+    void svgSizeIsScaledViewBoxIsTheCanvas()
+    {
+        const auto canvas = draw(Scene::Grow);
+        QVERIFY(write(QStringLiteral("big.svg"), *canvas, {3, false}));
+        const QByteArray svg = contents(path(QStringLiteral("big.svg")));
+        QVERIFY(svg.contains(R"(width="900px" height="600px" viewBox="0 0 300 200")"));
+    }
+
+    void pdfIsOnePageOfThePicture_data()
+    {
+        QTest::addColumn<Scene>("scene");
+        QTest::addColumn<int>("scale");
+        QTest::newRow("widths and colours, 1x") << Scene::WidthsAndColours << 1;
+        QTest::newRow("shrink then grow, 1x") << Scene::ShrinkThenGrow << 1;
+        QTest::newRow("width 4, 2x") << Scene::Width4 << 2;
+    }
+    void pdfIsOnePageOfThePicture()
+    {
+        QFETCH(Scene, scene);
+        QFETCH(int, scale);
+        const auto canvas = draw(scene);
+        QVERIFY(write(QStringLiteral("map.pdf"), *canvas, {scale, false}));
+        const QString pdf = path(QStringLiteral("map.pdf"));
+        const QByteArray info = run(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.contains("Pages:           1\n"));
+        QVERIFY(info.contains("Creator:         Orvane\n"));
+        const QSize size = canvas->image.size() * scale;
+        const QByteArray pageSize = "Page size:       " + QByteArray::number(size.width() * 0.75) + " x "
+                                    + QByteArray::number(size.height() * 0.75) + " pts";
+        QVERIFY2(info.contains(pageSize), info.constData());
+        QVERIFY(!run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(96), QStringLiteral("-png"),
+                                                  QStringLiteral("-singlefile"), pdf, path(QStringLiteral("page"))})
+                     .isEmpty());
+        const QImage page = rgb(QImage(path(QStringLiteral("page.png"))));
+        QCOMPARE(page.size(), size);
+        const QImage expected = replayRecord(canvas->record, scale);
+        const double unmatched = unmatchedInk(page, expected, groundOf(canvas->record, scale));
+        QVERIFY2(unmatched < 0.05, qPrintable(QString::number(unmatched)));
+    }
+
+    void writesAreRepeatable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("scale");
+        QTest::newRow("bmp") << QStringLiteral("map.bmp") << 1;
+        QTest::newRow("bmp 2x") << QStringLiteral("map.bmp") << 2;
+        QTest::newRow("png") << QStringLiteral("map.png") << 1;
+        QTest::newRow("png 2x") << QStringLiteral("map.png") << 2;
+        QTest::newRow("svg") << QStringLiteral("map.svg") << 1;
+        QTest::newRow("pdf") << QStringLiteral("map.pdf") << 1;
+    }
+    void writesAreRepeatable()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, scale);
+        const auto canvas = draw(Scene::ShrinkThenGrow);
+        QVERIFY(write(QStringLiteral("first-") + name, *canvas, {scale, false}));
+        QVERIFY(write(QStringLiteral("second-") + name, *canvas, {scale, false}));
+        QByteArray first = contents(path(QStringLiteral("first-") + name));
+        QByteArray second = contents(path(QStringLiteral("second-") + name));
+        QVERIFY(first.size() > 1000);
+        if (name.endsWith(QLatin1String(".pdf"))) {
+            // Only the creation date may differ, in the info dictionary and the XMP metadata.
+            static const QRegularExpression date(QStringLiteral(R"((CreationDate \(D:|CreateDate>|MetadataDate>)[-+:'0-9TZ]+)"));
+            first = QString::fromLatin1(first).replace(date, QStringLiteral("\\1")).toLatin1();
+            second = QString::fromLatin1(second).replace(date, QStringLiteral("\\1")).toLatin1();
+        }
+        QCOMPARE(first, second);
+    }
+
+    void formatByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<PictureFormat>("format");
+        QTest::newRow(".PNG") << QStringLiteral("map.PNG") << PictureFormat::Png;
+        QTest::newRow(".png") << QStringLiteral("dir.x/map.png") << PictureFormat::Png;
+        QTest::newRow(".svg") << QStringLiteral("map.svg") << PictureFormat::Svg;
+        QTest::newRow(".Svg") << QStringLiteral("map.Svg") << PictureFormat::Svg;
+        QTest::newRow(".pdf") << QStringLiteral("map.pdf") << PictureFormat::Pdf;
+        QTest::newRow(".bmp") << QStringLiteral("map.bmp") << PictureFormat::Bmp;
+        QTest::newRow(".txt") << QStringLiteral("map.txt") << PictureFormat::Bmp;
+        QTest::newRow("no extension") << QStringLiteral("map") << PictureFormat::Bmp;
+        QTest::newRow("extension of the folder only") << QStringLiteral("maps.png/map") << PictureFormat::Bmp;
+        QTest::newRow("png in the middle") << QStringLiteral("map.png.bak") << PictureFormat::Bmp;
+    }
+    void formatByName()
+    {
+        QFETCH(QString, name);
+        QFETCH(PictureFormat, format);
+        QCOMPARE(pictureFormatForName(name), format);
+    }
+
+    void failuresLeaveTheFile_data()
+    {
+        QTest::addColumn<QString>("target"); // "folder", "wildcard", "read-only" or "options"
+        QTest::addColumn<PictureFormat>("format");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<bool>("transparentSea");
+        const QList<QPair<const char *, PictureFormat>> formats{
+            {"bmp", PictureFormat::Bmp}, {"png", PictureFormat::Png}, {"svg", PictureFormat::Svg}, {"pdf", PictureFormat::Pdf}};
+        for (const auto &[name, format] : formats) {
+            for (const char *target : {"folder", "wildcard", "read-only"})
+                QTest::addRow("%s, %s", target, name) << QString::fromLatin1(target) << format << 1 << false;
+            QTest::addRow("scale 0, %s", name) << QStringLiteral("options") << format << 0 << false;
+            QTest::addRow("scale 17, %s", name) << QStringLiteral("options") << format << 17 << false;
+            if (format != PictureFormat::Png)
+                QTest::addRow("transparent sea, %s", name) << QStringLiteral("options") << format << 1 << true;
+        }
+    }
+    void failuresLeaveTheFile()
+    {
+        QFETCH(QString, target);
+        QFETCH(PictureFormat, format);
+        QFETCH(int, scale);
+        QFETCH(bool, transparentSea);
+        const auto canvas = draw(Scene::Width1);
+        const QByteArray old("what was there");
+        QString name = path(QStringLiteral("old.file"));
+        {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        if (target == QLatin1String("folder")) {
+            name = path(QStringLiteral("folder"));
+            QVERIFY(QDir().mkpath(name));
+        } else if (target == QLatin1String("wildcard")) {
+            name = path(QStringLiteral("old.*"));
+        } else if (target == QLatin1String("read-only")) {
+            QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        QVERIFY(!writeMapPicture(name, canvas->record, canvas->image, format, {scale, transparentSea}));
+        QCOMPARE(contents(path(QStringLiteral("old.file"))), old);
+        QVERIFY(QFileInfo(path(QStringLiteral("folder"))).isDir() || target != QLatin1String("folder"));
+        QFile::setPermissions(path(QStringLiteral("old.file")), QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(path(QStringLiteral("old.file")));
+    }
+
+    // A whole 200-point run on a 1920 x 1080 canvas.
+    void fullRunSizes()
+    {
+        ImageCanvas canvas(QSize(1920, 1080));
+        drawSegments(canvas, roughCircle(QSize(1920, 1080), 200), 0, 199);
+        canvas.finished();
+        QCOMPARE(canvas.record.lines.size(), std::size_t(199 * 504));
+        const std::size_t recordBytes = sizeof(RecordedLine) * canvas.record.lines.size();
+        QVERIFY(write(QStringLiteral("run.svg"), canvas));
+        const qint64 svgBytes = QFileInfo(path(QStringLiteral("run.svg"))).size();
+        qInfo("200-point run: record %zu bytes (%zu a line), SVG %lld bytes", recordBytes, sizeof(RecordedLine),
+              svgBytes);
+        QVERIFY(recordBytes <= 8'000'000);
+        QVERIFY(svgBytes <= 4'000'000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExport)
+#include "test_export.moc"
