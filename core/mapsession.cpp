@@ -3,7 +3,7 @@
 
 #include "mapsession.h"
 
-#include "bmpfile.h"
+#include "mapexport.h"
 #include "outlinefile.h"
 #include "rounding.h"
 
@@ -227,7 +227,9 @@ void MapSession::clearUnderlay()
 
 bool MapSession::exportPicture(const QString &fileName) const
 {
-    return writeBmpFile(fileName, m_canvas.persistentImage());
+    // The name's extension picks PNG, SVG or PDF; anything else is the BMP it always was.
+    return writeMapPicture(fileName, m_canvas.record(), m_canvas.persistentImage(), pictureFormatForName(fileName),
+                           ExportOptions{});
 }
 
 void MapSession::restoreOutline(const Outline &outline, bool editItemsEnabled)
