@@ -10,6 +10,10 @@ bool writeBmpFile(const QString &fileName, const QImage &image)
     if (image.isNull())
         return false;
     // Without an alpha channel the BMP writer stores 24 bits a pixel.
-    const QImage opaque = image.convertToFormat(QImage::Format_RGB32);
+    QImage opaque = image.convertToFormat(QImage::Format_RGB32);
+    // 96 dpi, whatever screen the program runs on (or none), so the same
+    // picture always gives the same file.
+    opaque.setDotsPerMeterX(3780);
+    opaque.setDotsPerMeterY(3780);
     return replaceFile(fileName, [&opaque](QIODevice &out) { return opaque.save(&out, "BMP"); });
 }
