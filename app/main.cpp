@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "form1.h"
+#include "picture.h"
 #include "translations.h"
 #include "frmsplash.h"
 #include "version.h"
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION_STRING));
     QApplication::setDesktopFileName(QStringLiteral(ORVANE_APP_ID));
     loadJapaneseTranslations(app);
+    initialisePictureDecoding();
 
     // The outline file to open: everything after the program's name, joined by single blanks.
     const QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
