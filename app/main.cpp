@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "frmsplash.h"
 #include "orvaneapplication.h"
+#include "picture.h"
 #include "translations.h"
 #include "version.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION_STRING));
     QApplication::setDesktopFileName(QStringLiteral(ORVANE_APP_ID));
     loadJapaneseTranslations(app);
+    initialisePictureDecoding();
 
     const QString commandLine = app.outlineFileName();
 

@@ -55,7 +55,7 @@ int main(int argc, char **argv)
         return parsed.exitStatus;
     }
     const std::unique_ptr<QCoreApplication> app = makeApplication(!parsed.options->underlayFile.isEmpty(), argv[0]);
-    // (decoder limits are set by the picture library on first use)
+    initialisePictureDecoding();
     QString error;
     const int status = renderMap(*parsed.options, error);
     if (status != 0)

@@ -50,6 +50,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static char name[] = "fuzz_picture";
     static char *argv[] = {name, nullptr};
     static QGuiApplication app(argc, argv);
+    initialisePictureDecoding();
     warmUpFonts();
     return 0;
 }

@@ -2,12 +2,15 @@
 # SPDX-FileCopyrightText: 2026 The Orvane project
 # SPDX-License-Identifier: GPL-2.0-or-later
 """Writes the seed corpus of the fuzz targets: one small valid file of every
-kind each reader knows, and two metafiles that hold more kinds of records. The metafiles, the RLE bitmap and the GIF come from
-the picture fixtures' own generator (tests/data/make_pictures.py); the plain
-bitmap, the icon and the JPEG picture are written here by hand.
+kind each reader knows, and two metafiles that hold more kinds of records. The metafiles, the RLE bitmap, the GIF, PNG, WebP and TIFF pictures
+come from the picture fixtures' own generator (tests/data/make_pictures.py);
+the plain bitmap, the icon, the JPEG picture and the SVG drawings are
+written here by hand.
 
     python3 fuzz/make_corpus.py
 """
+import base64
+import gzip
 import os
 import runpy
 import struct
@@ -143,6 +146,24 @@ def make_rich_emf(fixtures):
     return bytes(head) + body
 
 
+SVG = b"""<?xml version="1.0" encoding="UTF-8"?>
+<!-- a drawing with most of what an underlay holds -->
+<!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" "http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd">
+<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="8" height="4" viewBox="0 0 16 8">
+<defs><linearGradient id="g"><stop offset="0" stop-color="red"/><stop offset="1" stop-color="#00f"/></linearGradient>
+<style>.c { fill: url(#g); stroke: green }</style></defs>
+<rect class="c" width="16" height="8"/><path d="M0 0 L16 8 Q 8 0 0 8 z" fill="none" stroke="black"/>
+<use xlink:href="#t" x="1"/><text id="t" y="6" font-size="4">Hi</text>
+<image x="8" width="8" height="8" xlink:href="data:image/png;base64,%s"/>
+</svg>
+"""
+
+
+def make_svg(fixtures):
+    dot = fixtures.make_png(1, 1, [[(0, 255, 0)]])
+    return SVG % base64.b64encode(dot)
+
+
 def make_outlines():
     hundred = [(i * 7 % 500, i * 13 % 400 - 50) for i in range(1, 201)]
     def outline(points):
@@ -167,7 +188,12 @@ def main():
     for name, data in [("picture.bmp", make_bmp()), ("picture.ico", make_ico()), ("picture.jpg", make_jpeg()),
                        ("picture.rle", fixtures.make_rle()), ("picture.gif", fixtures.make_gif()),
                        ("picture.wmf", fixtures.make_wmf()), ("picture.emf", fixtures.make_emf()),
-                       ("drawing.wmf", make_rich_wmf(fixtures)), ("drawing.emf", make_rich_emf(fixtures))]:
+                       ("drawing.wmf", make_rich_wmf(fixtures)), ("drawing.emf", make_rich_emf(fixtures)),
+                       ("picture.png", fixtures.make_png(2, 2, PIXELS[::-1])),
+                       ("picture.webp", fixtures.make_webp(4, 2, (255, 0, 128, 255))),
+                       ("picture.tif", fixtures.make_tiff(PIXELS[::-1])),
+                       ("drawing.svg", make_svg(fixtures)),
+                       ("drawing.svgz", gzip.compress(make_svg(fixtures), mtime=0))]:
         write(pictures, name, data)
     for name, data in make_outlines().items():
         write(os.path.join(HERE, "corpus", "fuzz_outlinefile"), name, data)

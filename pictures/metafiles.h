@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QSize>
 
+class QSvgRenderer;
+
 // Decoders behind decodePicture() for the two metafile kinds. Each renders
 // through SVG; a null image on any fault.
 QImage decodeWindowsMetafile(const QByteArray &bytes);
@@ -13,3 +15,4 @@ QImage decodeEnhancedMetafile(const QByteArray &bytes);
 
 // Renders an SVG document into a transparent picture of exactly `size`.
 QImage renderSvg(const QByteArray &svg, QSize size);
+QImage renderSvg(QSvgRenderer &renderer, QSize size);

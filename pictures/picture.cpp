@@ -6,6 +6,7 @@
 #include "metafiles.h"
 #include "regularfile.h"
 #include "replacefile.h"
+#include "svgpicture.h"
 #include "wholepicture.h"
 
 #include <QBuffer>
@@ -13,6 +14,7 @@
 #include <QImageReader>
 
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -50,7 +52,6 @@ constexpr int ReaderLimitMegabytes = int((PictureLimits::MaxPixels * 4 + (1 << 2
 
 QImage decodeWithQt(const QByteArray &bytes, const char *format)
 {
-    QImageReader::setAllocationLimit(ReaderLimitMegabytes);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -67,6 +68,12 @@ QImage decodeWithQt(const QByteArray &bytes, const char *format)
 
 } // namespace
 
+void initialisePictureDecoding()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { QImageReader::setAllocationLimit(ReaderLimitMegabytes); });
+}
+
 PictureKind pictureKindOf(const QByteArray &bytes)
 {
     if (startsWith(bytes, "BM", 2))
@@ -77,10 +84,20 @@ PictureKind pictureKindOf(const QByteArray &bytes)
         return PictureKind::Gif;
     if (startsWith(bytes, "\xFF\xD8\xFF", 3))
         return PictureKind::Jpeg;
+    if (startsWith(bytes, "\x89PNG\r\n\x1A\n", 8))
+        return PictureKind::Png;
+    if (startsWith(bytes, "RIFF", 4) && startsWith(bytes.mid(8, 4), "WEBP", 4))
+        return PictureKind::WebP;
+    if (startsWith(bytes, "II*\x00", 4) || startsWith(bytes, "MM\x00*", 4))
+        return PictureKind::Tiff;
     if (isWindowsMetafile(bytes))
         return PictureKind::Metafile;
     if (isEnhancedMetafile(bytes))
         return PictureKind::EnhancedMetafile;
+    if (startsLikeSvg(bytes))
+        return PictureKind::Svg;
+    if (startsLikeCompressedSvg(bytes))
+        return PictureKind::CompressedSvg;
     return PictureKind::Unknown;
 }
 
@@ -93,6 +110,7 @@ bool isSafePictureSize(QSize size)
 
 QImage decodePicture(const QByteArray &bytes)
 {
+    initialisePictureDecoding();
     const PictureKind kind = pictureKindOf(bytes);
     if (!holdsWholePicture(kind, bytes))
         return {};
@@ -105,6 +123,15 @@ QImage decodePicture(const QByteArray &bytes)
         return decodeWithQt(bytes, "GIF");
     case PictureKind::Jpeg:
         return decodeWithQt(bytes, "JPEG");
+    case PictureKind::Png:
+        return decodeWithQt(bytes, "PNG");
+    case PictureKind::WebP:
+        return decodeWithQt(bytes, "WEBP");
+    case PictureKind::Tiff:
+        return decodeWithQt(bytes, "TIFF");
+    case PictureKind::Svg:
+    case PictureKind::CompressedSvg:
+        return decodeSvgPicture(bytes);
     case PictureKind::Metafile:
         return decodeWindowsMetafile(bytes);
     case PictureKind::EnhancedMetafile:

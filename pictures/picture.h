@@ -6,11 +6,25 @@
 #include <QImage>
 #include <QString>
 
-// Underlay pictures: bitmaps (also run-length encoded), icons, GIF and JPEG
-// pictures, Windows metafiles and enhanced metafiles. The decoder is chosen
-// by the file's content, never by its name.
+// Underlay pictures: bitmaps (also run-length encoded), icons, GIF, JPEG,
+// PNG, WebP and TIFF pictures, Windows metafiles, enhanced metafiles and SVG
+// drawings (also gzip-compressed). The decoder is chosen by the file's
+// content, never by its name.
 
-enum class PictureKind { Unknown, Bitmap, Icon, Gif, Jpeg, Metafile, EnhancedMetafile };
+enum class PictureKind {
+    Unknown,
+    Bitmap,
+    Icon,
+    Gif,
+    Jpeg,
+    Png,
+    WebP,
+    Tiff,
+    Metafile,
+    EnhancedMetafile,
+    Svg,
+    CompressedSvg
+};
 
 // Limits that keep a hostile or broken file from taking the memory: larger
 // pictures and files are refused before anything is decoded.
@@ -19,6 +33,12 @@ constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
 constexpr int MaxSide = 16384;
 constexpr qint64 MaxPixels = 25'000'000;
 } // namespace PictureLimits
+
+// Sets what decoding needs once for the whole process: the allocation
+// limit of Qt's readers. Called at start by each program that decodes;
+// decodePicture() calls it too, so a caller that forgets stays safe. Calling
+// it again does nothing.
+void initialisePictureDecoding();
 
 // The kind a file's first bytes show.
 PictureKind pictureKindOf(const QByteArray &bytes);

@@ -11,6 +11,11 @@ QImage renderSvg(const QByteArray &svg, QSize size)
     QSvgRenderer renderer(svg);
     if (!renderer.isValid())
         return {};
+    return renderSvg(renderer, size);
+}
+
+QImage renderSvg(QSvgRenderer &renderer, QSize size)
+{
     QImage picture(size, QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull())
         return {};

@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -155,6 +156,105 @@ bool isWholeJpeg(const LittleEndian &in)
     return false;
 }
 
+// Chunks, each of length, type, data and checksum, up to a whole IEND.
+bool isWholePng(const QByteArray &bytes)
+{
+    constexpr qint64 SignatureSize = 8, ChunkFrame = 12;
+    qint64 at = SignatureSize;
+    while (at + ChunkFrame <= bytes.size()) {
+        const qint64 length = qFromBigEndian<quint32>(bytes.constData() + at);
+        if (length > bytes.size() - at - ChunkFrame)
+            return false;
+        if (std::memcmp(bytes.constData() + at + 4, "IEND", 4) == 0)
+            return true;
+        at += ChunkFrame + length;
+    }
+    return false;
+}
+
+// The RIFF container's size covers the whole picture.
+bool isWholeWebP(const LittleEndian &in)
+{
+    constexpr qint64 RiffFrame = 8;
+    return in.has(0, 12) && in.dword(4) >= 4 && in.has(RiffFrame, in.dword(4));
+}
+
+// The first directory, which is the picture Qt's reader takes, and every
+// strip or tile it names lie inside the file.
+class TiffFile
+{
+public:
+    explicit TiffFile(const QByteArray &bytes)
+        : m_bytes(bytes)
+        , m_big(bytes.startsWith("MM"))
+    {
+    }
+
+    bool isWhole() const
+    {
+        constexpr quint16 StripOffsets = 273, StripByteCounts = 279, TileOffsets = 324, TileByteCounts = 325;
+        constexpr qint64 EntrySize = 12;
+        if (!has(0, 8))
+            return false;
+        const qint64 directory = dword(4);
+        if (!has(directory, 2))
+            return false;
+        const qint64 entries = word(directory);
+        if (!has(directory + 2, entries * EntrySize + 4))
+            return false;
+        qint64 offsets = -1, counts = -1;
+        for (qint64 i = 0; i < entries; ++i) {
+            const qint64 entry = directory + 2 + i * EntrySize;
+            const quint16 tag = word(entry);
+            if (tag == StripOffsets || tag == TileOffsets)
+                offsets = entry;
+            else if (tag == StripByteCounts || tag == TileByteCounts)
+                counts = entry;
+        }
+        if (offsets < 0 || counts < 0)
+            return true; // no picture data: the reader refuses it itself
+        const qint64 n = count(offsets);
+        if (n != count(counts) || n <= 0)
+            return false;
+        for (qint64 i = 0; i < n; ++i) {
+            const qint64 at = value(offsets, i), length = value(counts, i);
+            if (at < 0 || length < 0 || !has(at, length))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool has(qint64 at, qint64 length) const { return at >= 0 && length >= 0 && at + length <= m_bytes.size(); }
+    quint16 word(qint64 at) const
+    {
+        return m_big ? qFromBigEndian<quint16>(m_bytes.constData() + at)
+                     : qFromLittleEndian<quint16>(m_bytes.constData() + at);
+    }
+    quint32 dword(qint64 at) const
+    {
+        return m_big ? qFromBigEndian<quint32>(m_bytes.constData() + at)
+                     : qFromLittleEndian<quint32>(m_bytes.constData() + at);
+    }
+    qint64 count(qint64 entry) const { return dword(entry + 4); }
+    // The i-th value of a SHORT (3) or LONG (4) entry; -1 when it is neither
+    // or lies outside the file.
+    qint64 value(qint64 entry, qint64 i) const
+    {
+        const quint16 type = word(entry + 2);
+        const qint64 size = type == 3 ? 2 : type == 4 ? 4 : 0;
+        if (size == 0)
+            return -1;
+        const qint64 at = count(entry) * size <= 4 ? entry + 8 + i * size : dword(entry + 8) + i * size;
+        if (!has(at, size))
+            return -1;
+        return size == 2 ? qint64(word(at)) : qint64(dword(at));
+    }
+
+    const QByteArray &m_bytes;
+    bool m_big;
+};
+
 } // namespace
 
 bool holdsWholePicture(PictureKind kind, const QByteArray &bytes)
@@ -167,6 +267,14 @@ bool holdsWholePicture(PictureKind kind, const QByteArray &bytes)
         return isWholeGif(in);
     case PictureKind::Jpeg:
         return isWholeJpeg(in);
+    case PictureKind::Png:
+        return isWholePng(bytes);
+    case PictureKind::WebP:
+        return isWholeWebP(in);
+    case PictureKind::Tiff:
+        return TiffFile(bytes).isWhole();
+    case PictureKind::Svg: // cut-off documents are not well formed
+    case PictureKind::CompressedSvg: // nor gzip data without its end
     case PictureKind::Icon:
     case PictureKind::Metafile:
     case PictureKind::EnhancedMetafile:

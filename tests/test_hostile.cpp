@@ -15,6 +15,7 @@
 #include "guidriver.h"
 #include "largestallocation.h"
 #include "modalanswer.h"
+#include "picture.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -103,6 +104,10 @@ QImage detailedPicture()
             image.setPixel(x, y, qRgb(x * 4, y * 5, (x ^ y) * 4));
     return image;
 }
+
+const QByteArray DetailedSvg = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" "
+                               "height=\"48\"><rect width=\"64\" height=\"48\" fill=\"#48c\"/>"
+                               "<circle cx=\"32\" cy=\"24\" r=\"20\" fill=\"#c84\"/></svg>";
 
 // Bytes the process has read from files so far.
 qint64 bytesReadByThisProcess()
@@ -486,16 +491,36 @@ private slots:
         QCOMPARE(files, (QStringList{"filler", "kept"})); // no half-written file left
     }
 
-    void hugeBitmapHeaderIsRefusedBeforeAnyPixel()
+    // Pictures that claim more than they hold, or reach outside the file.
+    void hugePicturesAreRefusedBeforeAnyPixel_data()
     {
+        QTest::addColumn<QByteArray>("bytes");
         QByteArray header("BM");
         QDataStream out(&header, QIODevice::Append);
         out.setByteOrder(QDataStream::LittleEndian);
         out << quint32(54) << quint32(0) << quint32(54) << quint32(40) << qint32(60000) << qint32(60000)
             << quint16(1) << quint16(24) << quint32(0) << quint32(0) << qint32(3780) << qint32(3780) << quint32(0)
             << quint32(0);
-        const QString name = path(QStringLiteral("huge.bmp"));
-        writeBytes(name, header + QByteArray(4096, '\x55'));
+        QTest::newRow("bitmap header claiming 60000 x 60000") << header + QByteArray(4096, '\x55');
+        QTest::newRow("png header claiming 60000 x 60000") << fixture("huge.png");
+        QTest::newRow("webp canvas claiming 60000 x 60000") << fixture("huge.webp");
+        QByteArray entities("<!ENTITY a0 \"laughs laughs laughs laughs\">");
+        for (int i = 1; i < 12; ++i)
+            entities += "<!ENTITY a" + QByteArray::number(i) + " \""
+                + ("&a" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+        QTest::newRow("svg entity bomb") << "<!DOCTYPE svg [" + entities + "]>"
+                + "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\"><text>&a11;</text></svg>";
+        // "@" stands for the test's folder, where init() leaves a picture.
+        QTest::newRow("svg naming a picture beside it")
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                          "width=\"16\" height=\"8\"><image width=\"16\" height=\"8\" "
+                          "xlink:href=\"@/underlay.gif\"/></svg>");
+    }
+    void hugePicturesAreRefusedBeforeAnyPixel()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString name = path(QStringLiteral("huge.picture"));
+        writeBytes(name, bytes.replace("@", QFile::encodeName(folder->path())));
         LargestAllocation::reset();
         expectRefused(Command::Underlay, name);
         if (LargestAllocation::isWatched())
@@ -514,7 +539,11 @@ private slots:
             {"wmf", fixture("underlay.wmf")},
             {"emf", fixture("underlay.emf")},
             {"bmp", encoded(picture.convertToFormat(QImage::Format_RGB32), "BMP")},
-            {"rle", fixture("underlay.rle")}};
+            {"rle", fixture("underlay.rle")},
+            {"png", encoded(picture, "PNG")},
+            {"webp", encoded(picture, "WEBP")},
+            {"tiff", encoded(picture, "TIFF")},
+            {"svg", DetailedSvg}};
         for (const auto &[kind, bytes] : kinds) {
             QTest::addRow("%s, half", kind) << bytes.left(bytes.size() / 2);
             QTest::addRow("%s, the last byte missing", kind) << bytes.chopped(1);
@@ -535,7 +564,8 @@ private slots:
         for (const QByteArray &bytes :
              {fixture("underlay.gif"), encoded(picture.convertToFormat(QImage::Format_RGB32), "JPEG"),
               encoded(picture, "ICO"), fixture("underlay.wmf"), fixture("underlay.emf"),
-              encoded(picture.convertToFormat(QImage::Format_RGB32), "BMP"), fixture("underlay.rle")}) {
+              encoded(picture.convertToFormat(QImage::Format_RGB32), "BMP"), fixture("underlay.rle"),
+              encoded(picture, "PNG"), encoded(picture, "WEBP"), encoded(picture, "TIFF"), DetailedSvg}) {
             const QString name = path(QStringLiteral("whole"));
             writeBytes(name, bytes);
             w->Picture1->setUnderlay(QImage());
@@ -549,6 +579,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
+    initialisePictureDecoding();
     TestHostileInputs test;
     return QTest::qExec(&test, argc, argv);
 }

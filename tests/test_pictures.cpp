@@ -4,12 +4,15 @@
 #include "picture.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
+
+#include <zlib.h>
 
 namespace {
 
@@ -30,6 +33,13 @@ QImage twoColours()
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, x < 10 ? Red : Blue);
+    return image;
+}
+
+QImage filled(QSize size, QRgb colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
     return image;
 }
 
@@ -61,13 +71,53 @@ QByteArray bmpHeader(qint32 width, qint32 height)
     return bytes + QByteArray(16, '\0');
 }
 
+QByteArray gzipped(const QByteArray &text)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        qFatal("cannot start gzip");
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(text.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.constData()));
+    stream.avail_in = uInt(text.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+        qFatal("cannot gzip");
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+// A 20 x 10 drawing: red left half, blue right half.
+const QByteArray TwoColourSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\">"
+                                 "<rect width=\"10\" height=\"10\" fill=\"#f00\"/><rect x=\"10\" width=\"10\" height=\"10\" fill=\"#00f\"/></svg>";
+
+// An SVG drawing of 20 x 10 pixels whose left half is red and whose right
+// half holds `element`, which refers to something outside the file.
+QByteArray svgAround(const QByteArray &element, const QByteArray &prolog = {})
+{
+    return prolog
+        + "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"20\" height=\"10\">"
+          "<rect width=\"10\" height=\"10\" fill=\"#f00\"/>" + element + "</svg>";
+}
+
+QByteArray fixtureBytes(const char *name)
+{
+    QFile f(fixture(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(PictureKind)
 
 class TestPictures : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { initialisePictureDecoding(); }
+
     void decodesEveryKnownKind_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -84,6 +134,22 @@ private slots:
                              << QPoint(2, 5) << Red << QPoint(17, 5) << Blue;
         QTest::newRow("jpeg") << encoded(picture, "JPEG") << QSize(20, 10) << QPoint(2, 5) << Red << QPoint(17, 5)
                               << Blue;
+        for (const char *format : {"PNG", "WEBP", "TIFF"})
+            QTest::newRow(format) << encoded(picture, format) << QSize(20, 10) << QPoint(2, 5) << Red << QPoint(17, 5)
+                                  << Blue;
+        QTest::newRow("svg") << TwoColourSvg << QSize(20, 10) << QPoint(2, 5) << Red << QPoint(17, 5) << Blue;
+        QTest::newRow("svgz") << gzipped(TwoColourSvg) << QSize(20, 10) << QPoint(2, 5) << Red << QPoint(17, 5)
+                              << Blue;
+        QTest::newRow("svg sized by its viewBox")
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 30 12\"><rect width=\"10\" height=\"12\" fill=\"red\"/></svg>")
+            << QSize(30, 12) << QPoint(2, 5) << Red << QPoint(20, 5) << QRgb(0);
+        QTest::newRow("svg sized by its drawing")
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"6\" height=\"4\" fill=\"red\"/></svg>")
+            << QSize(6, 4) << QPoint(1, 1) << Red << QPoint(5, 3) << Red;
+        QTest::newRow("svg with an embedded png")
+            << svgAround("<image x=\"10\" width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64,"
+                         + encoded(filled(QSize(2, 2), Blue), "PNG").toBase64() + "\"/>")
+            << QSize(20, 10) << QPoint(2, 5) << Red << QPoint(17, 5) << Blue;
 
         const auto file = [](const char *name) {
             QFile f(fixture(name));
@@ -142,12 +208,139 @@ private slots:
         QCOMPARE(loadPicture(misnamed).size(), QSize(20, 10));
     }
 
+    void contentTellsTheKind_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<PictureKind>("kind");
+        const QImage picture = twoColours();
+        QTest::newRow("png") << encoded(picture, "PNG") << PictureKind::Png;
+        QTest::newRow("webp") << encoded(picture, "WEBP") << PictureKind::WebP;
+        QTest::newRow("tiff, little-endian") << encoded(picture, "TIFF") << PictureKind::Tiff;
+        QTest::newRow("tiff, big-endian") << QByteArray("MM\0*\0\0\0\x08", 8) << PictureKind::Tiff;
+        QTest::newRow("riff, no webp") << QByteArray("RIFF\x04\0\0\0WAVE", 12) << PictureKind::Unknown;
+        QTest::newRow("svg") << TwoColourSvg << PictureKind::Svg;
+        QTest::newRow("svg after a prolog")
+            << QByteArray("\xEF\xBB\xBF \r\n<?xml version=\"1.0\"?>\n<!-- made > by hand -->\n"
+                          "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"svg11.dtd\" [ <!-- ]> --> ]>\n")
+                   + TwoColourSvg
+            << PictureKind::Svg;
+        QTest::newRow("svgz") << gzipped(TwoColourSvg) << PictureKind::CompressedSvg;
+        QTest::newRow("xml of another kind") << QByteArray("<?xml version=\"1.0\"?><html/>") << PictureKind::Unknown;
+        QTest::newRow("svg-like name") << QByteArray("<svgx/>") << PictureKind::Unknown;
+        QTest::newRow("gzip of text") << gzipped("3\r\n1\r\n2\r\n") << PictureKind::Unknown;
+    }
+    void contentTellsTheKind()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(PictureKind, kind);
+        QCOMPARE(pictureKindOf(bytes), kind);
+    }
+
+    // A reference to another file refuses the drawing; what Qt SVG ignores
+    // anyway (@import rules, external document types, links) may stay.
+    // Either way the blue picture, style sheet and drawing beside it never
+    // show.
+    void svgReadsNothingOutsideTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("image by absolute name") << svgAround("<image width=\"20\" height=\"10\" xlink:href=\"@/blue.png\"/>") << false;
+        QTest::newRow("image by relative name") << svgAround("<image width=\"20\" height=\"10\" xlink:href=\"blue.png\"/>") << false;
+        QTest::newRow("image by file address") << svgAround("<image width=\"20\" height=\"10\" xlink:href=\"file://@/blue.png\"/>") << false;
+        QTest::newRow("image by web address") << svgAround("<image width=\"20\" height=\"10\" xlink:href=\"http://127.0.0.1:9/blue.png\"/>") << false;
+        QTest::newRow("image by name that starts with data") << svgAround("<image width=\"20\" height=\"10\" xlink:href=\" data/blue.png\"/>") << false;
+        QTest::newRow("image under another prefix") << svgAround("<image width=\"20\" height=\"10\" href=\"blue.png\"/>") << false;
+        QTest::newRow("embedded drawing that names a file")
+            << svgAround("<image width=\"20\" height=\"10\" xlink:href=\"data:image/svg+xml;base64,"
+                         + svgAround("<image width=\"20\" height=\"10\" xlink:href=\"@/blue.png\"/>").toBase64() + "\"/>")
+            << false;
+        QTest::newRow("style-sheet instruction")
+            << svgAround("<rect x=\"10\" width=\"10\" height=\"10\"/>", "<?xml-stylesheet type=\"text/css\" href=\"@/blue.css\"?>")
+            << false;
+        QTest::newRow("use of another file") << svgAround("<use xlink:href=\"@/other.svg#blue\"/>") << false;
+        QTest::newRow("external entity")
+            << svgAround("<text>&x;</text>", "<!DOCTYPE svg [<!ENTITY x SYSTEM \"@/blue.css\">]>") << false;
+        QTest::newRow("css import") << svgAround("<style>@import url(\"@/blue.css\");</style><rect x=\"10\" width=\"10\" height=\"10\" fill=\"none\"/>") << true;
+        QTest::newRow("xinclude")
+            << svgAround("<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"@/other.svg\"/>") << false;
+        QTest::newRow("external document type")
+            << svgAround("", "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"@/svg11.dtd\">") << true;
+        QTest::newRow("link") << svgAround("<a xlink:href=\"http://127.0.0.1:9/\"><rect x=\"10\" width=\"1\" height=\"1\" fill=\"none\"/></a>") << true;
+    }
+    void svgReadsNothingOutsideTheFile()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(bool, loads);
+        QTemporaryDir dir;
+        QVERIFY(filled(QSize(20, 10), Blue).save(dir.filePath(QStringLiteral("blue.png"))));
+        const auto write = [&dir](const char *name, const QByteArray &bytes) {
+            QFile f(dir.filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        write("blue.css", "rect { fill: #00f }");
+        write("other.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect id=\"blue\" width=\"20\" height=\"10\" fill=\"#00f\"/></svg>");
+        write("svg11.dtd", "<!ENTITY x \"y\">");
+        svg.replace("@", QFile::encodeName(dir.path()));
+        const QString previousFolder = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path())); // where relative names would lead
+        const QImage picture = decodePicture(svg);
+        QDir::setCurrent(previousFolder);
+        QCOMPARE(!picture.isNull(), loads);
+        if (loads) {
+            QCOMPARE(picture.size(), QSize(20, 10));
+            QVERIFY(near(picture.pixel(2, 5), Red));
+            QCOMPARE(qAlpha(picture.pixel(15, 5)), 0);
+        }
+    }
+
+    // Nested entities would grow to gigabytes; they are refused before any
+    // is expanded, so the refusal needs no more memory than the file.
+    void svgEntitiesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QByteArray entities;
+        entities += "<!ENTITY a0 \"laughs laughs laughs laughs laughs laughs laughs laughs laughs laughs\">";
+        for (int i = 1; i < 12; ++i)
+            entities += QByteArray("<!ENTITY a") + QByteArray::number(i) + " \""
+                + QByteArray("&a") .append(QByteArray::number(i - 1)).append(";").repeated(10) + "\">";
+        QTest::newRow("billion laughs") << svgAround("<text>&a11;</text>", "<!DOCTYPE svg [" + entities + "]>");
+        QTest::newRow("one plain entity") << svgAround("<text>&a;</text>", "<!DOCTYPE svg [<!ENTITY a \"b\">]>");
+        QTest::newRow("parameter entity") << svgAround("", "<!DOCTYPE svg [<!ENTITY % a \"b\">]>");
+        QTest::newRow("bomb in svgz") << gzipped(svgAround("<text>&a11;</text>", "<!DOCTYPE svg [" + entities + "]>"));
+    }
+    void svgEntitiesAreRefused()
+    {
+        QFETCH(QByteArray, svg);
+        QVERIFY(decodePicture(svg).isNull());
+    }
+
     void refusesWhatIsNoPicture_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("text") << QByteArray("3\r\n10\r\n30\r\n-5\r\n20\r\n40\r\n60\r\n");
         QTest::newRow("empty") << QByteArray();
-        QTest::newRow("png") << encoded(twoColours(), "PNG");
+        const QByteArray png = encoded(twoColours(), "PNG");
+        QTest::newRow("png without its end") << png.chopped(12);
+        QTest::newRow("png cut in its data") << png.left(png.size() / 2);
+        QTest::newRow("huge png header") << fixtureBytes("huge.png");
+        QTest::newRow("webp bomb") << fixtureBytes("huge.webp");
+        const QByteArray webp = encoded(twoColours(), "WEBP");
+        QTest::newRow("webp without its end") << webp.chopped(1);
+        const QByteArray tiff = encoded(twoColours(), "TIFF");
+        QTest::newRow("tiff without its end") << tiff.chopped(1);
+        QTest::newRow("tiff cut in its pixels") << tiff.left(200);
+        QTest::newRow("svg cut off") << TwoColourSvg.chopped(3);
+        QTest::newRow("svgz cut off") << gzipped(TwoColourSvg).chopped(1);
+        QTest::newRow("svgz followed by more") << gzipped(TwoColourSvg) + gzipped(TwoColourSvg);
+        QTest::newRow("svg too wide") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20000\" height=\"1\"/>");
+        QTest::newRow("svg too large") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 6000 6000\"/>");
+        QTest::newRow("svg beyond any size") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1e30\" height=\"1e30\"/>");
+        QTest::newRow("svgz inside svgz") << gzipped(gzipped(TwoColourSvg));
+        // Inflates to more than a file may hold: refused as the inflated
+        // text grows past the limit.
+        QByteArray spaces(PictureLimits::MaxFileBytes, ' ');
+        QTest::newRow("svgz bomb") << gzipped(TwoColourSvg.left(TwoColourSvg.indexOf('>') + 1) + spaces + "</svg>");
         QTest::newRow("bmp magic only") << QByteArray("BM");
         QTest::newRow("huge bmp header") << bmpHeader(30000, 30000);
         QTest::newRow("wide bmp header") << bmpHeader(20000, 1);

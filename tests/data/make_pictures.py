@@ -17,9 +17,14 @@ underlay.emf  enhanced metafile, frame 96 x 72 pixels, a blue rectangle from
 underlay.rle  run-length encoded 8-bit bitmap, 16 x 8 pixels: red left half,
               green right half.
 underlay.gif  GIF, 16 x 8 pixels: red top half, blue bottom half.
+huge.png      PNG whose header claims 60000 x 60000 pixels, with one tiny
+              row of pixel data and its end.
+huge.webp     WebP whose canvas claims 60000 x 60000 pixels, around a 1 x 1
+              lossless picture.
 """
 import os
 import struct
+import zlib
 
 OUT = os.path.dirname(os.path.abspath(__file__))
 
@@ -151,6 +156,94 @@ def make_gif():
             + bytes([2]) + blocks + b"\x00" + b";")
 
 
+# ------------------------------------------------------------------- PNG --
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def make_png(width, height, rows):
+    """8-bit RGB PNG; `rows` are lists of (r, g, b), each row with filter 0.
+    The header may claim more rows than there are."""
+    raw = b"".join(b"\0" + b"".join(bytes(c) for c in row) for row in rows)
+    return (b"\x89PNG\r\n\x1a\n"
+            + png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + png_chunk(b"IDAT", zlib.compress(raw, 9))
+            + png_chunk(b"IEND", b""))
+
+
+# ------------------------------------------------------------------ WebP --
+class BitWriter:
+    """Bits least significant first, as WebP's lossless format packs them."""
+    def __init__(self):
+        self.value, self.count = 0, 0
+
+    def put(self, value, bits):
+        self.value |= value << self.count
+        self.count += bits
+
+    def bytes(self):
+        return self.value.to_bytes((self.count + 7) // 8, "little")
+
+
+def vp8l(width, height, argb):
+    """A lossless picture of one colour: every prefix code holds one symbol,
+    so each pixel takes no bits at all."""
+    bits = BitWriter()
+    bits.put(0x2F, 8)
+    bits.put(width - 1, 14)
+    bits.put(height - 1, 14)
+    bits.put(1, 1)          # alpha is used
+    bits.put(0, 3)          # version
+    bits.put(0, 1)          # no transform
+    bits.put(0, 1)          # no colour cache
+    bits.put(0, 1)          # no meta prefix codes
+    a, r, g, b = argb
+    for symbol in (g, r, b, a, 0):  # green, red, blue, alpha, distance
+        bits.put(1, 1)      # simple code
+        bits.put(0, 1)      # one symbol
+        bits.put(1, 1)      # of 8 bits
+        bits.put(symbol, 8)
+    return bits.bytes()
+
+
+def riff_chunk(kind, data):
+    return kind + struct.pack("<I", len(data)) + data + b"\0" * (len(data) & 1)
+
+
+def make_webp(width, height, argb, canvas=None):
+    """Lossless WebP; with `canvas` an extended header that claims that
+    canvas size around the picture."""
+    body = b""
+    if canvas:
+        cw, ch = canvas
+        body += riff_chunk(b"VP8X", bytes([0x10, 0, 0, 0]) + (cw - 1).to_bytes(3, "little")
+                           + (ch - 1).to_bytes(3, "little"))
+    body += riff_chunk(b"VP8L", vp8l(width, height, argb))
+    return b"RIFF" + struct.pack("<I", 4 + len(body)) + b"WEBP" + body
+
+
+# ------------------------------------------------------------------ TIFF --
+def make_tiff(rows):
+    """Uncompressed little-endian RGB TIFF in one strip; `rows` as for PNG."""
+    width, height = len(rows[0]), len(rows)
+    pixels = b"".join(bytes(c) for row in rows for c in row)
+    entries = [  # tag, type (3 SHORT, 4 LONG), count, value
+        (256, 4, 1, width), (257, 4, 1, height), (258, 3, 1, 8), (259, 3, 1, 1),
+        (262, 3, 1, 2), (273, 4, 1, 0), (277, 3, 1, 3), (278, 4, 1, height),
+        (279, 4, 1, len(pixels)), (284, 3, 1, 1),
+    ]
+    directory_at = 8
+    pixels_at = directory_at + 2 + 12 * len(entries) + 4
+    # Bits per sample: one SHORT for all three samples keeps the directory
+    # free of out-of-line values.
+    packed = b"".join(struct.pack("<HHI", tag, kind, count) + (
+        struct.pack("<HH", pixels_at if tag == 273 else value, 0) if kind == 3
+        else struct.pack("<I", pixels_at if tag == 273 else value))
+        for tag, kind, count, value in entries)
+    return (b"II*\0" + struct.pack("<I", directory_at) + struct.pack("<H", len(entries)) + packed
+            + b"\0\0\0\0" + pixels)
+
+
 def main():
     with open(os.path.join(OUT, "underlay.wmf"), "wb") as f:
         f.write(make_wmf())
@@ -160,6 +253,10 @@ def main():
         f.write(make_rle())
     with open(os.path.join(OUT, "underlay.gif"), "wb") as f:
         f.write(make_gif())
+    with open(os.path.join(OUT, "huge.png"), "wb") as f:
+        f.write(make_png(60000, 60000, [[(255, 0, 0)] * 4]))
+    with open(os.path.join(OUT, "huge.webp"), "wb") as f:
+        f.write(make_webp(1, 1, (255, 255, 0, 0), canvas=(60000, 60000)))
 
 
 if __name__ == "__main__":
