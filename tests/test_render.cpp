@@ -208,18 +208,36 @@ private slots:
         QVERIFY(!QFile::exists(path("u.bmp")));
     }
 
-    // Without --size the canvas takes the underlay's size.
+    // Without --size the canvas takes the underlay's size, in every format
+    // the program reads.
+    void underlayGivesItsSize_data()
+    {
+        QTest::addColumn<QString>("format");
+        for (const char *format : {"bmp", "png", "webp", "tiff", "svg"})
+            QTest::newRow(format) << QString::fromLatin1(format);
+    }
     void underlayGivesItsSize()
     {
-        QImage picture(123, 77, QImage::Format_RGB32);
-        picture.fill(qRgb(10, 200, 30));
-        QVERIFY(picture.save(path("under.bmp"), "BMP"));
-        QCOMPARE(render({QStringLiteral("--underlay"), path("under.bmp"), m_outline, path("u.bmp")}).status, 0);
+        QFETCH(QString, format);
+        const QString under = path("under.") + format;
+        if (format == QLatin1String("svg")) {
+            QFile svg(under);
+            QVERIFY(svg.open(QIODevice::WriteOnly));
+            svg.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"123\" height=\"77\">"
+                      "<rect width=\"123\" height=\"77\" fill=\"#0ac81e\"/></svg>");
+        } else {
+            QImage picture(123, 77, QImage::Format_RGB32);
+            picture.fill(qRgb(10, 200, 30));
+            QVERIFY(picture.save(under, format.toLatin1().constData(), 100));
+        }
+        QCOMPARE(render({QStringLiteral("--underlay"), under, m_outline, path("u.bmp")}).status, 0);
         const QImage out(path("u.bmp"));
         QCOMPARE(out.size(), QSize(123, 77));
         QCOMPARE(out.pixel(120, 2), qRgb(10, 200, 30));
-        QCOMPARE(render({QStringLiteral("--underlay"), path("under.bmp"), QStringLiteral("--size"),
-                         QStringLiteral("200x100"), m_outline, path("v.bmp")}).status, 0);
+        QCOMPARE(render({QStringLiteral("--underlay"), under, QStringLiteral("--size"), QStringLiteral("200x100"),
+                         m_outline, path("v.bmp")})
+                     .status,
+                 0);
         const QImage grown(path("v.bmp"));
         QCOMPARE(grown.size(), QSize(200, 100));
         QCOMPARE(grown.pixel(199, 99), qRgb(255, 255, 255));
