@@ -61,6 +61,15 @@ status=0
 QT_QPA_PLATFORM=offscreen timeout 3 "$root/bin/orvane" >"$work/run.log" 2>&1 || status=$?
 [ "$status" -eq 124 ] || { cat "$work/run.log" >&2; fail "installed program ended with status $status"; }
 
+# The installed renderer draws a map with nothing around it: no display,
+# no environment at all.
+[ -x "$root/bin/orvane-render" ] || fail "orvane-render missing"
+printf '3\r\n10\r\n200\r\n380\r\n20\r\n290\r\n40\r\n' >"$work/island.map"
+env -i "$root/bin/orvane-render" --scale 2 "$work/island.map" "$work/island.png" 2>"$work/render.log" ||
+    { cat "$work/render.log" >&2; fail "installed orvane-render failed"; }
+file "$work/island.png" | grep -q "PNG image data, 802 x 620" || fail "installed orvane-render wrote no 802 x 620 PNG"
+[ "$(env -i "$root/bin/orvane-render" --version)" = "orvane-render $version" ] || fail "orvane-render --version"
+
 # The package holds exactly the installed tree and asks for what it loads.
 cpack --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; fail "cpack failed"; }
@@ -70,7 +79,7 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|; s|/$||' | grep -v '^$' |
 (cd "$stage" && find . -mindepth 1 | sed 's|^\.||' | sort) >"$work/stage.list"
 diff -u "$work/stage.list" "$work/deb.list" || fail "package contents differ from the install tree"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6svg6 libwmf-0.2-7 libemf2svg1 qt6-translations-l10n fonts-ipafont-gothic; do
+for needed in libqt6widgets6 libqt6svg6 libwmf-0.2-7 libemf2svg1 qt6-translations-l10n fonts-ipafont-gothic qt6-image-formats-plugins; do
     echo "$depends" | grep -q "$needed" || fail "package does not depend on $needed: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
