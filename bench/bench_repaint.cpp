@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -39,9 +40,12 @@ void measureMoves(benchmark::State &state, bool persistentDrawing)
     giveCanvasSize(window, CanvasSize);
     drawSpreadOutline(window, Points);
     window.beginw_Click();
-    if (!persistentDrawing)
-        window.run_Click(); // after a run has started, later lines go to the screen only
-    window.Timer1->stop();
+    if (!persistentDrawing) {
+        // After the first segment of a run, later lines go to the screen only.
+        window.run_Click();
+        window.Timer1_Timer();
+        window.Timer1->stop();
+    }
     QCoreApplication::processEvents();
     int i = 0;
     for (auto _ : state) {

@@ -55,7 +55,7 @@ void drawLines(QPainter &painter, const std::vector<RecordedLine> &lines, const 
     QRgb colour = 0;
     int width = -1;
     for (const RecordedLine &l : lines) {
-        if (!within.isNull() && !lineBounds(l).intersects(within))
+        if (!within.isNull() && !lineMeets(l, within))
             continue;
         if (l.colour != colour || l.width != width) {
             colour = l.colour;
@@ -207,8 +207,7 @@ void ImageCanvas::settlePersistent() const
         markDirty(QRegion(QRect(QPoint(0, 0), m_size)));
         return;
     }
-    for (const QRect &r : area)
-        restoreArea(r);
+    restoreArea(area);
     markDirty(area);
 }
 
@@ -223,18 +222,22 @@ void ImageCanvas::settleScreen() const
     markDirty(tooMuch ? QRegion(QRect(QPoint(0, 0), m_size)) : area);
 }
 
-void ImageCanvas::restoreArea(const QRect &area) const
+// One painter for every piece of the area; clipped to a piece, the lines
+// set exactly the pixels they set when first drawn.
+void ImageCanvas::restoreArea(const QRegion &area) const
 {
     if (m_image.isNull() || area.isEmpty())
         return;
     endPainter();
     QPainter painter(&m_image);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setClipRect(area);
-    painter.fillRect(area, QColor::fromRgb(m_seaColour));
-    if (!m_underlay.isNull())
-        painter.drawImage(0, 0, m_underlay);
-    drawLines(painter, m_record.lines, area);
+    for (const QRect &piece : area) {
+        painter.setClipRect(piece);
+        painter.fillRect(piece, QColor::fromRgb(m_seaColour));
+        if (!m_underlay.isNull())
+            painter.drawImage(0, 0, m_underlay);
+        drawLines(painter, m_record.lines, piece);
+    }
 }
 
 void ImageCanvas::replayAll() const

@@ -81,7 +81,7 @@ private:
     void resetPersistentImage();
     void settlePersistent() const;
     void settleScreen() const;
-    void restoreArea(const QRect &area) const;
+    void restoreArea(const QRegion &area) const;
     void replayAll() const;
     void endPainter() const;
     void markDirty(const RecordedLine &line) const;

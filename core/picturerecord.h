@@ -66,3 +66,31 @@ inline QRectF lineBounds(const RecordedLine &l)
     return QRectF(QPointF(std::min(l.x1, l.x2) - margin, std::min(l.y1, l.y2) - margin),
                   QPointF(std::max(l.x1, l.x2) + margin, std::max(l.y1, l.y2) + margin));
 }
+
+// Whether a line's pixels can fall inside `area`: the segment, widened by
+// its pen, meets the rectangle (Liang-Barsky clipping). A long diagonal
+// passes by most small areas that its bounding box covers.
+inline bool lineMeets(const RecordedLine &l, const QRectF &area)
+{
+    const double margin = l.width / 2 + 2;
+    const QRectF r = area.adjusted(-margin, -margin, margin, margin);
+    double t0 = 0, t1 = 1;
+    const double dx = l.x2 - l.x1, dy = l.y2 - l.y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {l.x1 - r.left(), r.right() - l.x1, l.y1 - r.top(), r.bottom() - l.y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}

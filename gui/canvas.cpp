@@ -62,7 +62,7 @@ void Canvas::paintEvent(QPaintEvent *event)
         QRgb colour = 0;
         int width = -1;
         for (const RecordedLine &l : lines) {
-            if (!lineBounds(l).intersects(area))
+            if (!lineMeets(l, area))
                 continue;
             if (l.colour != colour || l.width != width) {
                 colour = l.colour;
