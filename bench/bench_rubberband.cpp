@@ -11,6 +11,7 @@
 
 #include "canvas.h"
 #include "form1.h"
+#include "mapsession.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -50,7 +51,7 @@ void measureMoves(benchmark::State &state, bool persistentDrawing)
     giveCanvasSize(window, CanvasSize);
     drawSpreadOutline(window, Points);
     window.beginw_Click();
-    window.Picture1->setPersistentDrawing(persistentDrawing);
+    window.session->canvas().setPersistentDrawing(persistentDrawing);
     PaintCounter counter;
     window.Picture1->installEventFilter(&counter);
     QCoreApplication::processEvents();
@@ -87,9 +88,9 @@ BENCHMARK(BM_RubberBandMove_PersistentOff)->Apply(bestOfRepetitions)->Unit(bench
 void copyAndDraw(benchmark::State &state, bool clipped)
 {
     Form1 window;
-    window.Picture1->resize(CanvasSize);
+    window.session->resizeCanvas(CanvasSize);
     drawSpreadOutline(window, Points);
-    const Outline &o = window.outline;
+    const Outline &o = window.session->outline();
     QImage picture(CanvasSize, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QImage screen(CanvasSize, QImage::Format_RGB32);

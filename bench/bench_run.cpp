@@ -7,6 +7,7 @@
 #include "benchmain.h"
 
 #include "form1.h"
+#include "mapsession.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -36,7 +37,7 @@ void BM_GenerationRun(benchmark::State &state)
         window.run_Click();
         loop.exec();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        if (window.GenPos != Points)
+        if (window.session->genPos() != Points)
             state.SkipWithError("the run did not reach the last point");
     }
 }

@@ -7,6 +7,7 @@
 #include "benchmain.h"
 
 #include "canvas.h"
+#include "imagecanvas.h"
 #include "canvasops.h"
 #include "subdivide.h"
 
@@ -68,14 +69,15 @@ void repaintOutsideTheTiming(benchmark::State &state)
 
 void BM_SubdivideSegment_Canvas(benchmark::State &state)
 {
-    Canvas canvas;
-    canvas.resize(CanvasSize);
+    ImageCanvas image;
+    image.resize(CanvasSize);
+    Canvas canvas(image);
     canvas.show();
-    canvas.setPersistentDrawing(false);
+    image.setPersistentDrawing(false);
     QCoreApplication::processEvents();
     for (auto _ : state) {
         SegmentValues seg = diagonal();
-        SubdivideSegment(seg, canvas);
+        SubdivideSegment(seg, image);
         repaintOutsideTheTiming(state);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "canvas.h"
 #include "form1.h"
+#include "mapsession.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -104,7 +105,7 @@ void giveCanvasSize(Form1 &window, const QSize &canvas)
 
 void drawSpreadOutline(Form1 &window, int count)
 {
-    const QSize size = window.Picture1->size();
+    const QSize size = window.session->canvas().size();
     window.beginw_Click();
     for (int i = 0; i < count; ++i) {
         // A coarse zig-zag that reaches every part of the canvas.
