@@ -6,6 +6,7 @@
 // points, outline comparisons, pixel counts and a straightforward reference
 // drawing of a canvas.
 
+#include "imagecanvas.h"
 #include "outline.h"
 #include "picturerecord.h"
 
@@ -93,6 +94,20 @@ inline QImage referenceDrawing(QSize size, QRgb sea, const QImage &underlay, con
         painter.drawLine(QLineF(l.x1, l.y1, l.x2, l.y2));
     }
     painter.end();
+    return image;
+}
+
+// The persistent image with the lines shown on screen only drawn over it,
+// as the Canvas widget shows it.
+inline QImage shown(const ImageCanvas &c)
+{
+    QImage image = c.persistentImage().copy();
+    QPainter painter(&image);
+    painter.setClipRect(image.rect());
+    for (const RecordedLine &l : c.screenLines()) {
+        painter.setPen(canvasPen(l.colour, l.width));
+        painter.drawLine(QLineF(l.x1, l.y1, l.x2, l.y2));
+    }
     return image;
 }
 

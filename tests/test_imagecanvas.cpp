@@ -14,20 +14,6 @@ using namespace SessionFixture;
 
 namespace {
 
-// The persistent image with the lines shown on screen only drawn over it,
-// as the Canvas widget shows it.
-QImage shown(const ImageCanvas &c)
-{
-    QImage image = c.persistentImage().copy();
-    QPainter painter(&image);
-    painter.setClipRect(image.rect());
-    for (const RecordedLine &l : c.screenLines()) {
-        painter.setPen(canvasPen(l.colour, l.width));
-        painter.drawLine(QLineF(l.x1, l.y1, l.x2, l.y2));
-    }
-    return image;
-}
-
 RecordedLine lineOf(QLineF l, int width, QRgb colour = Black)
 {
     return {l.x1(), l.y1(), l.x2(), l.y2(), colour, std::uint8_t(width)};
