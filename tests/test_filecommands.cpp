@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Orvane project
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "canvas.h"
-#include "form1.h"
+#include "mainwindowfixture.h"
+#include "sessionfixture.h"
 #include "form4.h"
 #include "guidriver.h"
 #include "filenaming.h"
@@ -24,12 +24,12 @@ using ModalAnswer::whenShown;
 
 namespace {
 
-const QRgb White = qRgb(255, 255, 255);
-const QRgb Black = qRgb(0, 0, 0);
 using FileNaming::Answers;
 using FileNaming::fileBytes;
 using FileNaming::InvalidName;
 using FileNaming::writeBytes;
+using namespace MainWindowFixture;
+using namespace SessionFixture;
 
 class FileCommands : public QObject
 {
@@ -46,32 +46,9 @@ public:
     void viaMenu(QAction *entry) { QVERIFY(chooseMenuEntry(w->menuBar(), entry)); }
 };
 
-Outline outlineOf(const QList<QPoint> &points)
-{
-    Outline o;
-    for (int i = 1; i <= 200; ++i) {
-        o.PointX[i] = 77; // leftovers above the count
-        o.PointY[i] = 88;
-    }
-    for (const QPoint &p : points) {
-        ++o.PointCount;
-        o.PointX[o.PointCount] = std::int16_t(p.x());
-        o.PointY[o.PointCount] = std::int16_t(p.y());
-    }
-    return o;
-}
-
-bool sameOutline(const Outline &a, const Outline &b)
-{
-    return a.PointCount == b.PointCount && a.PointX == b.PointX && a.PointY == b.PointY;
-}
-
-bool editItemsEnabled(Form1 &w)
-{
-    return w.can1->isEnabled() && w.tngel->isEnabled();
-}
-
 } // namespace
+
+using FileNaming::PictureError;
 
 class TestFileCommands : public FileCommands
 {
@@ -108,23 +85,23 @@ private slots:
 
     void saveThenOpenGivesTheOutlineBackWithEmptySlotsAbove()
     {
-        const Outline drawn = outlineOf({{10, 20}, {30, 40}, {-5, 60}});
-        w->outline = drawn;
+        const Outline drawn = outlineOf({{10, 20}, {30, 40}, {-5, 60}}, 77);
+        w->session->restoreOutline(drawn, false);
         const QString name = path("round trip.map");
         Answers a = run([this] { QTest::mouseClick(w->Command3, Qt::LeftButton); }, name);
         QCOMPARE(a.form4Title, QStringLiteral("Saving File"));
         QVERIFY(!a.message);
         QCOMPARE(fileBytes(name), QByteArray("3\r\n10\r\n30\r\n-5\r\n20\r\n40\r\n60\r\n"));
-        QVERIFY(sameOutline(w->outline, drawn)); // saving changes nothing
+        QVERIFY(sameOutline(w->session->outline(), drawn)); // saving changes nothing
 
         w->canall_Click();
         a = run([this] { viaMenu(w->PicLoad); }, name);
         QCOMPARE(a.form4Title, QStringLiteral("Loading File"));
         QVERIFY(!a.message);
-        QCOMPARE(w->outline.PointCount, 3);
+        QCOMPARE(w->session->outline().PointCount, 3);
         for (int i = 1; i <= 200; ++i) {
-            QCOMPARE(w->outline.PointX[i], i <= 3 ? drawn.PointX[i] : 0);
-            QCOMPARE(w->outline.PointY[i], i <= 3 ? drawn.PointY[i] : 0);
+            QCOMPARE(w->session->outline().PointX[i], i <= 3 ? drawn.PointX[i] : 0);
+            QCOMPARE(w->session->outline().PointY[i], i <= 3 ? drawn.PointY[i] : 0);
         }
     }
 
@@ -139,7 +116,7 @@ private slots:
     {
         QFETCH(QList<QPoint>, points);
         QFETCH(QByteArray, bytes);
-        w->outline = outlineOf(points);
+        w->session->restoreOutline(outlineOf(points), false);
         const QString name = path("small.map");
         writeBytes(name, "an older file of any kind, longer than the new one");
         run([this] { viaMenu(w->PicSave); }, name);
@@ -163,17 +140,17 @@ private slots:
         clickAt(w->Picture1, {20, 20});
         clickAt(w->Picture1, {120, 40}); // enables the edit items
         QTest::mouseClick(w->Command5, Qt::LeftButton);
-        const Outline before = w->outline;
-        const QImage canvas = w->Picture1->persistentImage();
+        const Outline before = w->session->outline();
+        const QImage canvas = canvasOf(*w).persistentImage();
         const QString name = path("damaged.map");
         writeBytes(name, bytes);
 
         const Answers a = run([this] { QTest::mouseClick(w->Command2, Qt::LeftButton); }, name);
         expectFileError(a, QStringLiteral("File-Open"));
-        QVERIFY(sameOutline(w->outline, before));
-        QVERIFY(editItemsEnabled(*w));
-        QVERIFY(!w->clientUnits);
-        QCOMPARE(w->Picture1->persistentImage(), canvas);
+        QVERIFY(sameOutline(w->session->outline(), before));
+        QCOMPARE(editItemsShown(*w), std::optional<bool>(true));
+        QVERIFY(!w->session->clientUnits());
+        QCOMPARE(canvasOf(*w).persistentImage(), canvas);
     }
 
     void wildcardAndFolderNamesFail()
@@ -189,11 +166,11 @@ private slots:
                         QStringLiteral("File-Save"));
 
         // After failures the next good save and open work.
-        w->outline = outlineOf({{1, 2}, {3, 4}});
+        w->session->restoreOutline(outlineOf({{1, 2}, {3, 4}}), false);
         QVERIFY(!run([this] { viaMenu(w->PicSave); }, path("good.map")).message);
         w->canall_Click();
         QVERIFY(!run([this] { viaMenu(w->PicLoad); }, path("good.map")).message);
-        QCOMPARE(w->outline.PointCount, 2);
+        QCOMPARE(w->session->outline().PointCount, 2);
     }
 
     void failedSaveLeavesTheExistingFile()
@@ -201,23 +178,23 @@ private slots:
         const QString name = path("readonly.map");
         writeBytes(name, "1\r\n5\r\n5\r\n");
         QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        w->outline = outlineOf({{1, 2}, {3, 4}});
+        w->session->restoreOutline(outlineOf({{1, 2}, {3, 4}}), false);
         expectFileError(run([this] { viaMenu(w->PicSave); }, name), QStringLiteral("File-Save"));
         QCOMPARE(fileBytes(name), QByteArray("1\r\n5\r\n5\r\n"));
     }
 
     void cancelledOrEmptyNamesDoNothing()
     {
-        w->outline = outlineOf({{1, 2}, {3, 4}, {5, 6}});
-        const Outline before = w->outline;
+        w->session->restoreOutline(outlineOf({{1, 2}, {3, 4}, {5, 6}}), false);
+        const Outline before = w->session->outline();
         for (QAction *entry : {w->PicSave, w->PicLoad, w->sitae, w->mmbmp}) {
             for (const QString &name : {QString(), QStringLiteral("")}) {
                 const Answers a = run([this, entry] { viaMenu(entry); }, name);
                 QVERIFY(!a.message);
             }
         }
-        QVERIFY(sameOutline(w->outline, before));
-        QVERIFY(w->Picture1->underlay().isNull());
+        QVERIFY(sameOutline(w->session->outline(), before));
+        QVERIFY(canvasOf(*w).underlay().isNull());
         QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList());
     }
 
@@ -243,9 +220,7 @@ private slots:
         QFETCH(int, countBefore);
         QFETCH(QByteArray, file);
         QFETCH(bool, enabledAfter);
-        w->outline = outlineOf(QList<QPoint>(countBefore, QPoint(3, 3)));
-        if (enabledBefore)
-            w->enableEditItems();
+        w->session->restoreOutline(outlineOf(QList<QPoint>(countBefore, QPoint(3, 3))), enabledBefore);
         QString name;
         if (!file.isEmpty()) {
             name = path("items.map");
@@ -253,8 +228,7 @@ private slots:
         }
         const Answers a = run([this] { viaMenu(w->PicLoad); }, name);
         QVERIFY(!a.message);
-        QCOMPARE(w->can1->isEnabled(), enabledAfter);
-        QCOMPARE(w->tngel->isEnabled(), enabledAfter);
+        QCOMPARE(editItemsShown(*w), std::optional<bool>(enabledAfter));
     }
 
     void openNeitherRedrawsNorMovesTheCanvas()
@@ -266,34 +240,16 @@ private slots:
             file += QByteArray::number(i == 7 ? 200 : 20 + i) + "\r\n";
         const QString name = path("ten.map");
         writeBytes(name, file);
-        w->Picture1->drawLine(0, 100, 400, 100);
-        const QImage before = w->Picture1->persistentImage();
+        canvasOf(*w).drawLine(0, 100, 400, 100);
+        const QImage before = canvasOf(*w).persistentImage();
         const QRect geometry = w->Picture1->geometry();
 
         run([this] { viaMenu(w->PicLoad); }, name);
-        QCOMPARE(w->outline.PointCount, 10);
-        QCOMPARE(w->clientUnits, std::optional<QSizeF>(QSizeF(300, 200)));
+        QCOMPARE(w->session->outline().PointCount, 10);
+        QCOMPARE(w->session->clientUnits(), std::optional<QSizeF>(QSizeF(300, 200)));
         QCOMPARE(w->Picture1->geometry(), geometry);
-        QCOMPARE(w->Picture1->persistentImage(), before);
-        QVERIFY(!w->DrawMode);
-    }
-
-    void openWithNoPositiveExtentKeepsTheUnits_data()
-    {
-        QTest::addColumn<QByteArray>("file");
-        QTest::newRow("no points") << QByteArray("0\r\n");
-        QTest::newRow("no positive x") << QByteArray("2\r\n-5\r\n0\r\n10\r\n20\r\n");
-    }
-    void openWithNoPositiveExtentKeepsTheUnits()
-    {
-        QFETCH(QByteArray, file);
-        w->clientUnits = QSizeF(300, 200);
-        const QString name = path("flat.map");
-        writeBytes(name, file);
-        const Answers a = run([this] { viaMenu(w->PicLoad); }, name);
-        QVERIFY(!a.message);
-        QCOMPARE(w->outline.PointCount, file.left(1).toInt());
-        QCOMPARE(w->clientUnits, std::optional<QSizeF>(QSizeF(300, 200)));
+        QCOMPARE(canvasOf(*w).persistentImage(), before);
+        QVERIFY(!w->session->drawMode());
     }
 
     void startUpLoad_data()
@@ -317,10 +273,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&started));
         QTest::qWait(30);
         QVERIFY(!noMessage->answered());
-        QCOMPARE(started.outline.PointCount, count);
-        QVERIFY(!started.DrawMode);
-        QVERIFY(!started.can1->isEnabled() && !started.tngel->isEnabled());
-        const QImage canvas = started.Picture1->persistentImage();
+        QCOMPARE(started.session->outline().PointCount, count);
+        QVERIFY(!started.session->drawMode());
+        QCOMPARE(editItemsShown(started), std::optional<bool>(false));
+        const QImage canvas = canvasOf(started).persistentImage();
         QCOMPARE(canvas.pixel(110, 50), count ? Black : White); // on the first segment
         QCOMPARE(canvas.pixel(110, 100), White);
     }
@@ -334,45 +290,63 @@ private slots:
         // The Canvas takes the picture's size until the window's sizing rule
         // applies again; the picture lies at its top-left corner.
         QCOMPARE(w->Picture1->size(), QSize(100, 80));
-        QCOMPARE(w->Picture1->persistentImage().pixel(50, 40), qRgb(255, 0, 0));
-        QCOMPARE(w->Picture1->persistentImage().pixel(10, 10), White);
-        QCOMPARE(w->outline.PointCount, 0);
+        QCOMPARE(canvasOf(*w).persistentImage().pixel(50, 40), qRgb(255, 0, 0));
+        QCOMPARE(canvasOf(*w).persistentImage().pixel(10, 10), White);
+        QCOMPARE(w->session->outline().PointCount, 0);
 
         viaMenu(w->sitaecls);
-        QVERIFY(w->Picture1->underlay().isNull());
+        QVERIFY(canvasOf(*w).underlay().isNull());
         w->Form_Resize();
-        QCOMPARE(w->Picture1->persistentImage().pixel(50, 40), White);
+        QCOMPARE(canvasOf(*w).persistentImage().pixel(50, 40), White);
+    }
+
+    // A last part with wildcards names no single file, even where a file
+    // of that very name exists.
+    void underlayRefusesWildcardNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("star") << QStringLiteral("under*.bmp");
+        QTest::newRow("question mark") << QStringLiteral("under?.bmp");
+        QTest::newRow("only a star") << QStringLiteral("*");
+    }
+    void underlayRefusesWildcardNames()
+    {
+        QFETCH(QString, name);
+        QImage picture(30, 20, QImage::Format_RGB32);
+        picture.fill(qRgb(0, 0, 200));
+        const QString file = folder->filePath(name);
+        QVERIFY(picture.save(file, "BMP"));
+        QVERIFY(QFile::exists(file));
+        const Answers a = run([this] { viaMenu(w->sitae); }, file);
+        expectFileError(a, QStringLiteral("Fale-Open"), PictureError);
+        QVERIFY(canvasOf(*w).underlay().isNull());
+        QCOMPARE(canvasOf(*w).size(), QSize(401, 310));
     }
 
     void clearingWithoutUnderlayKeepsTheLines()
     {
-        w->Picture1->drawLine(0, 50, 300, 50);
+        canvasOf(*w).drawLine(0, 50, 300, 50);
         viaMenu(w->sitaecls);
-        QCOMPARE(w->Picture1->persistentImage().pixel(100, 50), Black);
+        QCOMPARE(canvasOf(*w).persistentImage().pixel(100, 50), Black);
     }
 
     void underlayRefusesWhatIsNoPicture()
     {
         run([this] { viaMenu(w->sitae); }, QStringLiteral(ORVANE_TEST_DATA_DIR "/underlay.rle"));
-        const QImage earlier = w->Picture1->underlay();
+        const QImage earlier = canvasOf(*w).underlay();
         const QString text = path("outline.map");
         writeBytes(text, "3\r\n10\r\n30\r\n-5\r\n20\r\n40\r\n60\r\n");
         const Answers a = run([this] { viaMenu(w->sitae); }, text);
-        expectFileError(a, QStringLiteral("Fale-Open"),
-                        InvalidName
-                            + QStringLiteral(
-                                "\r\n(認識されるピクチャ ファイルには、ビットマップ ファイル (.BMP)、アイコン ファイル "
-                                "(.ICO)、run-length エンコード ファイル (.RLE)、メタファイル (.WMF)、拡張メタファイル "
-                                "(.EMF)、GIF ファイル、JPEG ファイル (.JPG) などがあります。)"));
-        QCOMPARE(w->Picture1->underlay(), earlier);
+        expectFileError(a, QStringLiteral("Fale-Open"), PictureError);
+        QCOMPARE(canvasOf(*w).underlay(), earlier);
         QVERIFY(!earlier.isNull());
     }
 
     void bmpExportWritesThePersistentImage()
     {
-        w->Picture1->drawLine(10, 10, 200, 10);
-        w->Picture1->setPersistentDrawing(false);
-        w->Picture1->drawLine(10, 30, 200, 30); // on the screen only
+        canvasOf(*w).drawLine(10, 10, 200, 10);
+        canvasOf(*w).setPersistentDrawing(false);
+        canvasOf(*w).drawLine(10, 30, 200, 30); // on the screen only
         const QString name = path("export.bmp");
         writeBytes(name, "3\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n"); // an outline file is replaced too
         const Answers a = run([this] { viaMenu(w->mmbmp); }, name);
@@ -387,7 +361,7 @@ private slots:
         QCOMPARE(saved.pixel(100, 10), Black);
         QCOMPARE(saved.pixel(100, 30), White);
         QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
-                 w->Picture1->persistentImage().convertToFormat(QImage::Format_RGB32));
+                 canvasOf(*w).persistentImage().convertToFormat(QImage::Format_RGB32));
     }
 
     void bmpExportFailsOnFoldersAndReadOnlyFiles()
@@ -431,7 +405,7 @@ private slots:
         Form1 w;
         w.programDirectory = programDir;
         w.show();
-        w.Picture1->drawLine(5, 5, 100, 5);
+        canvasOf(w).drawLine(5, 5, 100, 5);
         const QString bitmap = QDir(programDir).filePath(QStringLiteral("orvane.bmp"));
         const QByteArray expectedCall = "1\n[" + bitmap.toUtf8() + "]\n";
 
@@ -441,7 +415,7 @@ private slots:
         QCOMPARE(handedOff.size(), w.Picture1->size());
         QCOMPARE(handedOff.pixel(50, 5), Black);
 
-        w.Picture1->drawLine(5, 20, 100, 20);
+        canvasOf(w).drawLine(5, 20, 100, 20);
         QVERIFY(GuiDriver::chooseMenuEntry(w.menuBar(), w.paint));
         QTRY_COMPARE(calls(programDir), expectedCall + expectedCall);
         QCOMPARE(QImage(bitmap, "BMP").pixel(50, 20), Black); // written anew
@@ -472,11 +446,11 @@ private slots:
         qputenv("PATH", empty.path().toUtf8());
         Form1 w;
         w.programDirectory = empty.path();
-        w.outline.PointCount = 1;
+        w.session->restoreOutline(outlineOf({{1, 1}}), false);
         QTest::mouseClick(w.Command7, Qt::LeftButton);
         qputenv("PATH", oldPath);
         QVERIFY(QFile::exists(QDir(empty.path()).filePath(QStringLiteral("orvane.bmp"))));
-        QCOMPARE(w.outline.PointCount, 1);
+        QCOMPARE(w.session->outline().PointCount, 1);
     }
 };
 

@@ -1,15 +1,25 @@
 // SPDX-FileCopyrightText: 2026 The Orvane project
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "canvas.h"
 #include "clientarea.h"
-#include "form1.h"
+#include "filenaming.h"
 #include "guidriver.h"
+#include "mainwindowfixture.h"
+#include "sessionfixture.h"
 
+#include <QDir>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QToolTip>
+#include <QWindowStateChangeEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+using namespace MainWindowFixture;
+using namespace SessionFixture;
 
 class TestForm1 : public QObject
 {
@@ -117,14 +127,16 @@ private slots:
         Form1 w;
         w.show();
         QCOMPARE(w.Picture1->geometry(), QRect(0, 32, 401, 310));
-        const QImage img = w.Picture1->persistentImage();
+        const QImage img = canvasOf(w).persistentImage();
         QCOMPARE(img.size(), QSize(401, 310));
-        QCOMPARE(img.pixel(200, 150), qRgb(255, 255, 255));
-        QCOMPARE(w.Picture1->penWidth(), 1);
-        QCOMPARE(w.Picture1->lineColour(), qRgb(0, 0, 0));
-        QVERIFY(w.Picture1->persistentDrawing());
-        QCOMPARE(w.outline.PointCount, 0);
-        QVERIFY(!w.DrawMode);
+        QCOMPARE(countPixels(img, White), 401 * 310);
+        QCOMPARE(screen(w), img);
+        QCOMPARE(canvasOf(w).penWidth(), 1);
+        QCOMPARE(canvasOf(w).lineColour(), Black);
+        QVERIFY(canvasOf(w).persistentDrawing());
+        QCOMPARE(w.session->outline().PointCount, 0);
+        QVERIFY(!w.session->drawMode());
+        QCOMPARE(editItemsShown(w), std::optional<bool>(false));
     }
 
     void canvasFollowsTheClientArea_data()
@@ -139,11 +151,11 @@ private slots:
         Form1 w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.Picture1->drawLine(0, 5, 150, 5);
+        canvasOf(w).drawLine(0, 5, 150, 5);
         w.resize(clientSize + QSize(0, w.menuBar()->height()));
         QTRY_COMPARE(w.clientArea->size(), clientSize);
         QCOMPARE(w.Picture1->geometry(), QRect(QPoint(0, 32), clientSize));
-        const QImage img = w.Picture1->persistentImage();
+        const QImage img = canvasOf(w).persistentImage();
         QCOMPARE(img.size(), clientSize);
         QCOMPARE(img.pixel(100, 5), qRgb(0, 0, 0)); // the drawing stays
         QCOMPARE(img.pixel(img.width() - 1, img.height() - 1), qRgb(255, 255, 255));
@@ -156,11 +168,157 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QImage picture(600, 500, QImage::Format_RGB32);
         picture.fill(Qt::green);
-        w.Picture1->setUnderlay(picture);
+        w.session->setUnderlay(picture);
         QCoreApplication::processEvents();
         QCOMPARE(w.Picture1->size(), QSize(600, 500));
         w.resize(w.width() + 10, w.height());
         QTRY_COMPARE(w.Picture1->size(), w.clientArea->size());
+        QCOMPARE(canvasOf(w).size(), w.clientArea->size());
+    }
+
+    // Sizing follows the window being resized, shown or restored, not
+    // tooltips, menus, runs or the file-name window painting over it.
+    void underlaySizeSurvivesWhatOnlyRepaints()
+    {
+        auto w = shownMainWindow();
+        QVERIFY(w);
+        QTemporaryDir dir;
+        QImage picture(600, 500, QImage::Format_RGB32);
+        picture.fill(qRgb(0, 160, 0));
+        const QString underlay = dir.filePath(QStringLiteral("big.bmp"));
+        QVERIFY(picture.save(underlay, "BMP"));
+        QVERIFY(!FileNaming::nameFile([&] { QVERIFY(GuiDriver::chooseMenuEntry(w->menuBar(), w->sitae)); }, underlay)
+                     .message);
+        QTest::qWait(20);
+        QCOMPARE(canvasOf(*w).size(), QSize(600, 500));
+
+        // The tooltip of Command2.
+        const QPoint onCommand2 = w->Command2->rect().center();
+        QTest::mouseMove(w->Command2, onCommand2);
+        QHelpEvent help(QEvent::ToolTip, onCommand2, w->Command2->mapToGlobal(onCommand2));
+        QApplication::sendEvent(w->Command2, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QToolTip::hideText();
+        QTest::qWait(20);
+        QCOMPARE(canvasOf(*w).size(), QSize(600, 500));
+
+        // A menu opened and closed.
+        QTest::mouseClick(w->menuBar(), Qt::LeftButton, {}, w->menuBar()->actionGeometry(w->File->menuAction()).center());
+        QVERIFY(QTest::qWaitForWindowExposed(w->File));
+        w->File->close();
+        QTest::qWait(20);
+        QCOMPARE(canvasOf(*w).size(), QSize(600, 500));
+
+        // A run, and the export's file-name window cancelled.
+        w->beginw_Click();
+        w->Picture1_MouseUp(1, 0, 50, 50);
+        w->Picture1_MouseUp(1, 0, 550, 450);
+        QTest::mouseClick(w->Command6, Qt::LeftButton);
+        QTRY_VERIFY(!w->session->timerRunning());
+        QVERIFY(!FileNaming::nameFile([&] { QVERIFY(GuiDriver::chooseMenuEntry(w->menuBar(), w->mmbmp)); }, QString())
+                     .message);
+        QTest::qWait(20);
+        QCOMPARE(canvasOf(*w).size(), QSize(600, 500));
+        QCOMPARE(w->Picture1->size(), QSize(600, 500));
+
+        const QString exported = dir.filePath(QStringLiteral("export.bmp"));
+        QVERIFY(!FileNaming::nameFile([&] { QVERIFY(GuiDriver::chooseMenuEntry(w->menuBar(), w->mmbmp)); }, exported)
+                     .message);
+        QCOMPARE(QImage(exported, "BMP").size(), QSize(600, 500));
+
+        w->resize(w->width() + 10, w->height());
+        QTRY_COMPARE(canvasOf(*w).size(), w->clientArea->size());
+    }
+
+    void showingOrRestoringTheWindowSizesTheCanvas_data()
+    {
+        QTest::addColumn<bool>("minimise");
+        QTest::newRow("hidden and shown") << false;
+        QTest::newRow("minimised and restored") << true;
+    }
+    void showingOrRestoringTheWindowSizesTheCanvas()
+    {
+        QFETCH(bool, minimise);
+        auto w = shownMainWindow();
+        QVERIFY(w);
+        QTest::qWait(50); // the window system's own events after showing have passed
+        w->session->setUnderlay(checkerboard({600, 500}));
+        QTest::qWait(50);
+        QCOMPARE(canvasOf(*w).size(), QSize(600, 500));
+        if (minimise) {
+            // What the window system reports as the window comes back from
+            // the task bar; the offscreen platform hides and shows no window.
+            QWindowStateChangeEvent restored(Qt::WindowMinimized);
+            QApplication::sendEvent(w.get(), &restored);
+        } else {
+            w->hide();
+            w->show();
+        }
+        QTRY_COMPARE(canvasOf(*w).size(), w->clientArea->size());
+        QCOMPARE(w->Picture1->size(), QSize(401, 310));
+    }
+
+    // Each button does what its menu entry does.
+    void buttonsDoWhatTheirEntriesDo_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("Command1 新規作成") << "Command1" << "canall";
+        QTest::newRow("Command2 開く") << "Command2" << "PicLoad";
+        QTest::newRow("Command3 保存") << "Command3" << "PicSave";
+        QTest::newRow("Command4 描画開始") << "Command4" << "beginw";
+        QTest::newRow("Command5 描画終了") << "Command5" << "endw";
+        QTest::newRow("Command6 地図化") << "Command6" << "run";
+        QTest::newRow("Command7 ペイントの起動") << "Command7" << "paint";
+    }
+    void buttonsDoWhatTheirEntriesDo()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, entry);
+        struct Outcome
+        {
+            QString form4Title;
+            int points = 0;
+            bool drawing = false, running = false, handedOff = false, saved = false;
+            bool operator==(const Outcome &) const = default;
+        };
+        const auto outcomeOf = [&](bool byButton) {
+            QTemporaryDir dir;
+            const QString saved = dir.filePath(QStringLiteral("saved.map"));
+            auto w = shownMainWindow();
+            w->programDirectory = dir.path(); // no Pbrush there: only the bitmap is written
+            w->beginw_Click();
+            for (const QPoint p : {QPoint(20, 20), QPoint(200, 40), QPoint(120, 200)})
+                w->Picture1_MouseUp(1, 0, p.x(), p.y());
+            w->endw_Click();
+            w->beginw_Click();
+            const auto command = [&] {
+                if (byButton)
+                    QTest::mouseClick(w->findChild<QPushButton *>(button), Qt::LeftButton);
+                else
+                    QVERIFY(GuiDriver::chooseMenuEntry(w->menuBar(), w->findChild<QAction *>(entry)));
+            };
+            Outcome o;
+            if (entry == QLatin1String("PicLoad") || entry == QLatin1String("PicSave"))
+                o.form4Title = FileNaming::nameFile(command, entry == QLatin1String("PicSave") ? saved : QString())
+                                   .form4Title;
+            else
+                command();
+            o.points = w->session->outline().PointCount;
+            o.drawing = w->session->drawMode();
+            o.running = w->Timer1->isActive() && w->session->timerRunning();
+            o.handedOff = QFile::exists(QDir(dir.path()).filePath(QStringLiteral("orvane.bmp")));
+            o.saved = QFile::exists(saved);
+            w->Timer1->stop();
+            return o;
+        };
+        const Outcome byButton = outcomeOf(true);
+        const Outcome byEntry = outcomeOf(false);
+        QCOMPARE(byButton.form4Title, byEntry.form4Title);
+        QVERIFY(byButton == byEntry);
+        // And the command did something.
+        QVERIFY(byButton.points == 0 || !byButton.drawing || byButton.running || byButton.handedOff
+                || byButton.saved || !byButton.form4Title.isEmpty() || button == QLatin1String("Command4"));
     }
 
     void closeEndsTheProgramAtOnce()

@@ -28,25 +28,25 @@ class TestForm4 : public QObject
 {
     Q_OBJECT
 
-    QLineEdit field{QStringLiteral("Text1")};
-
     // Shows a fresh window modally, lets `answer` act on it, and returns the
-    // file-name field once the window has closed.
+    // name it handed over once it has closed.
     QString use(const std::function<void(Form4 *)> &answer, const QString &filter = QString())
     {
-        Form4 form(&field);
+        Form4 form(nullptr);
         form.setFilter(filter);
         const auto answered = whenShown<Form4>(answer);
-        form.showModal();
+        const QString name = form.showModal();
         if (!answered->answered())
             qWarning("the window was not answered");
-        return field.text();
+        if (form.fileName() != name)
+            qWarning("fileName() differs from what showModal() returned");
+        return name;
     }
 
 private slots:
     void loadsWithItsDesignAndPlace()
     {
-        Form4 form(&field);
+        Form4 form(nullptr);
         QCOMPARE(form.windowTitle(), QStringLiteral("Form4"));
         QCOMPARE(form.Text1->text(), initialEntry());
         QCOMPARE(form.size(), QSize(465, 67));
@@ -89,26 +89,77 @@ private slots:
 
     void cancelAndCloseBoxHandOverNothing()
     {
-        field.setText(QStringLiteral("/earlier/choice.map"));
-        QCOMPARE(use([](Form4 *f) { QTest::mouseClick(f->Command2, Qt::LeftButton); }), QString());
-        field.setText(QStringLiteral("/earlier/choice.map"));
+        QCOMPARE(use([](Form4 *f) {
+                     f->Text1->setText(QStringLiteral("/typed/choice.map"));
+                     QTest::mouseClick(f->Command2, Qt::LeftButton);
+                 }),
+                 QString());
         QCOMPARE(use([](Form4 *f) { f->close(); }), QString());
     }
 
-    void enterAndEscapeAreNoButtons()
+    // No default button: Enter and Escape in the entry box do nothing.
+    void enterAndEscapeInTheEntryDoNothing()
     {
         bool stillOpen = false;
         const QString result = use([&stillOpen](Form4 *f) {
+            for (QPushButton *b : {f->Command1, f->Command2, f->Command3})
+                QVERIFY(!b->isDefault() && !b->autoDefault());
             f->Text1->setFocus();
             QTest::keyClick(f->Text1, Qt::Key_Return);
+            QTest::keyClick(f->Text1, Qt::Key_Enter);
             QTest::keyClick(f->Text1, Qt::Key_Escape);
-            f->Command2->setFocus();
-            QTest::keyClick(f->Command2, Qt::Key_Return);
             stillOpen = f->isVisible();
             QTest::mouseClick(f->Command1, Qt::LeftButton);
         });
         QVERIFY(stillOpen);
         QCOMPARE(result, initialEntry());
+    }
+
+    // Enter on a focused button clicks it, as Space does.
+    void keysOnAFocusedButtonClickIt_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QString>("handedOver"); // null: nothing
+        QTest::newRow("Enter on OK") << "Command1" << Qt::Key_Return << "typed.map";
+        QTest::newRow("keypad Enter on OK") << "Command1" << Qt::Key_Enter << "typed.map";
+        QTest::newRow("Space on OK") << "Command1" << Qt::Key_Space << "typed.map";
+        QTest::newRow("Enter on Cancel") << "Command2" << Qt::Key_Return << QString();
+        QTest::newRow("Space on Cancel") << "Command2" << Qt::Key_Space << QString();
+    }
+    void keysOnAFocusedButtonClickIt()
+    {
+        QFETCH(QString, button);
+        QFETCH(Qt::Key, key);
+        QFETCH(QString, handedOver);
+        bool closedByKey = false;
+        const QString result = use([&](Form4 *f) {
+            f->Text1->setText(QStringLiteral("typed.map"));
+            auto *b = f->findChild<QPushButton *>(button);
+            b->setFocus();
+            QTest::keyClick(b, key);
+            closedByKey = !f->isVisible();
+            if (f->isVisible())
+                f->close();
+        });
+        QVERIFY(closedByKey);
+        QCOMPARE(result, handedOver.isNull() ? QString() : handedOver);
+    }
+
+    void enterOnBrowseOpensTheBrowser()
+    {
+        bool browsed = false;
+        use([&browsed](Form4 *f) {
+            const auto browse = whenShown<QFileDialog>([&browsed](QFileDialog *dialog) {
+                browsed = true;
+                dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+            });
+            f->Command3->setFocus();
+            QTest::keyClick(f->Command3, Qt::Key_Return);
+            QVERIFY(f->isVisible());
+            f->close();
+        });
+        QVERIFY(browsed);
     }
 
     void browseOffersTheCallersFilterAndTakesTheChosenPath()

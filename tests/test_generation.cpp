@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Orvane project
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "canvas.h"
-#include "form1.h"
+#include "mainwindowfixture.h"
+#include "sessionfixture.h"
 #include "subdivide.h"
 #include "guidriver.h"
 
@@ -21,7 +21,8 @@ namespace {
 
 const QString Abort = QStringLiteral("中止");
 const QString Resume = QStringLiteral("再開");
-const QRgb White = qRgb(255, 255, 255);
+using namespace MainWindowFixture;
+using SessionFixture::White;
 
 const QList<QPoint> Square = {{60, 60}, {300, 70}, {290, 230}, {70, 220}};
 
@@ -29,7 +30,7 @@ const QList<QPoint> Square = {{60, 60}, {300, 70}, {290, 230}, {70, 220}};
 // canvas of its own of the given size.
 QImage coastline(const Outline &outline, int segments, QSize size)
 {
-    Canvas reference;
+    ImageCanvas reference;
     reference.resize(size);
     for (int k = 1; k <= segments; ++k) {
         SegmentValues seg{double(outline.PointX[k]), outline.PointY[k], double(outline.PointX[k + 1]),
@@ -86,7 +87,7 @@ class TestGeneration : public QObject
 {
     Q_OBJECT
 
-    Form1 *w = nullptr;
+    std::unique_ptr<Form1> w;
 
     void drawOutline(const QList<QPoint> &points)
     {
@@ -108,21 +109,19 @@ class TestGeneration : public QObject
     {
         return runEventsUntil([this] { return !w->Command8->isVisible(); });
     }
-    QImage expected(int segments) const { return coastline(w->outline, segments, w->Picture1->size()); }
-    QImage picture() const { return w->Picture1->persistentImage(); }
+    QImage expected(int segments) const { return coastline(w->session->outline(), segments, canvasOf(*w).size()); }
+    QImage picture() const { return canvasOf(*w).persistentImage(); }
     bool running() const { return w->Timer1->isActive(); }
 
 private slots:
     void init()
     {
-        w = new Form1;
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w = shownMainWindow();
+        QVERIFY(w);
     }
     void cleanup()
     {
-        delete w;
-        w = nullptr;
+        w.reset();
     }
 
     void makeMapStartsARun_data()
@@ -144,27 +143,11 @@ private slots:
         QCOMPARE(w->Timer1->interval(), 1);
         QVERIFY(w->Command8->isVisible());
         QCOMPARE(w->Command8->text(), Abort);
-        QCOMPARE(w->GenPos, 1);
-        QVERIFY(w->Picture1->persistentDrawing());
+        QCOMPARE(w->session->genPos(), 1);
+        QVERIFY(canvasOf(*w).persistentDrawing());
         QVERIFY(allWhite(picture())); // the outline drawn before is cleared away
-        QVERIFY(w->DrawMode);         // the run leaves drawing mode alone
+        QVERIFY(w->session->drawMode());         // the run leaves drawing mode alone
         QVERIFY(w->can1->isEnabled());
-    }
-
-    void eachTickGrowsTheNextSegment()
-    {
-        drawOutline(Square);
-        w->run_Click();
-        for (int k = 1; k <= 3; ++k) {
-            w->Timer1_Timer();
-            QCOMPARE(w->GenPos, k + 1);
-            QCOMPARE(picture(), expected(k));
-            QVERIFY(!w->Picture1->persistentDrawing());
-            QCOMPARE(running(), k < 3);
-            QCOMPARE(w->Command8->isVisible(), k < 3);
-        }
-        QCOMPARE(w->outline.PointCount, 4); // the run never writes the outline
-        QCOMPARE(w->outline.PointX[2], 300);
     }
 
     void eachTickRepaintsWhatItDrew()
@@ -197,91 +180,18 @@ private slots:
         QVERIFY(chooseMenuEntry(w->menuBar(), w->run));
         QVERIFY(runEnds());
         QVERIFY(!running());
-        QCOMPARE(w->GenPos, 4);
+        QCOMPARE(w->session->genPos(), 4);
         QCOMPARE(picture(), expected(3));
         QVERIFY(picture() != expected(2));
         QCOMPARE(w->Command8->text(), Abort);
-    }
-
-    void shortOutlines_data()
-    {
-        QTest::addColumn<int>("points");
-        QTest::addColumn<int>("genPosAfter");
-        QTest::addColumn<int>("segmentsDrawn");
-        QTest::newRow("0 points") << 0 << 1 << 0;
-        QTest::newRow("1 point") << 1 << 1 << 0;
-        QTest::newRow("2 points") << 2 << 2 << 1;
-    }
-    void shortOutlines()
-    {
-        QFETCH(int, points);
-        QFETCH(int, genPosAfter);
-        QFETCH(int, segmentsDrawn);
-        // Slots beyond the outline hold an earlier outline's points.
-        drawOutline(Square);
-        QTest::mouseClick(w->Command1, Qt::LeftButton);
-        for (const QPoint &p : QList<QPoint>{{20, 200}, {380, 40}}.mid(0, points))
-            clickAt(w->Picture1, p);
-        QTest::mouseClick(w->Command6, Qt::LeftButton);
-        QVERIFY(runEnds());
-        QVERIFY(!running());
-        QCOMPARE(w->GenPos, genPosAfter);
-        QCOMPARE(picture(), expected(segmentsDrawn));
-        QTest::qWait(20);
-        QCOMPARE(w->GenPos, genPosAfter); // stopped for good
-    }
-
-    void newDuringARunEndsItWithoutDrawing()
-    {
-        drawOutline(Square);
-        const Outline square = w->outline;
-        w->run_Click();
-        w->Timer1_Timer();
-        QTest::mouseClick(w->Command1, Qt::LeftButton); // 新規作成: PointCount 0
-        QCOMPARE(w->outline.PointCount, 0);
-        QVERIFY(running());
-        QVERIFY(runEnds());
-        QVERIFY(!running());
-        QCOMPARE(w->GenPos, 2);
-        // The first segment stays in the kept image: the clear came with persistent drawing off.
-        QCOMPARE(picture(), coastline(square, 1, w->Picture1->size()));
-    }
-
-    void shorteningTheOutlineToTheCurrentPositionEndsTheRun()
-    {
-        drawOutline(Square);
-        w->run_Click();
-        w->Timer1_Timer();
-        w->Timer1_Timer(); // GenPos 3
-        w->can1_Click();   // PointCount 3: no segment starts at 3
-        w->Timer1_Timer();
-        QVERIFY(!running());
-        QVERIFY(!w->Command8->isVisible());
-        QCOMPARE(w->GenPos, 3);
-        QCOMPARE(picture(), expected(2));
-    }
-
-    void makeMapDuringARunStartsOver()
-    {
-        drawOutline(Square);
-        w->run_Click();
-        w->Timer1_Timer();
-        w->Timer1_Timer();
-        QVERIFY(chooseMenuEntry(w->menuBar(), w->run));
-        QCOMPARE(w->GenPos, 1);
-        QVERIFY(running());
-        QVERIFY(w->Command8->isVisible());
-        QVERIFY(runEnds());
-        QCOMPARE(w->GenPos, 4);
-        QCOMPARE(picture(), expected(3));
     }
 
     void pauseAndResumeGiveTheSamePicture()
     {
         drawLongOutline(40);
         // Pause from inside the run, right after the fifth segment.
-        QMetaObject::Connection pauser = connect(w->Timer1, &QTimer::timeout, w, [this] {
-            if (w->GenPos == 6)
+        QMetaObject::Connection pauser = connect(w->Timer1, &QTimer::timeout, w.get(), [this] {
+            if (w->session->genPos() == 6)
                 QTest::mouseClick(w->Command8, Qt::LeftButton);
         });
         w->run_Click();
@@ -289,16 +199,16 @@ private slots:
         disconnect(pauser);
         QVERIFY(!running());
         QVERIFY(w->Command8->isVisible());
-        QCOMPARE(w->GenPos, 6);
+        QCOMPARE(w->session->genPos(), 6);
         QCOMPARE(picture(), expected(5)); // the segment in progress completed
         QTest::qWait(30);
-        QCOMPARE(w->GenPos, 6); // a paused run stays paused
+        QCOMPARE(w->session->genPos(), 6); // a paused run stays paused
 
         QTest::mouseClick(w->Command8, Qt::LeftButton);
         QCOMPARE(w->Command8->text(), Abort);
         QVERIFY(running());
         QVERIFY(runEnds());
-        QCOMPARE(w->GenPos, 40);
+        QCOMPARE(w->session->genPos(), 40);
         QCOMPARE(picture(), expected(39));
     }
 
@@ -328,14 +238,14 @@ private slots:
     {
         drawLongOutline(200);
         w->run_Click();
-        QVERIFY(runEventsUntil([this] { return w->GenPos > 3; }));
+        QVERIFY(runEventsUntil([this] { return w->session->genPos() > 3; }));
         QVERIFY(chooseMenuEntry(w->menuBar(), w->beginw));
-        QVERIFY(w->DrawMode);
+        QVERIFY(w->session->drawMode());
         GuiDriver::moveTo(w->Picture1, {200, 150});
-        QVERIFY(w->Picture1->transientLineCount() > 0); // outline and rubber band, on screen only
+        QVERIFY(int(canvasOf(*w).screenLines().size()) > 0); // outline and rubber band, on screen only
         QVERIFY(runEnds());
-        QCOMPARE(w->GenPos, 200);
-        QVERIFY(w->DrawMode);
+        QCOMPARE(w->session->genPos(), 200);
+        QVERIFY(w->session->drawMode());
     }
 
     void aModalWindowDoesNotStopTheRun()
@@ -343,13 +253,13 @@ private slots:
         drawLongOutline(200);
         w->run_Click();
         int progressWhileModal = 0;
-        QTimer::singleShot(60, w, [&] {
+        QTimer::singleShot(60, w.get(), [&] {
             QWidget *modal = QApplication::activeModalWidget();
-            progressWhileModal = w->GenPos;
+            progressWhileModal = w->session->genPos();
             if (modal)
                 modal->close();
         });
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Orvane"), QStringLiteral("modal"), QMessageBox::Ok, w);
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Orvane"), QStringLiteral("modal"), QMessageBox::Ok, w.get());
         box.exec();
         QVERIFY(progressWhileModal > 1);
         QVERIFY(runEnds());

@@ -8,14 +8,14 @@
 // Canvas and every existing file as they were; the start-up load stays
 // silent.
 
-#include "canvas.h"
-#include "form1.h"
+#include "mainwindowfixture.h"
 #include "form4.h"
 #include "filenaming.h"
 #include "guidriver.h"
 #include "largestallocation.h"
 #include "modalanswer.h"
 #include "picture.h"
+#include "sessionfixture.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -50,12 +50,10 @@ namespace {
 using FileNaming::fileBytes;
 using FileNaming::InvalidName;
 using FileNaming::writeBytes;
+using MainWindowFixture::canvasOf;
+using SessionFixture::sameOutline;
 
-const QString PictureError =
-    InvalidName
-    + QStringLiteral("\r\n(認識されるピクチャ ファイルには、ビットマップ ファイル (.BMP)、アイコン ファイル (.ICO)、"
-                     "run-length エンコード ファイル (.RLE)、メタファイル (.WMF)、拡張メタファイル (.EMF)、"
-                     "GIF ファイル、JPEG ファイル (.JPG) などがあります。)");
+using FileNaming::PictureError;
 
 enum class Command { Open, Save, Underlay, Export };
 
@@ -209,11 +207,6 @@ void fillDisk(const QString &folder)
     }
 }
 
-bool sameOutline(const Outline &a, const Outline &b)
-{
-    return a.PointCount == b.PointCount && a.PointX == b.PointX && a.PointY == b.PointY;
-}
-
 // What a failed command must leave as it was.
 struct ProgramState
 {
@@ -223,7 +216,7 @@ struct ProgramState
 
     static ProgramState of(Form1 &w)
     {
-        return {w.outline, w.Picture1->persistentImage(), w.Picture1->underlay(), w.Picture1->size()};
+        return {w.session->outline(), canvasOf(w).persistentImage(), canvasOf(w).underlay(), w.Picture1->size()};
     }
     bool operator==(const ProgramState &o) const
     {
@@ -292,9 +285,8 @@ private slots:
     void init()
     {
         folder = std::make_unique<QTemporaryDir>();
-        w = new Form1;
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w = MainWindowFixture::shownMainWindow().release();
+        QVERIFY(w);
         const QString underlay = path(QStringLiteral("underlay.gif"));
         writeBytes(underlay, fixture("underlay.gif"));
         QCOMPARE(run(Command::Underlay, underlay).first, QString());
@@ -303,8 +295,8 @@ private slots:
         for (const QPoint p : {QPoint(20, 20), QPoint(120, 40), QPoint(60, 90)})
             GuiDriver::clickAt(w->Picture1, p);
         QTest::mouseClick(w->Command5, Qt::LeftButton);
-        QCOMPARE(w->outline.PointCount, 3);
-        QVERIFY(!w->Picture1->underlay().isNull());
+        QCOMPARE(w->session->outline().PointCount, 3);
+        QVERIFY(!canvasOf(*w).underlay().isNull());
     }
     void cleanup()
     {
@@ -409,7 +401,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&started));
         QTest::qWait(30);
         QVERIFY(!noMessage->answered());
-        QCOMPARE(started.outline.PointCount, 0);
+        QCOMPARE(started.session->outline().PointCount, 0);
     }
 
     void namesWithShellAndNonAsciiCharactersArePlainNames_data()
@@ -431,19 +423,19 @@ private slots:
         QVERIFY(QDir::setCurrent(folder->path())); // where a shell would make "x"
         const QString map = path(name + QStringLiteral(".map"));
         const QString bmp = path(name + QStringLiteral(".bmp"));
-        const Outline drawn = w->outline;
+        const Outline drawn = w->session->outline();
 
         QCOMPARE(run(Command::Save, map), std::make_pair(QString(), QString()));
         QCOMPARE(fileBytes(map), QByteArray("3\r\n20\r\n120\r\n60\r\n20\r\n40\r\n90\r\n"));
         w->canall_Click();
         QCOMPARE(run(Command::Open, map), std::make_pair(QString(), QString()));
-        QVERIFY(sameOutline(w->outline, drawn));
+        QVERIFY(sameOutline(w->session->outline(), drawn));
 
         QCOMPARE(run(Command::Export, bmp), std::make_pair(QString(), QString()));
         const QImage exported(bmp, "BMP");
         QCOMPARE(exported.size(), w->Picture1->size());
         QCOMPARE(run(Command::Underlay, bmp), std::make_pair(QString(), QString()));
-        QCOMPARE(w->Picture1->underlay().convertToFormat(QImage::Format_RGB32),
+        QCOMPARE(canvasOf(*w).underlay().convertToFormat(QImage::Format_RGB32),
                  exported.convertToFormat(QImage::Format_RGB32));
 
         QDir::setCurrent(previousFolder);
@@ -568,9 +560,9 @@ private slots:
               encoded(picture, "PNG"), encoded(picture, "WEBP"), encoded(picture, "TIFF"), DetailedSvg}) {
             const QString name = path(QStringLiteral("whole"));
             writeBytes(name, bytes);
-            w->Picture1->setUnderlay(QImage());
+            w->session->setUnderlay(QImage());
             QCOMPARE(run(Command::Underlay, name), std::make_pair(QString(), QString()));
-            QVERIFY(!w->Picture1->underlay().isNull());
+            QVERIFY(!canvasOf(*w).underlay().isNull());
         }
     }
 };

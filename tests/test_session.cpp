@@ -10,8 +10,7 @@
 // ORVANE_SESSION_SEED=<n> runs that one seed; ORVANE_SESSION_STEPS=<n> sets
 // the length (default 400 steps a seed).
 
-#include "canvas.h"
-#include "form1.h"
+#include "mainwindowfixture.h"
 #include "form2.h"
 #include "form3.h"
 #include "form4.h"
@@ -19,6 +18,7 @@
 #include "filenaming.h"
 #include "guidriver.h"
 #include "modalanswer.h"
+#include "sessionfixture.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -34,6 +34,8 @@
 #include <QTimer>
 
 using ModalAnswer::whenShown;
+using MainWindowFixture::canvasOf;
+using SessionFixture::samePoints;
 
 namespace {
 
@@ -42,16 +44,6 @@ int envNumber(const char *name, int fallback)
     bool ok = false;
     const int value = qEnvironmentVariableIntValue(name, &ok);
     return ok ? value : fallback;
-}
-
-bool sameOutline(const Outline &a, const Outline &b)
-{
-    if (a.PointCount != b.PointCount)
-        return false;
-    for (int i = 1; i <= a.PointCount; ++i)
-        if (a.PointX[i] != b.PointX[i] || a.PointY[i] != b.PointY[i])
-            return false;
-    return true;
 }
 
 class Session
@@ -97,22 +89,38 @@ public:
         }
     }
 
-    // The invariants that hold between any two events.
+    // The invariants that hold between any two events, in the session and
+    // in what the window shows of it.
     QString brokenInvariant()
     {
-        const Outline &o = w().outline;
+        const MapSession &s = *w().session;
+        const Outline &o = s.outline();
         if (o.PointCount < 0 || o.PointCount > Outline::Capacity)
             return QStringLiteral("PointCount %1 out of range").arg(o.PointCount);
-        const bool running = w().Timer1->isActive();
-        const bool shown = w().Command8->isVisible();
-        if (running && !shown)
-            return QStringLiteral("timer runs with Command8 hidden");
+        if (s.timerRunning() && !s.runButtonShown())
+            return QStringLiteral("the run goes on with its button hidden");
+        if (w().Timer1->isActive() != s.timerRunning())
+            return QStringLiteral("Timer1 does not follow the run state");
+        if (w().Command8->isVisible() != s.runButtonShown())
+            return QStringLiteral("Command8 does not follow the run state");
+        const QString caption = s.runButton() == MapSession::RunButton::Abort ? QStringLiteral("中止") : QStringLiteral("再開");
+        if (w().Command8->text() != caption)
+            return QStringLiteral("Command8 shows %1").arg(w().Command8->text());
         // A run started from the paused state shows "再開" while the timer
         // runs; "中止" on a shown button always means a running timer.
-        if (shown && w().Command8->text() == QStringLiteral("中止") && !running)
-            return QStringLiteral("Command8 offers 中止 but the timer is off");
-        if (w().Picture1->persistentImage().size() != w().Picture1->size())
+        if (s.runButtonShown() && s.runButton() == MapSession::RunButton::Abort && !s.timerRunning())
+            return QStringLiteral("Command8 offers 中止 but the run is paused");
+        if (s.genPos() < 0 || s.genPos() > std::max<int>(1, Outline::Capacity))
+            return QStringLiteral("run position %1 out of range").arg(s.genPos());
+        if (w().can1->isEnabled() != s.editItemsEnabled() || w().tngel->isEnabled() != s.editItemsEnabled())
+            return QStringLiteral("the edit items do not follow the session");
+        if (s.canvas().persistentImage().size() != s.canvas().size())
             return QStringLiteral("persistent image does not match the canvas");
+        if (w().Picture1->size() != s.canvas().size())
+            return QStringLiteral("the Canvas widget does not match the canvas");
+        const int width = s.canvas().penWidth();
+        if (width < 1 || width > 10)
+            return QStringLiteral("pen width %1").arg(width);
         return {};
     }
 
@@ -150,17 +158,17 @@ private:
 
     QString openFile()
     {
-        const Outline before = w().outline;
+        const Outline before = w().session->outline();
         const int which = pick(int(m_maps.size()) + 2);
         if (which >= int(m_maps.size())) {
             // A damaged file or "Cancel": the outline stays as it was.
             const QString name = which == int(m_maps.size()) ? m_dir + "/damaged.map" : QString();
             nameFile([this] { QTest::mouseClick(w().Command2, Qt::LeftButton); }, name);
-            expect(sameOutline(w().outline, before), "a failed open changed the outline");
+            expect(samePoints(w().session->outline(), before), "a failed open changed the outline");
             return QStringLiteral("open damaged or cancel");
         }
         nameFile([this] { QTest::mouseClick(w().Command2, Qt::LeftButton); }, m_maps[which].first);
-        expect(sameOutline(w().outline, m_maps[which].second), "open did not give the file's outline");
+        expect(samePoints(w().session->outline(), m_maps[which].second), "open did not give the file's outline");
         return QStringLiteral("open good file");
     }
 
@@ -170,7 +178,7 @@ private:
         const bool failed = nameFile([this] { QTest::mouseClick(w().Command3, Qt::LeftButton); }, name);
         expect(!failed, "save showed an error");
         const std::optional<Outline> back = readOutlineFile(name);
-        expect(back && sameOutline(*back, w().outline), "the saved file does not read back equal");
+        expect(back && samePoints(*back, w().session->outline()), "the saved file does not read back equal");
         return QStringLiteral("save");
     }
 
@@ -192,7 +200,7 @@ private:
         });
         GuiDriver::chooseMenuEntry(w().menuBar(), w().setcolor);
         if (!cancel) {
-            const QRgb now = sea ? w().Picture1->seaColour() : w().Picture1->lineColour();
+            const QRgb now = sea ? canvasOf(w()).seaColour() : canvasOf(w()).lineColour();
             expect(now == colour.rgb(), "the chosen colour was not applied");
         }
         return sea ? QStringLiteral("sea colour") : QStringLiteral("line colour");
@@ -209,12 +217,12 @@ private:
         const int width = 1 + pick(10);
         form->HScroll1->setValue(width);
         if (pick(4) == 0) {
-            const int before = w().Picture1->penWidth();
+            const int before = canvasOf(w()).penWidth();
             form->close();
-            expect(w().Picture1->penWidth() == before, "the close box applied a width");
+            expect(canvasOf(w()).penWidth() == before, "the close box applied a width");
         } else {
             QTest::mouseClick(form->Command1, Qt::LeftButton);
-            expect(w().Picture1->penWidth() == width, "戻る did not apply the width");
+            expect(canvasOf(w()).penWidth() == width, "戻る did not apply the width");
         }
         return QStringLiteral("line width");
     }
@@ -222,12 +230,12 @@ private:
     QString loadUnderlay()
     {
         const bool good = pick(3) != 0;
-        const QImage before = w().Picture1->underlay();
+        const QImage before = canvasOf(w()).underlay();
         const bool failed = nameFile([this] { GuiDriver::chooseMenuEntry(w().menuBar(), w().sitae); },
                                      m_dir + (good ? "/under lay.bmp" : "/not a picture.txt"));
         expect(failed != good, "the underlay load reported the wrong outcome");
         if (!good)
-            expect(w().Picture1->underlay() == before, "a failed load changed the underlay");
+            expect(canvasOf(w()).underlay() == before, "a failed load changed the underlay");
         return QStringLiteral("load underlay");
     }
 
@@ -305,7 +313,7 @@ private slots:
             QVERIFY2(!QApplication::activeModalWidget(), qPrintable(where + "a modal window stayed open"));
         }
         // Let a run in progress finish or pause cleanly before the window goes.
-        session.w().Timer1->stop();
+        session.w().session->stopTimer();
     }
 };
 

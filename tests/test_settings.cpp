@@ -1,11 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Orvane project
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "canvas.h"
-#include "form1.h"
+#include "mainwindowfixture.h"
 #include "form2.h"
 #include "form3.h"
 #include "guidriver.h"
+#include "modalanswer.h"
+#include "sessionfixture.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -20,59 +21,18 @@
 
 using GuiDriver::chooseMenuEntry;
 using GuiDriver::clickAt;
+using namespace MainWindowFixture;
+using namespace SessionFixture;
 
 namespace {
 
-const QRgb White = qRgb(255, 255, 255);
-const QRgb Black = qRgb(0, 0, 0);
-const QRgb Red = qRgb(255, 0, 0);
-const QRgb Blue = qRgb(0, 0, 255);
-const QRgb Green = qRgb(0, 160, 0);
 
-// Runs `answer` on the next window of type T that becomes the active modal
-// window. Should none turn up, the test fails and the open modal window is
-// closed, so a test never hangs in a modal loop.
-template <typename T>
-void whenModal(std::function<void(T *)> answer, int triesLeft = 400)
+// Clicks `button` of the colour window and answers the colour dialog it opens.
+bool clickAnsweringDialog(QPushButton *button, const std::function<void(QColorDialog *)> &answer)
 {
-    QTimer::singleShot(5, [answer, triesLeft] {
-        if (auto *window = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            answer(window);
-            return;
-        }
-        if (triesLeft > 0) {
-            whenModal<T>(answer, triesLeft - 1);
-            return;
-        }
-        if (QWidget *other = QApplication::activeModalWidget())
-            other->close();
-        QFAIL("the expected modal window did not open");
-    });
-}
-
-// Confirms the colour dialog with `colour` through its OK button; reports
-// the colour it opened with.
-std::function<void(QColorDialog *)> confirmColour(QRgb colour, QRgb *openedWith = nullptr)
-{
-    return [colour, openedWith](QColorDialog *dialog) {
-        if (openedWith)
-            *openedWith = dialog->currentColor().rgb();
-        dialog->setCurrentColor(QColor::fromRgb(colour));
-        auto *buttons = dialog->findChild<QDialogButtonBox *>();
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    };
-}
-
-// Browses to `colour` and then presses the dialog's cancel button.
-std::function<void(QColorDialog *)> cancelAfterBrowsing(QRgb colour, QRgb *openedWith = nullptr)
-{
-    return [colour, openedWith](QColorDialog *dialog) {
-        if (openedWith)
-            *openedWith = dialog->currentColor().rgb();
-        dialog->setCurrentColor(QColor::fromRgb(colour));
-        auto *buttons = dialog->findChild<QDialogButtonBox *>();
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-    };
+    const auto dialog = ModalAnswer::whenShown<QColorDialog>(answer);
+    QTest::mouseClick(button, Qt::LeftButton);
+    return dialog->answered();
 }
 
 QStyleOptionSlider scrollBarOption(QScrollBar *bar)
@@ -102,7 +62,7 @@ class TestSettings : public QObject
 {
     Q_OBJECT
 
-    Form1 *w = nullptr;
+    std::unique_ptr<Form1> w;
 
     Form2 *openLineWidthWindow()
     {
@@ -115,19 +75,20 @@ class TestSettings : public QObject
     // when the colour window has closed.
     void withColourWindow(const std::function<void(Form3 *)> &inside)
     {
-        whenModal<Form3>([inside](Form3 *window) {
+        const auto colourWindow = ModalAnswer::whenShown<Form3>([inside](Form3 *window) {
             inside(window);
             if (window->isVisible())
                 QTest::mouseClick(window->Command3, Qt::LeftButton);
         });
         QVERIFY(chooseMenuEntry(w->menuBar(), w->setcolor));
+        QVERIFY(colourWindow->answered());
         QVERIFY(!qobject_cast<Form3 *>(QApplication::activeModalWidget()));
     }
 
     // Clicks points of the outline; each new segment goes into the persistent image.
     void addPoints(const QList<QPoint> &points)
     {
-        if (!w->DrawMode)
+        if (!w->session->drawMode())
             QTest::mouseClick(w->Command4, Qt::LeftButton);
         for (const QPoint &p : points)
             clickAt(w->Picture1, p);
@@ -136,23 +97,21 @@ class TestSettings : public QObject
 private slots:
     void init()
     {
-        w = new Form1;
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w = shownMainWindow();
+        QVERIFY(w);
     }
     void cleanup()
     {
         if (w->lineWidthWindow)
             delete w->lineWidthWindow.data();
-        delete w;
-        w = nullptr;
+        w.reset();
     }
 
     // --- Line width --------------------------------------------------------
 
     void backWithoutTouchingTheScrollBarSetsOne()
     {
-        w->Picture1->setPenWidth(6);
+        w->session->setPenWidth(6);
         QPointer<Form2> window = openLineWidthWindow();
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -162,19 +121,19 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget()); // modeless
 
         QTest::mouseClick(window->Command1, Qt::LeftButton);
-        QCOMPARE(w->Picture1->penWidth(), 1);
+        QCOMPARE(canvasOf(*w).penWidth(), 1);
         QVERIFY(!window->isVisible());
         QTRY_VERIFY(!window); // unloaded
     }
 
     void closeBoxAppliesNothing()
     {
-        w->Picture1->setPenWidth(3);
+        w->session->setPenWidth(3);
         QPointer<Form2> window = openLineWidthWindow();
         QTest::keyClick(window->HScroll1, Qt::Key_End);
         QCOMPARE(window->Label2->text(), QStringLiteral("10"));
         window->close();
-        QCOMPARE(w->Picture1->penWidth(), 3);
+        QCOMPARE(canvasOf(*w).penWidth(), 3);
         QTRY_VERIFY(!window);
     }
 
@@ -187,17 +146,17 @@ private slots:
             QTest::mouseClick(window->HScroll1, Qt::LeftButton, {}, rightArrow);
         QCOMPARE(window->Label2->text(), QStringLiteral("7"));
         QTest::mouseClick(window->Command1, Qt::LeftButton);
-        QCOMPARE(w->Picture1->penWidth(), 7);
+        QCOMPARE(canvasOf(*w).penWidth(), 7);
 
         addPoints({{20, 100}, {200, 100}}); // later lines are 7 pixels wide
-        QCOMPARE(w->Picture1->persistentImage().pixel(100, 103), Black);
+        QCOMPARE(canvasOf(*w).persistentImage().pixel(100, 103), Black);
 
         QTRY_VERIFY(!window);
         window = openLineWidthWindow();
         QVERIFY(window);
         QCOMPARE(window->HScroll1->value(), 1);
         QCOMPARE(window->Label2->text(), QStringLiteral("1"));
-        QCOMPARE(w->Picture1->penWidth(), 7);
+        QCOMPARE(canvasOf(*w).penWidth(), 7);
     }
 
     // Every completed change writes Label2, each moving the value by one.
@@ -256,23 +215,71 @@ private slots:
         QCOMPARE(lineWidthWindows, 1);
     }
 
+    // Enter on the focused button clicks it, as Space does.
+    void enterOnBackAppliesTheWidth_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("Enter") << Qt::Key_Return;
+        QTest::newRow("keypad Enter") << Qt::Key_Enter;
+        QTest::newRow("Space") << Qt::Key_Space;
+    }
+    void enterOnBackAppliesTheWidth()
+    {
+        QFETCH(Qt::Key, key);
+        QPointer<Form2> window = openLineWidthWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTest::keyClick(window->HScroll1, Qt::Key_Right);
+        window->Command1->setFocus();
+        QTest::keyClick(window->Command1, key);
+        QCOMPARE(canvasOf(*w).penWidth(), 2);
+        QVERIFY(!window || !window->isVisible());
+    }
+
+    void enterOnAColourButtonClicksIt_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("Enter") << Qt::Key_Return;
+        QTest::newRow("Space") << Qt::Key_Space;
+    }
+    void enterOnAColourButtonClicksIt()
+    {
+        QFETCH(Qt::Key, key);
+        bool closedByKey = false;
+        const auto colourWindow = ModalAnswer::whenShown<Form3>([&](Form3 *window) {
+            const auto dialog = ModalAnswer::whenShown<QColorDialog>(answerColour(Red, true));
+            window->Command2->setFocus();
+            QTest::keyClick(window->Command2, key);
+            QVERIFY(dialog->answered());
+            QVERIFY(!window->Command2->isDefault() && !window->Command2->autoDefault());
+            window->Command3->setFocus();
+            QTest::keyClick(window->Command3, key);
+            closedByKey = !window->isVisible();
+            if (window->isVisible())
+                window->close();
+        });
+        QVERIFY(chooseMenuEntry(w->menuBar(), w->setcolor));
+        QVERIFY(colourWindow->answered());
+        QVERIFY(closedByKey);
+        QCOMPARE(canvasOf(*w).lineColour(), Red);
+    }
+
     // --- Colours -----------------------------------------------------------
 
     void colourWindowIsModalWithItsDesign()
     {
         // A click on "描画開始" sent through the window system, as a user's is.
-        const QPoint onCommand4 = w->Command4->mapTo(w, w->Command4->rect().center());
+        const QPoint onCommand4 = w->Command4->mapTo(w.get(), w->Command4->rect().center());
         withColourWindow([&](Form3 *window) {
             QCOMPARE(window->windowTitle(), QStringLiteral("Form3"));
             QCOMPARE(window->size(), QSize(143, 192));
             QVERIFY(!window->parentWidget());
             QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, onCommand4);
-            QVERIFY(!w->DrawMode); // the main window takes no input meanwhile
+            QVERIFY(!w->session->drawMode()); // the main window takes no input meanwhile
             for (QPushButton *button : {window->Command1, window->Command2, window->Command3})
                 QVERIFY(!button->isDefault() && !button->autoDefault());
         });
         QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, onCommand4);
-        QVERIFY(w->DrawMode);
+        QVERIFY(w->session->drawMode());
     }
 
     void cancelChangesNeitherColourAndShowsNothing()
@@ -280,17 +287,15 @@ private slots:
         addPoints({{20, 50}, {200, 50}});
         bool onlyTheColourWindowAfterwards = false;
         withColourWindow([&](Form3 *window) {
-            whenModal<QColorDialog>(cancelAfterBrowsing(Red));
-            QTest::mouseClick(window->Command1, Qt::LeftButton);
-            whenModal<QColorDialog>(cancelAfterBrowsing(Blue));
-            QTest::mouseClick(window->Command2, Qt::LeftButton);
+            QVERIFY(clickAnsweringDialog(window->Command1, answerColour(Red, false)));
+            QVERIFY(clickAnsweringDialog(window->Command2, answerColour(Blue, false)));
             QTest::qWait(20); // a message box would be up by now
             onlyTheColourWindowAfterwards = QApplication::activeModalWidget() == window;
         });
         QVERIFY(onlyTheColourWindowAfterwards);
-        QCOMPARE(w->Picture1->seaColour(), White);
-        QCOMPARE(w->Picture1->lineColour(), Black);
-        QCOMPARE(w->Picture1->persistentImage().pixel(100, 50), Black);
+        QCOMPARE(canvasOf(*w).seaColour(), White);
+        QCOMPARE(canvasOf(*w).lineColour(), Black);
+        QCOMPARE(canvasOf(*w).persistentImage().pixel(100, 50), Black);
     }
 
     void seaColourErasesEveryLineAndKeepsTheUnderlay()
@@ -300,37 +305,35 @@ private slots:
         for (int y = 10; y < 30; ++y)
             for (int x = 10; x < 30; ++x)
                 underlay.setPixel(x, y, qRgb(200, 0, 200));
-        w->Picture1->setUnderlay(underlay);
+        w->session->setUnderlay(underlay);
         addPoints({{0, 100}, {250, 100}});
-        w->Picture1->setPersistentDrawing(false); // also the lines shown on screen only
-        w->Picture1->drawLine(0, 150, 250, 150);
+        canvasOf(*w).setPersistentDrawing(false); // also the lines shown on screen only
+        canvasOf(*w).drawLine(0, 150, 250, 150);
 
         withColourWindow([](Form3 *window) {
-            whenModal<QColorDialog>(confirmColour(Blue));
-            QTest::mouseClick(window->Command1, Qt::LeftButton);
+            QVERIFY(clickAnsweringDialog(window->Command1, answerColour(Blue, true)));
         });
-        QCOMPARE(w->Picture1->seaColour(), Blue);
-        const QImage kept = w->Picture1->persistentImage();
+        QCOMPARE(canvasOf(*w).seaColour(), Blue);
+        const QImage kept = canvasOf(*w).persistentImage();
         QCOMPARE(kept.pixel(100, 100), Blue);
         QCOMPARE(kept.pixel(20, 20), qRgb(200, 0, 200));
-        const QImage shown = w->Picture1->grab().toImage();
+        const QImage shown = screen(*w);
         QCOMPARE(shown.pixel(100, 100), Blue);
         QCOMPARE(shown.pixel(100, 150), Blue);
         QCOMPARE(shown.pixel(20, 20), qRgb(200, 0, 200));
-        QCOMPARE(w->Picture1->lineColour(), Black);
+        QCOMPARE(canvasOf(*w).lineColour(), Black);
     }
 
     void lineColourLeavesEarlierLinesAsTheyAre()
     {
         addPoints({{20, 50}, {200, 50}});
         withColourWindow([](Form3 *window) {
-            whenModal<QColorDialog>(confirmColour(Green));
-            QTest::mouseClick(window->Command2, Qt::LeftButton);
+            QVERIFY(clickAnsweringDialog(window->Command2, answerColour(Green, true)));
         });
-        QCOMPARE(w->Picture1->lineColour(), Green);
-        QCOMPARE(w->Picture1->seaColour(), White);
+        QCOMPARE(canvasOf(*w).lineColour(), Green);
+        QCOMPARE(canvasOf(*w).seaColour(), White);
         addPoints({{200, 80}, {20, 80}});
-        const QImage image = w->Picture1->persistentImage();
+        const QImage image = canvasOf(*w).persistentImage();
         QCOMPARE(image.pixel(100, 50), Black);
         QCOMPARE(image.pixel(100, 80), Green);
     }
@@ -342,23 +345,19 @@ private slots:
     {
         QRgb first = 1, second = 1, third = 1, afterReopening = 1;
         withColourWindow([&](Form3 *window) {
-            whenModal<QColorDialog>(confirmColour(Red, &first));
-            QTest::mouseClick(window->Command1, Qt::LeftButton);
-            whenModal<QColorDialog>(cancelAfterBrowsing(Green, &second));
-            QTest::mouseClick(window->Command2, Qt::LeftButton);
-            whenModal<QColorDialog>(confirmColour(Blue, &third));
-            QTest::mouseClick(window->Command2, Qt::LeftButton);
+            QVERIFY(clickAnsweringDialog(window->Command1, answerColour(Red, true, &first)));
+            QVERIFY(clickAnsweringDialog(window->Command2, answerColour(Green, false, &second)));
+            QVERIFY(clickAnsweringDialog(window->Command2, answerColour(Blue, true, &third)));
         });
         withColourWindow([&](Form3 *window) {
-            whenModal<QColorDialog>(cancelAfterBrowsing(Green, &afterReopening));
-            QTest::mouseClick(window->Command1, Qt::LeftButton);
+            QVERIFY(clickAnsweringDialog(window->Command1, answerColour(Green, false, &afterReopening)));
         });
         QCOMPARE(first, Black);
         QCOMPARE(second, Red);
         QCOMPARE(third, Red);
         QCOMPARE(afterReopening, Black);
-        QCOMPARE(w->Picture1->seaColour(), Red);
-        QCOMPARE(w->Picture1->lineColour(), Blue);
+        QCOMPARE(canvasOf(*w).seaColour(), Red);
+        QCOMPARE(canvasOf(*w).lineColour(), Blue);
     }
 };
 

@@ -3,7 +3,7 @@
 
 #include "canvas.h"
 #include "clientarea.h"
-#include "form1.h"
+#include "mainwindowfixture.h"
 #include "frmsplash.h"
 #include "guidriver.h"
 
@@ -18,6 +18,7 @@
 #include <memory>
 
 using GuiDriver::chooseMenuEntry;
+using MainWindowFixture::canvasOf;
 
 namespace {
 
@@ -157,25 +158,33 @@ private slots:
     void typingKeysCloseIt_data()
     {
         QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("A") << Qt::Key_A << true;
-        QTest::newRow("7") << Qt::Key_7 << true;
-        QTest::newRow("Space") << Qt::Key_Space << true;
-        QTest::newRow("Return") << Qt::Key_Return << true;
-        QTest::newRow("Escape") << Qt::Key_Escape << true;
-        QTest::newRow("Backspace") << Qt::Key_Backspace << true;
-        QTest::newRow("Left") << Qt::Key_Left << false;
-        QTest::newRow("Down") << Qt::Key_Down << false;
-        QTest::newRow("Shift") << Qt::Key_Shift << false;
-        QTest::newRow("F1") << Qt::Key_F1 << false;
+        const Qt::KeyboardModifiers none;
+        QTest::newRow("A") << Qt::Key_A << none << true;
+        QTest::newRow("Shift+A") << Qt::Key_A << Qt::KeyboardModifiers(Qt::ShiftModifier) << true;
+        QTest::newRow("7") << Qt::Key_7 << none << true;
+        QTest::newRow("Space") << Qt::Key_Space << none << true;
+        QTest::newRow("Return") << Qt::Key_Return << none << true;
+        QTest::newRow("Escape") << Qt::Key_Escape << none << true;
+        QTest::newRow("Backspace") << Qt::Key_Backspace << none << true;
+        QTest::newRow("Delete") << Qt::Key_Delete << none << false;
+        QTest::newRow("Alt+A") << Qt::Key_A << Qt::KeyboardModifiers(Qt::AltModifier) << false;
+        QTest::newRow("Alt+7") << Qt::Key_7 << Qt::KeyboardModifiers(Qt::AltModifier) << false;
+        QTest::newRow("Left") << Qt::Key_Left << none << false;
+        QTest::newRow("Down") << Qt::Key_Down << none << false;
+        QTest::newRow("Shift") << Qt::Key_Shift << none << false;
+        QTest::newRow("F1") << Qt::Key_F1 << none << false;
+        QTest::newRow("Tab") << Qt::Key_Tab << none << false;
     }
     void typingKeysCloseIt()
     {
         QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(bool, closes);
         showStartupSplash();
         QVERIFY(QTest::qWaitForWindowExposed(splash));
-        QTest::keyClick(splash, key);
+        QTest::keyClick(splash, key, modifiers);
         QCOMPARE(splash->isVisible(), !closes);
         QCOMPARE(mainWindow && mainWindow->isVisible(), closes);
     }
@@ -189,7 +198,7 @@ private slots:
         w.show();
         w.beginw_Click();
         GuiDriver::clickAt(w.Picture1, {30, 40});
-        w.Picture1->setPenWidth(4);
+        w.session->setPenWidth(4);
 
         QVERIFY(chooseMenuEntry(w.menuBar(), w.ver));
         QPointer<frmSplash> about = w.aboutWindow;
@@ -206,10 +215,54 @@ private slots:
         QTest::mouseClick(about->Command1, Qt::LeftButton);
         QVERIFY(!about->isVisible());
         QVERIFY(w.isVisible());
-        QCOMPARE(w.outline.PointCount, 1);
-        QVERIFY(w.DrawMode);
-        QCOMPARE(w.Picture1->penWidth(), 4);
+        QCOMPARE(w.session->outline().PointCount, 1);
+        QVERIFY(w.session->drawMode());
+        QCOMPARE(canvasOf(w).penWidth(), 4);
         QTRY_VERIFY(!about);
+    }
+
+    // The same keys close the About window, through its focused button too.
+    void typingKeysCloseAbout_data() { typingKeysCloseIt_data(); }
+    void typingKeysCloseAbout()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, closes);
+        mainWindow = std::make_unique<Form1>();
+        mainWindow->show();
+        mainWindow->ver_Click();
+        frmSplash *about = mainWindow->aboutWindow;
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        about->Command1->setFocus();
+        QTest::keyClick(about->Command1, key, modifiers);
+        QCOMPARE(about->isVisible(), !closes);
+        if (!closes)
+            delete about;
+    }
+
+    // "戻る" wears the window's light blue, not the style's grey.
+    void backButtonFaceIsLightBlue()
+    {
+        mainWindow = std::make_unique<Form1>();
+        mainWindow->show();
+        mainWindow->ver_Click();
+        frmSplash *about = mainWindow->aboutWindow;
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        const QImage face = about->Command1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                ++counts[face.pixel(x, y) & 0xffffff];
+        QRgb most = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(most))
+                most = it.key();
+        QCOMPARE(qRed(most), 192);
+        QCOMPARE(qGreen(most), 192);
+        QCOMPARE(qBlue(most), 255);
+        QVERIFY(counts.value(most) > face.width() * face.height() / 2);
+        QCOMPARE(face.pixel(face.width() / 2, 4) & 0xffffff, QRgb(0xc0c0ff)); // the face above the caption
+        delete about;
     }
 
     // Key preview: keys reach the window even while "戻る" has the focus.
