@@ -387,14 +387,15 @@ private slots:
         const QByteArray pageSize = "Page size:       " + QByteArray::number(size.width() * 0.75) + " x "
                                     + QByteArray::number(size.height() * 0.75) + " pts";
         QVERIFY2(info.contains(pageSize), info.constData());
-        QVERIFY(!run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(96), QStringLiteral("-png"),
+        QVERIFY(!run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(96), QStringLiteral("-aa"), QStringLiteral("no"),
+                                                  QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-png"),
                                                   QStringLiteral("-singlefile"), pdf, path(QStringLiteral("page"))})
                      .isEmpty());
         const QImage page = rgb(QImage(path(QStringLiteral("page.png"))));
         QCOMPARE(page.size(), size);
         const QImage expected = replayRecord(canvas->record, scale);
         const double unmatched = unmatchedInk(page, expected, groundOf(canvas->record, scale));
-        QVERIFY2(unmatched < 0.05, qPrintable(QString::number(unmatched)));
+        QVERIFY2(unmatched < 0.02, qPrintable(QString::number(unmatched)));
     }
 
     void writesAreRepeatable_data()
@@ -419,8 +420,8 @@ private slots:
         QByteArray second = contents(path(QStringLiteral("second-") + name));
         QVERIFY(first.size() > 1000);
         if (name.endsWith(QLatin1String(".pdf"))) {
-            // Only the creation date may differ, in the info dictionary and the XMP metadata.
-            static const QRegularExpression date(QStringLiteral(R"((CreationDate \(D:|CreateDate>|MetadataDate>)[-+:'0-9TZ]+)"));
+            // Only the creation date in the info dictionary may differ.
+            static const QRegularExpression date(QStringLiteral(R"((/CreationDate \(D:)[-+'0-9Z]+)"));
             first = QString::fromLatin1(first).replace(date, QStringLiteral("\\1")).toLatin1();
             second = QString::fromLatin1(second).replace(date, QStringLiteral("\\1")).toLatin1();
         }
