@@ -113,21 +113,24 @@ QByteArray pngBytes(const QImage &image)
     return writer.write(image) ? bytes : QByteArray();
 }
 
-void appendRect(QByteArray &out, const QRect &r)
+// A rectangle's position and size as attributes.
+void appendRectAttributes(QByteArray &out, const QRect &r)
 {
-    if (!out.endsWith('"'))
-        out += ' ';
-    out += 'M';
-    appendNumber(out, r.x());
-    out += ' ';
-    appendNumber(out, r.y());
-    out += 'h';
+    if (r.x()) {
+        out += " x=\"";
+        appendNumber(out, r.x());
+        out += '"';
+    }
+    if (r.y()) {
+        out += " y=\"";
+        appendNumber(out, r.y());
+        out += '"';
+    }
+    out += " width=\"";
     appendNumber(out, r.width());
-    out += 'v';
+    out += "\" height=\"";
     appendNumber(out, r.height());
-    out += 'h';
-    appendNumber(out, -r.width());
-    out += 'z';
+    out += '"';
 }
 
 class SvgWriter
@@ -170,12 +173,13 @@ private:
     void writeGround(const std::vector<QRect> &rects, bool first)
     {
         closeGroup();
-        m_out += "<path fill=\"";
-        appendColour(m_out, m_record.sea);
-        m_out += "\" d=\"";
-        for (const QRect &r : rects)
-            appendRect(m_out, r);
-        m_out += "\"/>\n";
+        for (const QRect &r : rects) {
+            m_out += "<rect";
+            appendRectAttributes(m_out, r);
+            m_out += " fill=\"";
+            appendColour(m_out, m_record.sea);
+            m_out += "\"/>\n";
+        }
         const QImage &u = m_record.underlay;
         if (u.isNull())
             return;
@@ -196,10 +200,13 @@ private:
         if (!touches)
             return;
         const QByteArray id = "c" + QByteArray::number(++m_clips);
-        m_out += "<clipPath id=\"" + id + "\"><path d=\"";
-        for (const QRect &r : rects)
-            appendRect(m_out, r);
-        m_out += "\"/></clipPath>\n<use xlink:href=\"#u\" clip-path=\"url(#" + id + ")\"/>\n";
+        m_out += "<clipPath id=\"" + id + "\">";
+        for (const QRect &r : rects) {
+            m_out += "<rect";
+            appendRectAttributes(m_out, r);
+            m_out += "/>";
+        }
+        m_out += "</clipPath>\n<use xlink:href=\"#u\" clip-path=\"url(#" + id + ")\"/>\n";
     }
 
     void writeStroke(const Stroke &s)
@@ -243,14 +250,16 @@ private:
 
 void paintGround(QPainter &painter, const PictureRecord &record, const std::vector<QRect> &rects)
 {
-    for (const QRect &r : rects) {
-        painter.save();
-        painter.setClipRect(r);
+    QRegion area;
+    for (const QRect &r : rects)
+        area += r;
+    painter.save();
+    painter.setClipRegion(area);
+    for (const QRect &r : rects)
         painter.fillRect(r, QColor::fromRgb(record.sea));
-        if (!record.underlay.isNull())
-            painter.drawImage(QRect(QPoint(0, 0), record.underlay.size()), record.underlay);
-        painter.restore();
-    }
+    if (!record.underlay.isNull())
+        painter.drawImage(QRect(QPoint(0, 0), record.underlay.size()), record.underlay);
+    painter.restore();
 }
 
 bool writePdf(QIODevice &out, const PictureRecord &record, int scale)
@@ -268,6 +277,8 @@ bool writePdf(QIODevice &out, const PictureRecord &record, int scale)
     QPainter painter;
     if (!painter.begin(&pdf))
         return false;
+    // Qt would store the underlay as a JPEG otherwise.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.scale(scale, scale);
     paintGround(painter, record, {QRect(QPoint(0, 0), record.startSize)});
     for (const VectorItem &item : vectorItems(record)) {
