@@ -16,6 +16,7 @@
 #include <QPdfWriter>
 
 #include <charconv>
+#include <cmath>
 #include <variant>
 
 namespace {
@@ -55,8 +56,10 @@ std::vector<VectorItem> vectorItems(const PictureRecord &record)
     Stroke *open = nullptr;
     QSize size = record.startSize;
     std::size_t nextResize = 0;
-    for (std::size_t i = 0; i <= record.lines.size(); ++i) {
-        for (; nextResize < record.resizes.size() && record.resizes[nextResize].beforeLine <= i; ++nextResize) {
+    const std::size_t count = record.lines.size();
+    for (std::size_t i = 0; i <= count; ++i) {
+        for (; nextResize < record.resizes.size() && (record.resizes[nextResize].beforeLine <= i || i == count);
+             ++nextResize) {
             const QSize grown = record.resizes[nextResize].size;
             std::vector<QRect> rects = uncoveredBy(size, grown);
             if (!rects.empty()) {
@@ -65,9 +68,12 @@ std::vector<VectorItem> vectorItems(const PictureRecord &record)
             }
             size = grown;
         }
-        if (i == record.lines.size())
+        if (i == count)
             break;
         const RecordedLine &l = record.lines[i];
+        // Nothing a painter would draw, and no number an SVG could hold.
+        if (!std::isfinite(l.x1) || !std::isfinite(l.y1) || !std::isfinite(l.x2) || !std::isfinite(l.y2))
+            continue;
         const QPointF from(l.x1, l.y1);
         if (open && open->colour == l.colour && open->width == l.width && open->points.back() == from) {
             open->points.emplace_back(l.x2, l.y2);
