@@ -16,6 +16,7 @@
 #include <QPdfWriter>
 
 #include <charconv>
+#include <cmath>
 #include <variant>
 
 namespace {
@@ -55,8 +56,10 @@ std::vector<VectorItem> vectorItems(const PictureRecord &record)
     Stroke *open = nullptr;
     QSize size = record.startSize;
     std::size_t nextResize = 0;
-    for (std::size_t i = 0; i <= record.lines.size(); ++i) {
-        for (; nextResize < record.resizes.size() && record.resizes[nextResize].beforeLine <= i; ++nextResize) {
+    const std::size_t count = record.lines.size();
+    for (std::size_t i = 0; i <= count; ++i) {
+        for (; nextResize < record.resizes.size() && (record.resizes[nextResize].beforeLine <= i || i == count);
+             ++nextResize) {
             const QSize grown = record.resizes[nextResize].size;
             std::vector<QRect> rects = uncoveredBy(size, grown);
             if (!rects.empty()) {
@@ -65,9 +68,12 @@ std::vector<VectorItem> vectorItems(const PictureRecord &record)
             }
             size = grown;
         }
-        if (i == record.lines.size())
+        if (i == count)
             break;
         const RecordedLine &l = record.lines[i];
+        // Nothing a painter would draw, and no number an SVG could hold.
+        if (!std::isfinite(l.x1) || !std::isfinite(l.y1) || !std::isfinite(l.x2) || !std::isfinite(l.y2))
+            continue;
         const QPointF from(l.x1, l.y1);
         if (open && open->colour == l.colour && open->width == l.width && open->points.back() == from) {
             open->points.emplace_back(l.x2, l.y2);
@@ -113,21 +119,24 @@ QByteArray pngBytes(const QImage &image)
     return writer.write(image) ? bytes : QByteArray();
 }
 
-void appendRect(QByteArray &out, const QRect &r)
+// A rectangle's position and size as attributes.
+void appendRectAttributes(QByteArray &out, const QRect &r)
 {
-    if (!out.endsWith('"'))
-        out += ' ';
-    out += 'M';
-    appendNumber(out, r.x());
-    out += ' ';
-    appendNumber(out, r.y());
-    out += 'h';
+    if (r.x()) {
+        out += " x=\"";
+        appendNumber(out, r.x());
+        out += '"';
+    }
+    if (r.y()) {
+        out += " y=\"";
+        appendNumber(out, r.y());
+        out += '"';
+    }
+    out += " width=\"";
     appendNumber(out, r.width());
-    out += 'v';
+    out += "\" height=\"";
     appendNumber(out, r.height());
-    out += 'h';
-    appendNumber(out, -r.width());
-    out += 'z';
+    out += '"';
 }
 
 class SvgWriter
@@ -170,12 +179,13 @@ private:
     void writeGround(const std::vector<QRect> &rects, bool first)
     {
         closeGroup();
-        m_out += "<path fill=\"";
-        appendColour(m_out, m_record.sea);
-        m_out += "\" d=\"";
-        for (const QRect &r : rects)
-            appendRect(m_out, r);
-        m_out += "\"/>\n";
+        for (const QRect &r : rects) {
+            m_out += "<rect";
+            appendRectAttributes(m_out, r);
+            m_out += " fill=\"";
+            appendColour(m_out, m_record.sea);
+            m_out += "\"/>\n";
+        }
         const QImage &u = m_record.underlay;
         if (u.isNull())
             return;
@@ -196,10 +206,13 @@ private:
         if (!touches)
             return;
         const QByteArray id = "c" + QByteArray::number(++m_clips);
-        m_out += "<clipPath id=\"" + id + "\"><path d=\"";
-        for (const QRect &r : rects)
-            appendRect(m_out, r);
-        m_out += "\"/></clipPath>\n<use xlink:href=\"#u\" clip-path=\"url(#" + id + ")\"/>\n";
+        m_out += "<clipPath id=\"" + id + "\">";
+        for (const QRect &r : rects) {
+            m_out += "<rect";
+            appendRectAttributes(m_out, r);
+            m_out += "/>";
+        }
+        m_out += "</clipPath>\n<use xlink:href=\"#u\" clip-path=\"url(#" + id + ")\"/>\n";
     }
 
     void writeStroke(const Stroke &s)
@@ -243,14 +256,16 @@ private:
 
 void paintGround(QPainter &painter, const PictureRecord &record, const std::vector<QRect> &rects)
 {
-    for (const QRect &r : rects) {
-        painter.save();
-        painter.setClipRect(r);
+    QRegion area;
+    for (const QRect &r : rects)
+        area += r;
+    painter.save();
+    painter.setClipRegion(area);
+    for (const QRect &r : rects)
         painter.fillRect(r, QColor::fromRgb(record.sea));
-        if (!record.underlay.isNull())
-            painter.drawImage(QRect(QPoint(0, 0), record.underlay.size()), record.underlay);
-        painter.restore();
-    }
+    if (!record.underlay.isNull())
+        painter.drawImage(QRect(QPoint(0, 0), record.underlay.size()), record.underlay);
+    painter.restore();
 }
 
 bool writePdf(QIODevice &out, const PictureRecord &record, int scale)
@@ -268,6 +283,8 @@ bool writePdf(QIODevice &out, const PictureRecord &record, int scale)
     QPainter painter;
     if (!painter.begin(&pdf))
         return false;
+    // Qt would store the underlay as a JPEG otherwise.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.scale(scale, scale);
     paintGround(painter, record, {QRect(QPoint(0, 0), record.startSize)});
     for (const VectorItem &item : vectorItems(record)) {

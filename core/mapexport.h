@@ -23,8 +23,10 @@ struct ExportOptions
 // Writes the picture whole or not at all; an existing file stays as it was
 // on any failure. BMP and PNG at scale 1 are `persistentImage` itself, at
 // larger scales the record replayed; SVG and PDF draw the record's lines as
-// vectors. False for a name that cannot be written, a scale outside 1..16 or
-// a transparent sea in anything but PNG.
+// vectors, the PDF on one page of the picture's size at 96 pixels an inch
+// times the scale (Qt rounds page sizes to whole points). False for a name
+// that cannot be written, a scale outside 1..16 or a transparent sea in
+// anything but PNG.
 bool writeMapPicture(const QString &fileName, const PictureRecord &record, const QImage &persistentImage,
                      PictureFormat format, const ExportOptions &options);
 

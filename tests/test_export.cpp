@@ -170,15 +170,23 @@ std::unique_ptr<ImageCanvas> draw(Scene scene)
     return canvas;
 }
 
-void addScenes()
+// Every scene; with `scaled`, also a "scale" column of 1 for each.
+void addScenes(bool scaled = false)
 {
     QTest::addColumn<Scene>("scene");
-    QTest::newRow("width 1") << Scene::Width1;
-    QTest::newRow("width 4") << Scene::Width4;
-    QTest::newRow("widths 1 and 4, two colours") << Scene::WidthsAndColours;
-    QTest::newRow("underlay") << Scene::Underlay;
-    QTest::newRow("grow") << Scene::Grow;
-    QTest::newRow("shrink then grow, underlay") << Scene::ShrinkThenGrow;
+    if (scaled)
+        QTest::addColumn<int>("scale");
+    const QList<QPair<const char *, Scene>> scenes{{"width 1", Scene::Width1},
+                                                   {"width 4", Scene::Width4},
+                                                   {"widths 1 and 4, two colours", Scene::WidthsAndColours},
+                                                   {"underlay", Scene::Underlay},
+                                                   {"grow", Scene::Grow},
+                                                   {"shrink then grow, underlay", Scene::ShrinkThenGrow}};
+    for (const auto &[name, scene] : scenes) {
+        QTestData &row = QTest::newRow(name) << scene;
+        if (scaled)
+            row << 1;
+    }
 }
 
 QImage rgb(const QImage &image)
@@ -220,13 +228,21 @@ double unmatchedInk(const QImage &a, const QImage &b, const QImage &ground)
 }
 
 // The picture with no lines: sea and underlay.
-QImage groundOf(const PictureRecord &record, int scale = 1)
+QImage groundOf(const PictureRecord &record)
 {
     PictureRecord bare = record;
     bare.lines.clear();
     bare.resizes.clear();
     bare.startSize = record.finalSize();
-    return replayRecord(bare, scale);
+    return replayRecord(bare);
+}
+
+// A picture rendered at the canvas's size or a multiple: shrunk back to the
+// canvas's size, it is the screen's picture.
+double unmatchedOnScreen(const QImage &rendered, const ImageCanvas &canvas)
+{
+    const QImage shrunk = rendered.scaled(canvas.image.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return unmatchedInk(shrunk, canvas.image, groundOf(canvas.record));
 }
 
 QByteArray contents(const QString &fileName)
@@ -290,10 +306,8 @@ private slots:
         QVERIFY(write(QStringLiteral("four.png"), *canvas, {4, false}));
         const QImage four(path(QStringLiteral("four.png")));
         QCOMPARE(four.size(), canvas->image.size() * 4);
-        // Shrunk back, it is the screen's picture, but for the pixels where
-        // wide and narrow rounding differ.
-        const QImage shrunk = rgb(four).scaled(canvas->image.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        const double unmatched = unmatchedInk(shrunk, canvas->image, groundOf(canvas->record));
+        // But for the pixels where wide and narrow pens round differently.
+        const double unmatched = unmatchedOnScreen(rgb(four), *canvas);
         QVERIFY2(unmatched < 0.02, qPrintable(QString::number(unmatched)));
     }
 
@@ -339,22 +353,29 @@ private slots:
         QVERIFY(clear > bmp.width() * bmp.height() / 4);
     }
 
-    void svgDrawsTheSamePicture_data() { addScenes(); }
+    void svgDrawsTheSamePicture_data()
+    {
+        addScenes(true);
+        QTest::newRow("widths 1 and 4, two colours, 2x") << Scene::WidthsAndColours << 2;
+        QTest::newRow("grow, 3x") << Scene::Grow << 3;
+    }
     void svgDrawsTheSamePicture()
     {
         QFETCH(Scene, scene);
+        QFETCH(int, scale);
         const auto canvas = draw(scene);
-        QVERIFY(write(QStringLiteral("map.svg"), *canvas));
+        QVERIFY(write(QStringLiteral("map.svg"), *canvas, {scale, false}));
         const QByteArray svg = contents(path(QStringLiteral("map.svg")));
-        QVERIFY(!svg.contains("image/png") || !canvas->record.underlay.isNull());
-        QVERIFY(svg.contains("<path stroke="));
+        // Lines as vectors; the only picture in it is the underlay.
+        QCOMPARE(svg.count("<image "), canvas->record.underlay.isNull() ? 0 : 1);
+        QVERIFY(svg.count("<path stroke=") > 100);
         QVERIFY(!run(QStringLiteral("rsvg-convert"), {QStringLiteral("-f"), QStringLiteral("png"), QStringLiteral("-o"),
                                                        path(QStringLiteral("svg.png")), path(QStringLiteral("map.svg"))})
                      .isEmpty());
         const QImage rendered = rgb(QImage(path(QStringLiteral("svg.png"))));
-        QCOMPARE(rendered.size(), canvas->image.size());
-        const double unmatched = unmatchedInk(rendered, canvas->image, groundOf(canvas->record));
-        QVERIFY2(unmatched < 0.03, qPrintable(QString::number(unmatched)));
+        QCOMPARE(rendered.size(), canvas->image.size() * scale);
+        const double unmatched = unmatchedOnScreen(rendered, *canvas);
+        QVERIFY2(unmatched < 0.04, qPrintable(QString::number(unmatched)));
     }
 
     void svgSizeIsScaledViewBoxIsTheCanvas()
@@ -383,18 +404,23 @@ private slots:
         const QByteArray info = run(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY(info.contains("Pages:           1\n"));
         QVERIFY(info.contains("Creator:         Orvane\n"));
+        const QByteArray images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        QCOMPARE(images.contains(" image "), !canvas->record.underlay.isNull());
+        QVERIFY2(!images.contains("jpeg"), images.constData());
         const QSize size = canvas->image.size() * scale;
         const QByteArray pageSize = "Page size:       " + QByteArray::number(size.width() * 0.75) + " x "
                                     + QByteArray::number(size.height() * 0.75) + " pts";
         QVERIFY2(info.contains(pageSize), info.constData());
-        QVERIFY(!run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(96), QStringLiteral("-png"),
-                                                  QStringLiteral("-singlefile"), pdf, path(QStringLiteral("page"))})
-                     .isEmpty());
+        // Aliased, as the screen draws: smoothed, erased lines leave faint traces.
+        const QStringList toPng{QStringLiteral("-r"),        QStringLiteral("96"), QStringLiteral("-aa"),
+                                QStringLiteral("no"),        QStringLiteral("-aaVector"), QStringLiteral("no"),
+                                QStringLiteral("-png"),      QStringLiteral("-singlefile"), pdf,
+                                path(QStringLiteral("page"))};
+        QVERIFY(!run(QStringLiteral("pdftoppm"), toPng).isEmpty());
         const QImage page = rgb(QImage(path(QStringLiteral("page.png"))));
         QCOMPARE(page.size(), size);
-        const QImage expected = replayRecord(canvas->record, scale);
-        const double unmatched = unmatchedInk(page, expected, groundOf(canvas->record, scale));
-        QVERIFY2(unmatched < 0.05, qPrintable(QString::number(unmatched)));
+        const double unmatched = unmatchedOnScreen(page, *canvas);
+        QVERIFY2(unmatched < 0.02, qPrintable(QString::number(unmatched)));
     }
 
     void writesAreRepeatable_data()
@@ -419,8 +445,8 @@ private slots:
         QByteArray second = contents(path(QStringLiteral("second-") + name));
         QVERIFY(first.size() > 1000);
         if (name.endsWith(QLatin1String(".pdf"))) {
-            // Only the creation date may differ, in the info dictionary and the XMP metadata.
-            static const QRegularExpression date(QStringLiteral(R"((CreationDate \(D:|CreateDate>|MetadataDate>)[-+:'0-9TZ]+)"));
+            // Only the creation date in the info dictionary may differ.
+            static const QRegularExpression date(QStringLiteral(R"((/CreationDate \(D:)[-+'0-9Z]+)"));
             first = QString::fromLatin1(first).replace(date, QStringLiteral("\\1")).toLatin1();
             second = QString::fromLatin1(second).replace(date, QStringLiteral("\\1")).toLatin1();
         }
