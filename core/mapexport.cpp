@@ -351,6 +351,9 @@ bool writeMapPicture(const QString &fileName, const PictureRecord &record, const
             return false;
         image = options.transparentSea ? transparentSea(image, record.sea, record.underlay.size() * scale)
                                        : image.convertToFormat(QImage::Format_RGB32);
+        // 96 dpi whatever the screen, so the same map always gives the same file.
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
         return replaceFile(fileName, [&image](QIODevice &out) { return QImageWriter(&out, "png").write(image); });
     }
     case PictureFormat::Svg: {
