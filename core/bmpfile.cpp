@@ -5,6 +5,8 @@
 
 #include "replacefile.h"
 
+#include <QBuffer>
+
 bool writeBmpFile(const QString &fileName, const QImage &image)
 {
     if (image.isNull())
@@ -15,5 +17,11 @@ bool writeBmpFile(const QString &fileName, const QImage &image)
     // picture always gives the same file.
     opaque.setDotsPerMeterX(3780);
     opaque.setDotsPerMeterY(3780);
-    return replaceFile(fileName, [&opaque](QIODevice &out) { return opaque.save(&out, "BMP"); });
+    // Encoded in memory first: the writer goes row by row, and rows straight
+    // into the file cost a write each.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !opaque.save(&buffer, "BMP"))
+        return false;
+    return replaceFile(fileName, [&bytes](QIODevice &out) { return out.write(bytes) == bytes.size(); });
 }

@@ -15,6 +15,17 @@ namespace {
 constexpr std::size_t MostLinesTakenOut = 256;
 constexpr int MostAreasTakenOut = 96;
 
+// 96 dpi whatever the screen, so exports of the same map are the same files.
+QImage newImage(QSize size)
+{
+    if (size.isEmpty())
+        return {};
+    QImage image(size, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    return image;
+}
+
 int marginFor(int width)
 {
     return width / 2 + 2;
@@ -116,7 +127,7 @@ void ImageCanvas::clear()
             markDirty(QRegion(QRect(QPoint(0, 0), m_size)));
         }
     }
-    markDirty(QRegion());
+    queueFlush();
 }
 
 void ImageCanvas::drawLine(double x1, double y1, double x2, double y2)
@@ -181,9 +192,14 @@ void ImageCanvas::setPersistentDrawing(bool on)
     if (on == m_persistent)
         return;
     settle();
-    if (!on)
-        endPainter();
+    // The painter stays open: a run switches this twice a segment, and
+    // whoever reads the image ends it first.
     m_persistent = on;
+}
+
+void ImageCanvas::reserveLines(std::size_t count)
+{
+    m_record.lines.reserve(m_record.lines.size() + count);
 }
 
 void ImageCanvas::settle() const
@@ -260,7 +276,7 @@ void ImageCanvas::resetPersistentImage()
     m_persistentPending = false;
     m_persistentBefore.clear();
     if (m_image.size() != m_size)
-        m_image = m_size.isEmpty() ? QImage() : QImage(m_size, QImage::Format_RGB32);
+        m_image = newImage(m_size);
     if (!m_image.isNull()) {
         m_image.fill(QColor::fromRgb(m_seaColour));
         if (!m_underlay.isNull()) {
@@ -300,7 +316,7 @@ void ImageCanvas::resize(QSize size)
     endPainter();
     QImage grown;
     if (!size.isEmpty()) {
-        grown = QImage(size, QImage::Format_RGB32);
+        grown = newImage(size);
         grown.fill(QColor::fromRgb(m_seaColour));
         QPainter painter(&grown);
         if (!m_underlay.isNull())
@@ -367,12 +383,18 @@ void ImageCanvas::markDirty(const RecordedLine &line) const
         m_dirtyRight = std::max(m_dirtyRight, right), m_dirtyBottom = std::max(m_dirtyBottom, bottom);
     }
     m_dirtyMargin = std::max(m_dirtyMargin, marginFor(line.width));
-    markDirty(QRegion());
+    queueFlush();
 }
 
 void ImageCanvas::markDirty(const QRegion &area) const
 {
-    m_dirtyRegion += area;
+    if (!area.isEmpty())
+        m_dirtyRegion += area;
+    queueFlush();
+}
+
+void ImageCanvas::queueFlush() const
+{
     // A burst of hundreds of lines asks for one repaint, not one per line.
     if (!m_flushQueued) {
         m_flushQueued = true;

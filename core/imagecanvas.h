@@ -63,6 +63,9 @@ public:
     // The lines shown over the persistent image on screen only.
     const std::vector<RecordedLine> &screenLines() const;
 
+    // Room for this many more persistent lines, as a run about to draw them knows.
+    void reserveLines(std::size_t count);
+
     // Brings the image up to date now instead of at the end of the handler.
     void settle() const;
 
@@ -86,6 +89,7 @@ private:
     void endPainter() const;
     void markDirty(const RecordedLine &line) const;
     void markDirty(const QRegion &area) const;
+    void queueFlush() const;
     void flush();
 
     QSize m_size;

@@ -114,6 +114,9 @@ void MapSession::startRun()
     m_canvas.setPersistentDrawing(false);
     m_timerRunning = true;
     m_canvas.setPersistentDrawing(true);
+    // Each segment draws 404 lines in the line colour and 100 in the sea colour.
+    if (m_outline.PointCount > 1)
+        m_canvas.reserveLines(std::size_t(m_outline.PointCount - 1) * 504);
     setRunState(m_timerRunning, m_runButtonShown, m_runButton);
 }
 
