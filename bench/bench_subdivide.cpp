@@ -4,6 +4,7 @@
 // One SubdivideSegment call on a 300-pixel diagonal, drawn into a 1920 x 1080
 // Canvas, against the same subdivisions drawn by one bare QPainter on an image.
 
+#include "barepaintercanvas.h"
 #include "benchmain.h"
 
 #include "canvas.h"
@@ -26,37 +27,6 @@ SegmentValues diagonal()
 {
     return {400.0, 300, 612.0, 512};
 }
-
-// The least a call's lines can cost: straight onto an image, one painter,
-// a new pen only when the colour changes.
-class BarePainterCanvas : public CanvasOps
-{
-public:
-    explicit BarePainterCanvas(QPainter &painter)
-        : m_painter(painter)
-    {
-    }
-    void clear() override {}
-    void drawLine(double x1, double y1, double x2, double y2) override { drawLineInColour(x1, y1, x2, y2, m_line); }
-    void drawLineInColour(double x1, double y1, double x2, double y2, QRgb colour) override
-    {
-        if (colour != m_penColour) {
-            m_penColour = colour;
-            m_painter.setPen(QColor::fromRgb(colour));
-        }
-        m_painter.drawLine(QLineF(x1, y1, x2, y2));
-    }
-    void setPersistentDrawing(bool) override {}
-    bool persistentDrawing() const override { return true; }
-    QRgb lineColour() const override { return m_line; }
-    void setLineColour(QRgb colour) override { m_line = colour; }
-    QRgb seaColour() const override { return qRgb(255, 255, 255); }
-
-private:
-    QPainter &m_painter;
-    QRgb m_line = qRgb(0, 0, 0);
-    QRgb m_penColour = 1; // no colour yet
-};
 
 // Between calls the window repaints, as between two ticks of a run.
 void repaintOutsideTheTiming(benchmark::State &state)

@@ -61,22 +61,6 @@ QRegion areaOf(const RecordedLine &l, QSize canvas)
     return area;
 }
 
-void drawLines(QPainter &painter, const std::vector<RecordedLine> &lines, const QRect &within)
-{
-    QRgb colour = 0;
-    int width = -1;
-    for (const RecordedLine &l : lines) {
-        if (!within.isNull() && !lineMeets(l, within))
-            continue;
-        if (l.colour != colour || l.width != width) {
-            colour = l.colour;
-            width = l.width;
-            painter.setPen(canvasPen(colour, width));
-        }
-        painter.drawLine(QLineF(l.x1, l.y1, l.x2, l.y2));
-    }
-}
-
 // The area of the lines from `from` on, or nothing when that would be too
 // many pieces to be worth it (`tooMuch` is then set).
 QRegion areaOfLines(const std::vector<RecordedLine> &lines, std::size_t from, QSize canvas, bool &tooMuch)
@@ -91,6 +75,22 @@ QRegion areaOfLines(const std::vector<RecordedLine> &lines, std::size_t from, QS
 }
 
 } // namespace
+
+void drawCanvasLines(QPainter &painter, const std::vector<RecordedLine> &lines, const QRect &within)
+{
+    QRgb colour = 0;
+    int width = -1;
+    for (const RecordedLine &l : lines) {
+        if (!within.isNull() && !lineMeets(l, within))
+            continue;
+        if (l.colour != colour || l.width != width) {
+            colour = l.colour;
+            width = l.width;
+            painter.setPen(canvasPen(colour, width));
+        }
+        painter.drawLine(QLineF(l.x1, l.y1, l.x2, l.y2));
+    }
+}
 
 ImageCanvas::ImageCanvas(QObject *parent)
     : QObject(parent)
@@ -252,7 +252,7 @@ void ImageCanvas::restoreArea(const QRegion &area) const
         painter.fillRect(piece, QColor::fromRgb(m_seaColour));
         if (!m_underlay.isNull())
             painter.drawImage(0, 0, m_underlay);
-        drawLines(painter, m_record.lines, piece);
+        drawCanvasLines(painter, m_record.lines, piece);
     }
 }
 
@@ -267,7 +267,7 @@ void ImageCanvas::replayAll() const
     if (!m_underlay.isNull())
         painter.drawImage(0, 0, m_underlay);
     painter.setClipRect(m_image.rect());
-    drawLines(painter, m_record.lines, QRect());
+    drawCanvasLines(painter, m_record.lines);
 }
 
 void ImageCanvas::resetPersistentImage()

@@ -13,6 +13,10 @@
 
 #include <vector>
 
+// Draws lines as the canvas does, with the painter's clip as it is; with
+// `within`, only those that pass through that rectangle.
+void drawCanvasLines(QPainter &painter, const std::vector<RecordedLine> &lines, const QRect &within = QRect());
+
 // The map's drawing surface without a window: a persistent image (sea
 // colour, underlay and every line drawn while persistent drawing is on) and,
 // over it, the lines shown on screen only. A view paints the image and then

@@ -59,18 +59,7 @@ void Canvas::paintEvent(QPaintEvent *event)
     for (const QRect &area : event->region()) {
         painter.setClipRect(area);
         painter.drawImage(area, image, area);
-        QRgb colour = 0;
-        int width = -1;
-        for (const RecordedLine &l : lines) {
-            if (!lineMeets(l, area))
-                continue;
-            if (l.colour != colour || l.width != width) {
-                colour = l.colour;
-                width = l.width;
-                painter.setPen(canvasPen(colour, width));
-            }
-            painter.drawLine(QLineF(l.x1, l.y1, l.x2, l.y2));
-        }
+        drawCanvasLines(painter, lines, area);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPainter>
 #include <QPoint>
+#include <QTest>
 
 #include <vector>
 
@@ -109,6 +110,18 @@ inline QImage shown(const ImageCanvas &c)
         painter.drawLine(QLineF(l.x1, l.y1, l.x2, l.y2));
     }
     return image;
+}
+
+// Outline files that open must refuse, as a "bytes" column of a data table.
+inline void addDamagedOutlineRows()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("count 3, five more lines") << QByteArray("3\r\n1\r\n2\r\n3\r\n4\r\n5\r\n");
+    QTest::newRow("count 201") << QByteArray("201\r\n") + QByteArray("1\r\n").repeated(402);
+    QTest::newRow("count -1") << QByteArray("-1\r\n");
+    QTest::newRow("x 40000") << QByteArray("1\r\n40000\r\n1\r\n");
+    QTest::newRow("y abc") << QByteArray("2\r\n1\r\n2\r\n3\r\nabc\r\n");
+    QTest::newRow("empty file") << QByteArray();
 }
 
 } // namespace SessionFixture

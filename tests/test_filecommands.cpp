@@ -123,16 +123,7 @@ private slots:
         QCOMPARE(fileBytes(name), bytes);
     }
 
-    void failedOpenLeavesEverythingAsItWas_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("count 3, five more lines") << QByteArray("3\r\n1\r\n2\r\n3\r\n4\r\n5\r\n");
-        QTest::newRow("count 201") << QByteArray("201\r\n") + QByteArray("1\r\n").repeated(402);
-        QTest::newRow("count -1") << QByteArray("-1\r\n");
-        QTest::newRow("x 40000") << QByteArray("1\r\n40000\r\n1\r\n");
-        QTest::newRow("y abc") << QByteArray("2\r\n1\r\n2\r\n3\r\nabc\r\n");
-        QTest::newRow("empty file") << QByteArray();
-    }
+    void failedOpenLeavesEverythingAsItWas_data() { SessionFixture::addDamagedOutlineRows(); }
     void failedOpenLeavesEverythingAsItWas()
     {
         QFETCH(QByteArray, bytes);

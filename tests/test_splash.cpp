@@ -62,6 +62,15 @@ class TestSplash : public QObject
         splash->show();
     }
 
+    // The About way: a shown main window and "バージョン情報".
+    frmSplash *openAbout()
+    {
+        mainWindow = std::make_unique<Form1>();
+        mainWindow->show();
+        mainWindow->ver_Click();
+        return mainWindow->aboutWindow;
+    }
+
 private slots:
     void cleanup()
     {
@@ -228,10 +237,7 @@ private slots:
         QFETCH(Qt::Key, key);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(bool, closes);
-        mainWindow = std::make_unique<Form1>();
-        mainWindow->show();
-        mainWindow->ver_Click();
-        frmSplash *about = mainWindow->aboutWindow;
+        frmSplash *about = openAbout();
         QVERIFY(QTest::qWaitForWindowExposed(about));
         about->Command1->setFocus();
         QTest::keyClick(about->Command1, key, modifiers);
@@ -243,10 +249,7 @@ private slots:
     // "戻る" wears the window's light blue, not the style's grey.
     void backButtonFaceIsLightBlue()
     {
-        mainWindow = std::make_unique<Form1>();
-        mainWindow->show();
-        mainWindow->ver_Click();
-        frmSplash *about = mainWindow->aboutWindow;
+        frmSplash *about = openAbout();
         QVERIFY(QTest::qWaitForWindowExposed(about));
         const QImage face = about->Command1->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QHash<QRgb, int> counts;
@@ -268,10 +271,7 @@ private slots:
     // Key preview: keys reach the window even while "戻る" has the focus.
     void aboutSeesKeysBeforeItsButton()
     {
-        mainWindow = std::make_unique<Form1>();
-        mainWindow->show();
-        mainWindow->ver_Click();
-        frmSplash *about = mainWindow->aboutWindow;
+        frmSplash *about = openAbout();
         QVERIFY(QTest::qWaitForWindowExposed(about));
         about->Command1->setFocus();
         QTest::keyClick(about->Command1, Qt::Key_Right);
