@@ -108,10 +108,10 @@ const Caption Captions[] = {
     {"Splash/lblVersion", "ﾊﾞｰｼﾞｮﾝ " ORVANE_VERSION_STRING, "Version " ORVANE_VERSION_STRING},
     {"Splash/rightsLabel", "Copyright (C) Orvane project team", "Copyright (C) Orvane project team"},
     {"Splash/lblCompany", "The Orvane Project", "The Orvane Project"},
-    {"Splash/lblWarning", "警告：不正な事を禁じます", "Warning: Unauthorised use is prohibited"},
+    {"Splash/lblWarning", "警告：不正な事を禁じます", "Warning: No unauthorised use"},
     {"Splash/Command1", "戻る", "OK"},
     {"About/lblVersion", "ﾊﾞｰｼﾞｮﾝ " ORVANE_VERSION_STRING, "Version " ORVANE_VERSION_STRING},
-    {"About/lblWarning", "警告：不正な事を禁じます", "Warning: Unauthorised use is prohibited"},
+    {"About/lblWarning", "警告：不正な事を禁じます", "Warning: No unauthorised use"},
     {"About/Command1", "戻る", "OK"},
     // The file commands: the file-name window's title, its browse dialog's
     // filter, the message box a bad name brings.
@@ -305,6 +305,48 @@ private slots:
         QVERIFY(all.size() > 100);
         for (const auto &[where, text] : std::as_const(all))
             QVERIFY2(!hasJapanese(text), qPrintable(where + QStringLiteral(": ") + text));
+    }
+
+    // The windows keep their design's fixed sizes, so the English words are
+    // chosen short enough to show whole: on every button, on every label
+    // within its window, and the splash's warning clear of its button.
+    void englishCaptionsFitTheirControls()
+    {
+        if (language != InterfaceLanguage::English)
+            QSKIP("the Japanese captions are the design's own");
+        Form2 form2;
+        Form3 form3;
+        Form4 form4;
+        auto *about = new frmSplash;
+        about->Timer1->stop();
+        const QList<QWidget *> windows{&form2, &form3, &form4, about};
+        for (QWidget *window : windows) {
+            const auto controls = window->findChildren<QWidget *>();
+            for (QWidget *w : controls) {
+                if (w->window() != window)
+                    continue; // Qt's colour dialog inside Form3 sizes itself
+                QString text;
+                int room = 0;
+                if (auto *button = qobject_cast<QPushButton *>(w)) {
+                    text = button->text();
+                    room = button->width() - 6; // the face's edge and padding
+                } else if (auto *label = qobject_cast<QLabel *>(w)) {
+                    text = label->text();
+                    room = std::min(label->width(), window->width() - label->mapTo(window, QPoint()).x());
+                } else {
+                    continue;
+                }
+                const int needed = w->fontMetrics().horizontalAdvance(text);
+                QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1/%2 \"%3\": %4 > %5")
+                                                        .arg(window->objectName(), w->objectName(), text)
+                                                        .arg(needed)
+                                                        .arg(room)));
+            }
+        }
+        const int warningEnd =
+            about->lblWarning->x() + about->lblWarning->fontMetrics().horizontalAdvance(about->lblWarning->text());
+        QVERIFY(warningEnd < about->Command1->x());
+        delete about;
     }
 
     // Qt's standard dialogs speak the interface's language.

@@ -189,7 +189,7 @@
     <name>frmSplash</name>
     <message>
         <source>警告：不正な事を禁じます</source>
-        <translation>Warning: Unauthorised use is prohibited</translation>
+        <translation>Warning: No unauthorised use</translation>
     </message>
     <message>
         <source>戻る</source>
