@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION_STRING));
     QApplication::setDesktopFileName(QStringLiteral(ORVANE_APP_ID));
-    loadJapaneseTranslations(app);
+    installInterfaceTranslators(app); // before any window is made
     initialisePictureDecoding();
 
     const QString commandLine = app.outlineFileName();

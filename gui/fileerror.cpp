@@ -3,10 +3,12 @@
 
 #include "fileerror.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 void showFileError(QWidget *parent, const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    const QString message = text.isEmpty() ? QCoreApplication::translate("FileError", "無効なファイル名です") : text;
+    QMessageBox box(QMessageBox::NoIcon, title, message, QMessageBox::Ok, parent);
     box.exec();
 }

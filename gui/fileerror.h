@@ -6,6 +6,7 @@
 
 class QWidget;
 
-// The file commands' one message: "無効なファイル名です" under a title that
-// names the command, one OK button, no icon.
-void showFileError(QWidget *parent, const QString &title, const QString &text = QStringLiteral("無効なファイル名です"));
+// The file commands' one message, by default "無効なファイル名です" (in the
+// interface's language), under a title that names the command, one OK
+// button, no icon. An empty text stands for the default.
+void showFileError(QWidget *parent, const QString &title, const QString &text = QString());

@@ -41,6 +41,14 @@ QIcon buttonIcon(const QString &path)
     return QIcon(picture);
 }
 
+// A text for the translator with the note that tells it apart from the same
+// words elsewhere in the window, as QT_TRANSLATE_NOOP3 gives it.
+struct TranslatableText
+{
+    const char *source;
+    const char *comment;
+};
+
 } // namespace
 
 Form1::Form1(const QString &commandLine, QWidget *parent)
@@ -95,38 +103,38 @@ Form1::~Form1() = default;
 
 void Form1::createMenus()
 {
-    File = menuBar()->addMenu(QStringLiteral("ファイル"));
+    File = menuBar()->addMenu(tr("ファイル"));
     File->setObjectName(QStringLiteral("File"));
-    canall = addEntry(File, "canall", QStringLiteral("新規作成"));
-    PicSave = addEntry(File, "PicSave", QStringLiteral("保存"));
-    PicLoad = addEntry(File, "PicLoad", QStringLiteral("開く"));
-    mmbmp = addEntry(File, "mmbmp", QStringLiteral("現在の状態をBmpで保存"));
+    canall = addEntry(File, "canall", tr("新規作成"));
+    PicSave = addEntry(File, "PicSave", tr("保存"));
+    PicLoad = addEntry(File, "PicLoad", tr("開く"));
+    mmbmp = addEntry(File, "mmbmp", tr("現在の状態をBmpで保存"));
     File->addSeparator()->setObjectName(QStringLiteral("ff"));
-    paint = addEntry(File, "paint", QStringLiteral("ペイントの起動"));
+    paint = addEntry(File, "paint", tr("ペイントの起動"));
     File->addSeparator()->setObjectName(QStringLiteral("Sparator"));
-    end = addEntry(File, "end", QStringLiteral("閉じる"));
+    end = addEntry(File, "end", tr("閉じる"));
 
-    comm = menuBar()->addMenu(QStringLiteral("描画/地図化"));
+    comm = menuBar()->addMenu(tr("描画/地図化"));
     comm->setObjectName(QStringLiteral("comm"));
-    beginw = addEntry(comm, "beginw", QStringLiteral("描画開始"));
-    endw = addEntry(comm, "endw", QStringLiteral("描画終了"));
+    beginw = addEntry(comm, "beginw", tr("描画開始"));
+    endw = addEntry(comm, "endw", tr("描画終了"));
     comm->addSeparator()->setObjectName(QStringLiteral("sd"));
-    can1 = addEntry(comm, "can1", QStringLiteral("一つキャンセル"));
-    tngel = addEntry(comm, "tngel", QStringLiteral("最初と最後をつなげる"));
+    can1 = addEntry(comm, "can1", tr("一つキャンセル"));
+    tngel = addEntry(comm, "tngel", tr("最初と最後をつなげる"));
     comm->addSeparator()->setObjectName(QStringLiteral("ss"));
-    sitae = addEntry(comm, "sitae", QStringLiteral("下絵の読み込み"));
-    sitaecls = addEntry(comm, "sitaecls", QStringLiteral("下絵のクリア"));
+    sitae = addEntry(comm, "sitae", tr("下絵の読み込み"));
+    sitaecls = addEntry(comm, "sitaecls", tr("下絵のクリア"));
     comm->addSeparator()->setObjectName(QStringLiteral("sc"));
-    run = addEntry(comm, "run", QStringLiteral("地図化"));
+    run = addEntry(comm, "run", tr("地図化"));
 
-    set = menuBar()->addMenu(QStringLiteral("設定"));
+    set = menuBar()->addMenu(tr("設定"));
     set->setObjectName(QStringLiteral("set"));
-    setcolor = addEntry(set, "setcolor", QStringLiteral("色"));
-    ww = addEntry(set, "ww", QStringLiteral("線の太さ"));
+    setcolor = addEntry(set, "setcolor", tr("色"));
+    ww = addEntry(set, "ww", tr("線の太さ"));
 
-    hlp = menuBar()->addMenu(QStringLiteral("ヘルプ"));
+    hlp = menuBar()->addMenu(tr("ヘルプ"));
     hlp->setObjectName(QStringLiteral("hlp"));
-    ver = addEntry(hlp, "ver", QStringLiteral("バージョン情報"));
+    ver = addEntry(hlp, "ver", tr("バージョン情報"));
 
     can1->setEnabled(false);
     tngel->setEnabled(false);
@@ -156,26 +164,33 @@ void Form1::createButtons()
         QPushButton **button;
         const char *name;
         int left;
-        const char *tooltip;
+        TranslatableText tooltip;
         const char *picture;
         int iconSize;
         void (Form1::*handler)();
     };
     // Four groups; inside a group each button overlaps its left neighbour by one pixel.
     const ButtonDesign designs[] = {
-        {&Command1, "Command1", 0, "新規作成", ":/pictures/new.bmp", 16, &Form1::canall_Click},
-        {&Command2, "Command2", 32, "開く", ":/pictures/open.bmp", 16, &Form1::PicLoad_Click},
-        {&Command3, "Command3", 64, "保存", ":/pictures/save.bmp", 16, &Form1::PicSave_Click},
-        {&Command4, "Command4", 112, "描画開始", ":/pictures/begindraw.ico", 32, &Form1::beginw_Click},
-        {&Command5, "Command5", 144, "描画終了・再描画", ":/pictures/enddraw.ico", 32, &Form1::endw_Click},
-        {&Command6, "Command6", 176, "地図化", ":/pictures/makemap.ico", 32, &Form1::run_Click},
-        {&Command7, "Command7", 216, "ペイントの起動", ":/pictures/paint.ico", 32, &Form1::paint_Click},
+        {&Command1, "Command1", 0, QT_TRANSLATE_NOOP3("Form1", "新規作成", "tooltip"),
+         ":/pictures/new.bmp", 16, &Form1::canall_Click},
+        {&Command2, "Command2", 32, QT_TRANSLATE_NOOP3("Form1", "開く", "tooltip"),
+         ":/pictures/open.bmp", 16, &Form1::PicLoad_Click},
+        {&Command3, "Command3", 64, QT_TRANSLATE_NOOP3("Form1", "保存", "tooltip"),
+         ":/pictures/save.bmp", 16, &Form1::PicSave_Click},
+        {&Command4, "Command4", 112, QT_TRANSLATE_NOOP3("Form1", "描画開始", "tooltip"),
+         ":/pictures/begindraw.ico", 32, &Form1::beginw_Click},
+        {&Command5, "Command5", 144, QT_TRANSLATE_NOOP3("Form1", "描画終了・再描画", "tooltip"),
+         ":/pictures/enddraw.ico", 32, &Form1::endw_Click},
+        {&Command6, "Command6", 176, QT_TRANSLATE_NOOP3("Form1", "地図化", "tooltip"),
+         ":/pictures/makemap.ico", 32, &Form1::run_Click},
+        {&Command7, "Command7", 216, QT_TRANSLATE_NOOP3("Form1", "ペイントの起動", "tooltip"),
+         ":/pictures/paint.ico", 32, &Form1::paint_Click},
     };
     for (const ButtonDesign &d : designs) {
         auto *button = new QPushButton(clientArea);
         button->setObjectName(QString::fromLatin1(d.name));
         button->setGeometry(d.left, 0, 33, 33);
-        button->setToolTip(QString::fromUtf8(d.tooltip));
+        button->setToolTip(tr(d.tooltip.source, d.tooltip.comment));
         button->setIcon(buttonIcon(QString::fromLatin1(d.picture)));
         button->setIconSize(QSize(d.iconSize, d.iconSize));
         button->setFocusPolicy(Qt::TabFocus);
@@ -183,7 +198,7 @@ void Form1::createButtons()
         *d.button = button;
     }
 
-    Command8 = new QPushButton(QStringLiteral("中止"), clientArea);
+    Command8 = new QPushButton(tr("中止"), clientArea);
     Command8->setObjectName(QStringLiteral("Command8"));
     Command8->setGeometry(264, 0, 57, 33);
     Command8->hide();
@@ -221,8 +236,7 @@ void Form1::showRunState()
         Timer1->start();
     else if (!session->timerRunning())
         Timer1->stop();
-    Command8->setText(session->runButton() == MapSession::RunButton::Abort ? QStringLiteral("中止")
-                                                                          : QStringLiteral("再開"));
+    Command8->setText(session->runButton() == MapSession::RunButton::Abort ? tr("中止") : tr("再開"));
     Command8->setVisible(session->runButtonShown());
 }
 

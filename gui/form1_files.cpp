@@ -16,16 +16,32 @@
 
 namespace {
 
-const QString MapFilter = QStringLiteral("MAPファイル(*.map)|*.map|すべてのファイル(*.*)|*.*");
-const QString PictureFilter =
-    QStringLiteral("ピクチャファイル (*.bmp;*.ico;*.gif;*.jpg;*.rle;*.wmf)|*.bmp;*.ico;*.gif;*.jpg;*.rle;*.wmf|"
-                   "すべてのファイル(*.*)|*.*");
-const QString BmpFilter = QStringLiteral("ビットマップファイル(*.bmp)|*.bmp|すべてのファイル(*.*)|*.*");
-const QString PictureError =
-    QStringLiteral("無効なファイル名です\r\n"
-                   "(認識されるピクチャ ファイルには、ビットマップ ファイル (.BMP)、アイコン ファイル (.ICO)、"
-                   "run-length エンコード ファイル (.RLE)、メタファイル (.WMF)、拡張メタファイル (.EMF)、"
-                   "GIF ファイル、JPEG ファイル (.JPG) などがあります。)");
+// Translated when used: the translator is installed before any window opens.
+QString mapFilter()
+{
+    return QCoreApplication::translate("Form1", "MAPファイル(*.map)|*.map|すべてのファイル(*.*)|*.*");
+}
+
+QString pictureFilter()
+{
+    return QCoreApplication::translate(
+        "Form1", "ピクチャファイル (*.bmp;*.ico;*.gif;*.jpg;*.rle;*.wmf)|*.bmp;*.ico;*.gif;*.jpg;*.rle;*.wmf|"
+                 "すべてのファイル(*.*)|*.*");
+}
+
+QString bmpFilter()
+{
+    return QCoreApplication::translate("Form1", "ビットマップファイル(*.bmp)|*.bmp|すべてのファイル(*.*)|*.*");
+}
+
+QString pictureError()
+{
+    return QCoreApplication::translate(
+        "Form1", "無効なファイル名です\r\n"
+                 "(認識されるピクチャ ファイルには、ビットマップ ファイル (.BMP)、アイコン ファイル (.ICO)、"
+                 "run-length エンコード ファイル (.RLE)、メタファイル (.WMF)、拡張メタファイル (.EMF)、"
+                 "GIF ファイル、JPEG ファイル (.JPG) などがあります。)");
+}
 
 // The file-name hand-off: shows the file-name window over the main window,
 // writes what it handed over into the hidden field Text1 and returns it,
@@ -44,23 +60,23 @@ QString askFileName(QLineEdit *field, QWidget *parent, const QString &filter, co
 
 void Form1::PicSave_Click()
 {
-    const QString fileName = askFileName(Text1, this, MapFilter, QStringLiteral("Saving File"));
+    const QString fileName = askFileName(Text1, this, mapFilter(), QStringLiteral("Saving File"));
     if (!fileName.isEmpty() && !session->saveOutline(fileName))
         showFileError(this, QStringLiteral("File-Save"));
 }
 
 void Form1::PicLoad_Click()
 {
-    const QString fileName = askFileName(Text1, this, MapFilter, QStringLiteral("Loading File"));
+    const QString fileName = askFileName(Text1, this, mapFilter(), QStringLiteral("Loading File"));
     if (!session->openOutline(fileName))
         showFileError(this, QStringLiteral("File-Open"));
 }
 
 void Form1::sitae_Click()
 {
-    const QString fileName = askFileName(Text1, this, PictureFilter, QStringLiteral("Loading-Picture"));
+    const QString fileName = askFileName(Text1, this, pictureFilter(), QStringLiteral("Loading-Picture"));
     if (!fileName.isEmpty() && !session->setUnderlay(loadPicture(fileName)))
-        showFileError(this, QStringLiteral("Fale-Open"), PictureError);
+        showFileError(this, QStringLiteral("Fale-Open"), pictureError());
 }
 
 void Form1::sitaecls_Click()
@@ -70,7 +86,7 @@ void Form1::sitaecls_Click()
 
 void Form1::mmbmp_Click()
 {
-    const QString fileName = askFileName(Text1, this, BmpFilter);
+    const QString fileName = askFileName(Text1, this, bmpFilter());
     if (!fileName.isEmpty() && !session->exportPicture(fileName))
         showFileError(this, QStringLiteral("BMP-Save"));
 }

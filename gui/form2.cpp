@@ -21,7 +21,7 @@ Form2::Form2(QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/pictures/orvane.png")));
     resize(Twips::toPixels(4680), Twips::toPixels(645));
 
-    Label1 = new QLabel(QStringLiteral("線の太さ"), this);
+    Label1 = new QLabel(tr("線の太さ"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(Twips::rect(120, 120, 735, 255));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -41,7 +41,7 @@ Form2::Form2(QWidget *parent)
     HScroll1->setFocusPolicy(Qt::StrongFocus);
     HScroll1->installEventFilter(this);
 
-    Command1 = new QPushButton(QStringLiteral("戻る"), this);
+    Command1 = new QPushButton(tr("戻る"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(Twips::rect(240, 360, 735, 255));
     clickOnEnter(Command1);

@@ -36,13 +36,13 @@ Form3::Form3(QWidget *parent)
     resize(Twips::toPixels(2145), Twips::toPixels(2880));
 
     // Wider than the window: the part past the right edge is cut off.
-    Label1 = new QLabel(QStringLiteral("色の設定"), this);
+    Label1 = new QLabel(tr("色の設定"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(Twips::rect(240, 120, 2895, 375));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Command1 = addButton(this, "Command1", QStringLiteral("海の色"), Twips::rect(360, 600, 1455, 495));
-    Command2 = addButton(this, "Command2", QStringLiteral("線の色"), Twips::rect(360, 1320, 1455, 495));
+    Command1 = addButton(this, "Command1", tr("海の色"), Twips::rect(360, 600, 1455, 495));
+    Command2 = addButton(this, "Command2", tr("線の色"), Twips::rect(360, 1320, 1455, 495));
 
     Line1 = new QFrame(this);
     Line1->setObjectName(QStringLiteral("Line1"));

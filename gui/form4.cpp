@@ -48,7 +48,7 @@ Form4::Form4(QWidget *parent)
     Text1->setGeometry(16, 8, 441, 25);
     Command1 = addButton(this, "Command1", QStringLiteral("OK"), QRect(24, 40, 105, 25));
     Command2 = addButton(this, "Command2", QStringLiteral("Cancel"), QRect(128, 40, 105, 25));
-    Command3 = addButton(this, "Command3", QStringLiteral("参照"), QRect(352, 40, 105, 25));
+    Command3 = addButton(this, "Command3", tr("参照"), QRect(352, 40, 105, 25));
     setTabOrder(Text1, Command1);
     setTabOrder(Command1, Command2);
     setTabOrder(Command2, Command3);

@@ -103,9 +103,9 @@ frmSplash::frmSplash(QWidget *parent)
     rightsLabel = addLabel(frame, "rightsLabel", QStringLiteral("Copyright (C) Orvane project team"),
                            Twips::rect(3360, 2760, 3375, 195));
     lblCompany = addLabel(frame, "lblCompany", QStringLiteral("The Orvane Project"), Twips::rect(3360, 3000, 2415, 255));
-    lblWarning = addLabel(frame, "lblWarning", QStringLiteral("警告：不正な事を禁じます"), Twips::rect(3240, 3360, 3855, 195));
+    lblWarning = addLabel(frame, "lblWarning", tr("警告：不正な事を禁じます"), Twips::rect(3240, 3360, 3855, 195));
 
-    Command1 = new QPushButton(QStringLiteral("戻る"), frame);
+    Command1 = new QPushButton(tr("戻る"), frame);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(Twips::rect(6360, 3120, 975, 375));
     // The style would paint its own shade of grey-blue; the face shows the
@@ -150,10 +150,10 @@ void frmSplash::centreOnScreen()
 
 void frmSplash::Form_Load()
 {
-    lblVersion->setText(QStringLiteral("ﾊﾞｰｼﾞｮﾝ ") + QStringLiteral("%1.%2.%3")
-                                                     .arg(ORVANE_VERSION_MAJOR)
-                                                     .arg(ORVANE_VERSION_MINOR)
-                                                     .arg(ORVANE_VERSION_PATCH));
+    lblVersion->setText(tr("ﾊﾞｰｼﾞｮﾝ ") + QStringLiteral("%1.%2.%3")
+                                            .arg(ORVANE_VERSION_MAJOR)
+                                            .arg(ORVANE_VERSION_MINOR)
+                                            .arg(ORVANE_VERSION_PATCH));
     autoSize(lblVersion);
     lblProductName->setText(QStringLiteral("Orvane"));
     autoSize(lblProductName);

@@ -6,7 +6,15 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QProcessEnvironment>
 #include <QTranslator>
+
+namespace {
+
+// Where qt_add_translations puts the program's compiled translations.
+const QString EnglishTranslation = QStringLiteral(":/i18n/orvane_en.qm");
+
+} // namespace
 
 bool loadJapaneseTranslations(QCoreApplication &app)
 {
@@ -18,4 +26,19 @@ bool loadJapaneseTranslations(QCoreApplication &app)
         return false;
     }
     return QCoreApplication::installTranslator(translator);
+}
+
+InterfaceLanguage installInterfaceTranslators(QCoreApplication &app)
+{
+    const InterfaceLanguage language = interfaceLanguageFromEnvironment(QProcessEnvironment::systemEnvironment());
+    if (language == InterfaceLanguage::Japanese) {
+        loadJapaneseTranslations(app);
+        return language;
+    }
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(EnglishTranslation) || !QCoreApplication::installTranslator(translator)) {
+        qWarning("Orvane: cannot load its English texts from %s", qPrintable(EnglishTranslation));
+        delete translator;
+    }
+    return language;
 }

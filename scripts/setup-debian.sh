@@ -8,6 +8,7 @@ set -eu
 PACKAGES="
 cmake ninja-build g++ pkg-config
 qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n qt6-image-formats-plugins
+qt6-tools-dev qt6-l10n-tools
 libgl-dev
 fonts-ipafont-gothic fonts-urw-base35
 libwmf-dev libemf2svg-dev libjpeg62-turbo-dev libexpat1-dev libfontconfig-dev zlib1g-dev
