@@ -64,6 +64,8 @@ Form1::Form1(const QString &commandLine, QWidget *parent)
     Text1 = new QLineEdit(QStringLiteral("Text1"), clientArea);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(128, 8, 73, 18);
+    // Never seen, so it never takes the focus: it would keep Ctrl+Z for its own text.
+    Text1->setFocusPolicy(Qt::NoFocus);
 
     Picture1 = new Canvas(session->canvas(), clientArea);
     Picture1->setObjectName(QStringLiteral("Picture1"));
