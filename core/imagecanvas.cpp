@@ -353,14 +353,14 @@ const std::vector<RecordedLine> &ImageCanvas::screenLines() const
     return m_screen;
 }
 
-void ImageCanvas::restore(const QImage &image, const PictureRecord &record)
+void ImageCanvas::restore(const QImage &image, PictureRecord record)
 {
     settle();
     endPainter();
     m_image = image;
-    m_record = record;
-    m_seaColour = record.sea;
-    m_underlay = record.underlay;
+    m_record = std::move(record);
+    m_seaColour = m_record.sea;
+    m_underlay = m_record.underlay;
     m_screen.clear();
     if (image.size() != m_size) {
         m_size = image.size();

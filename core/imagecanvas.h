@@ -75,7 +75,7 @@ public:
 
     // Puts back a persistent image with the record it was made of, as kept
     // by the history; the lines shown on screen only are dropped.
-    void restore(const QImage &image, const PictureRecord &record);
+    void restore(const QImage &image, PictureRecord record);
 
 signals:
     // The area to repaint, in canvas pixels; sent once the handler that drew has returned.

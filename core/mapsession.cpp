@@ -3,6 +3,7 @@
 
 #include "mapsession.h"
 
+#include "maphistory.h"
 #include "mapexport.h"
 #include "outlinefile.h"
 #include "rounding.h"
@@ -11,8 +12,11 @@
 
 MapSession::MapSession(QObject *parent)
     : QObject(parent)
+    , m_history(std::make_unique<MapHistory>(*this))
 {
 }
+
+MapSession::~MapSession() = default;
 
 // The two edit items are always switched together; the window switches
 // "最初と最後をつなげる" first, then "一つキャンセル".
@@ -37,6 +41,7 @@ void MapSession::redrawOutline()
 
 void MapSession::newOutline()
 {
+    const MapHistory::Step step(*m_history);
     m_outline.PointCount = 0;
     m_canvas.clear();
     setEditItems(false);
@@ -72,6 +77,7 @@ void MapSession::mouseMove(double x, double y)
 
 MapSession::PointAdded MapSession::mouseUp(int button, double x, double y)
 {
+    const MapHistory::Step step(*m_history);
     if (!m_drawMode || button != 1)
         return PointAdded::Ignored;
     if (m_outline.isFull())
@@ -88,6 +94,7 @@ MapSession::PointAdded MapSession::mouseUp(int button, double x, double y)
 
 void MapSession::cancelOne()
 {
+    const MapHistory::Step step(*m_history);
     if (m_outline.PointCount >= 2) {
         --m_outline.PointCount;
         redrawOutline();
@@ -98,6 +105,7 @@ void MapSession::cancelOne()
 
 void MapSession::connectFirstAndLast()
 {
+    const MapHistory::Step step(*m_history);
     const int n = m_outline.PointCount;
     if (n == 0)
         return; // nothing to connect; no slot is touched
@@ -108,6 +116,9 @@ void MapSession::connectFirstAndLast()
 
 void MapSession::startRun()
 {
+    // The whole run is one step: its ticks go into it until the next step.
+    const MapHistory::Step step(*m_history, m_outline.PointCount >= 2 ? MapHistory::Step::Always
+                                                                      : MapHistory::Step::IfChanged);
     m_canvas.clear();
     m_runButtonShown = true;
     m_genPos = 1;
@@ -156,16 +167,19 @@ void MapSession::stopTimer()
 
 void MapSession::setSeaColour(QRgb colour)
 {
+    const MapHistory::Step step(*m_history);
     m_canvas.setSeaColour(colour);
 }
 
 void MapSession::setLineColour(QRgb colour)
 {
+    const MapHistory::Step step(*m_history);
     m_canvas.setLineColour(colour);
 }
 
 void MapSession::setPenWidth(int pixels)
 {
+    const MapHistory::Step step(*m_history);
     m_canvas.setPenWidth(std::clamp(pixels, 1, 10));
 }
 
@@ -181,6 +195,7 @@ bool MapSession::saveOutline(const QString &fileName) const
 
 bool MapSession::openOutline(const QString &fileName)
 {
+    const MapHistory::Step step(*m_history);
     if (!fileName.isEmpty()) {
         // The outline is replaced only by a whole good file.
         const std::optional<Outline> read = readOutlineFile(fileName);
@@ -206,6 +221,7 @@ bool MapSession::openOutline(const QString &fileName)
 
 void MapSession::loadAtStartup(const QString &fileName)
 {
+    const MapHistory::Step step(*m_history);
     const std::optional<Outline> read = readOutlineFile(fileName);
     if (!read)
         return; // silent: the program starts with an empty outline
@@ -215,6 +231,7 @@ void MapSession::loadAtStartup(const QString &fileName)
 
 bool MapSession::setUnderlay(const QImage &picture)
 {
+    const MapHistory::Step step(*m_history);
     if (picture.isNull())
         return false;
     m_canvas.setUnderlay(picture);
@@ -223,6 +240,7 @@ bool MapSession::setUnderlay(const QImage &picture)
 
 void MapSession::clearUnderlay()
 {
+    const MapHistory::Step step(*m_history);
     // Without an underlay there is nothing to clear, and the lines stay.
     if (!m_canvas.underlay().isNull())
         m_canvas.setUnderlay(QImage());
@@ -239,4 +257,23 @@ void MapSession::restoreOutline(const Outline &outline, bool editItemsEnabled)
 {
     m_outline = outline;
     setEditItems(editItemsEnabled);
+}
+
+void MapSession::undo()
+{
+    if (!m_history->canUndo())
+        return;
+    // The caption stays as it is, as at the end of a run.
+    if (m_timerRunning || m_runButtonShown)
+        setRunState(false, false, m_runButton);
+    m_history->undo();
+}
+
+void MapSession::redo()
+{
+    if (!m_history->canRedo())
+        return;
+    if (m_timerRunning || m_runButtonShown)
+        setRunState(false, false, m_runButton);
+    m_history->redo();
 }

@@ -11,7 +11,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+
+class MapHistory;
 
 // The whole document of one map: the outline and drawing mode, the
 // generation run, colours, pen width, underlay and the canvas they are drawn
@@ -28,6 +31,7 @@ public:
     enum class PointAdded { Ignored, Added, OutlineFull };
 
     explicit MapSession(QObject *parent = nullptr);
+    ~MapSession() override;
 
     const Outline &outline() const { return m_outline; }
     bool drawMode() const { return m_drawMode; }
@@ -86,6 +90,13 @@ public:
     // Puts back a whole outline as it was, with the edit items' state.
     void restoreOutline(const Outline &outline, bool editItemsEnabled);
 
+    // --- History ---------------------------------------------------------
+    // Each takes back or does again one step; a run in progress ends first.
+    // Without a step to take they do nothing.
+    void undo();
+    void redo();
+    MapHistory &history() { return *m_history; }
+
 signals:
     void editItemsChanged(bool enabled);
     void runStateChanged();
@@ -106,4 +117,5 @@ private:
 
     std::optional<QSizeF> m_clientUnits;
     ImageCanvas m_canvas;
+    std::unique_ptr<MapHistory> m_history; // last: it goes first
 };

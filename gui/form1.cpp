@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -71,6 +72,8 @@ Form1::Form1(const QString &commandLine, QWidget *parent)
     Text1 = new QLineEdit(QStringLiteral("Text1"), clientArea);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(128, 8, 73, 18);
+    // Never seen, so it never takes the focus: it would keep Ctrl+Z for its own text.
+    Text1->setFocusPolicy(Qt::NoFocus);
 
     Picture1 = new Canvas(session->canvas(), clientArea);
     Picture1->setObjectName(QStringLiteral("Picture1"));
@@ -78,6 +81,7 @@ Form1::Form1(const QString &commandLine, QWidget *parent)
 
     createMenus();
     createButtons();
+    createShortcuts();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -206,6 +210,28 @@ void Form1::createButtons()
 
     // Text1 is the hand-off field for file names; the buttons cover it.
     Text1->lower();
+}
+
+// Undo and redo are keys of the whole window, not menu entries: whichever
+// child has the focus (the Canvas, a button), they reach the session.
+void Form1::createShortcuts()
+{
+    const struct
+    {
+        const char *name;
+        QKeySequence keys;
+        void (MapSession::*command)();
+    } shortcuts[] = {
+        {"undoShortcut", QKeySequence(Qt::CTRL | Qt::Key_Z), &MapSession::undo},
+        {"redoShortcut", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &MapSession::redo},
+        {"redoShortcutY", QKeySequence(Qt::CTRL | Qt::Key_Y), &MapSession::redo},
+    };
+    for (const auto &s : shortcuts) {
+        auto *shortcut = new QShortcut(s.keys, this);
+        shortcut->setObjectName(QString::fromLatin1(s.name));
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, session, s.command);
+    }
 }
 
 // The outline starts empty and drawing mode off, as the session does.

@@ -99,6 +99,7 @@ protected:
 private:
     void createMenus();
     void createButtons();
+    void createShortcuts();
     void applyCanvasSizing();
     void showEditItems(bool enabled);
     void showRunState();

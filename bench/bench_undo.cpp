@@ -1,0 +1,87 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+// Undoing a whole run of a 200-point outline on a 1920 x 1080 canvas, and
+// what the history of ten such runs keeps, against one copy of the canvas
+// image.
+
+#include "benchmain.h"
+
+#include "form1.h"
+#include "maphistory.h"
+#include "mapsession.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int Points = 200;
+
+void runToEnd(MapSession &session)
+{
+    session.startRun();
+    while (session.timerRunning())
+        session.tick();
+}
+
+void BM_UndoWholeRun(benchmark::State &state)
+{
+    Form1 window;
+    giveCanvasSize(window, QSize(1920, 1080));
+    drawSpreadOutline(window, Points);
+    MapSession &session = *window.session;
+    runToEnd(session);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        session.undo();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (session.canvas().record().lines.size() > std::size_t(Points))
+            state.SkipWithError("the run was not taken back");
+        session.redo();
+    }
+}
+BENCHMARK(BM_UndoWholeRun)->UseManualTime()->Iterations(10)->Apply(bestOfRepetitions)->Unit(benchmark::kMillisecond);
+
+void BM_ImageCopy(benchmark::State &state)
+{
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (auto _ : state) {
+        QImage copy = image.copy();
+        benchmark::DoNotOptimize(copy.bits());
+    }
+}
+BENCHMARK(BM_ImageCopy)->Apply(bestOfRepetitions)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryOfTenRuns(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Form1 window;
+        giveCanvasSize(window, QSize(1920, 1080));
+        drawSpreadOutline(window, Points);
+        for (int i = 0; i < 10; ++i)
+            runToEnd(*window.session);
+        const std::size_t bytes = window.session->history().bytes();
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        state.counters["history_MiB"] = double(bytes) / (1 << 20);
+        state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024;
+        state.counters["steps"] = window.session->history().count();
+        if (bytes > MapHistory::ByteLimit)
+            state.SkipWithError("the history is above its byte limit");
+    }
+}
+BENCHMARK(BM_HistoryOfTenRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runBenchmarks(argc, argv, {{"Undo of a whole 200-point run", "BM_UndoWholeRun", "BM_ImageCopy", 0}});
+}

@@ -1,0 +1,259 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+// Undo and redo through the main window: the keys, wherever the focus is,
+// during a run, and a randomised session of steps, undos and redos.
+// Reproducible: ORVANE_HISTORY_SEED=7 ORVANE_HISTORY_STEPS=200 build/tests/test_history_window
+
+#include "canvas.h"
+#include "form1.h"
+#include "form2.h"
+#include "form3.h"
+#include "form4.h"
+#include "guidriver.h"
+#include "maphistory.h"
+#include "mapsession.h"
+#include "modalanswer.h"
+
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct State
+{
+    Outline outline;
+    bool editItems;
+    QImage image;
+    QRgb sea, line;
+    int width;
+    QImage underlay;
+
+    bool operator==(const State &o) const
+    {
+        if (outline.PointCount != o.outline.PointCount || editItems != o.editItems || sea != o.sea
+            || line != o.line || width != o.width || !(image == o.image) || !(underlay == o.underlay))
+            return false;
+        for (int i = 1; i <= outline.PointCount; ++i)
+            if (outline.PointX[i] != o.outline.PointX[i] || outline.PointY[i] != o.outline.PointY[i])
+                return false;
+        return true;
+    }
+};
+
+State stateOf(const MapSession &s)
+{
+    return {s.outline(),           s.editItemsEnabled(),    s.canvas().persistentImage(), s.canvas().seaColour(),
+            s.canvas().lineColour(), s.canvas().penWidth(), s.canvas().underlay()};
+}
+
+int envInt(const char *name, int fallback)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? v : fallback;
+}
+
+} // namespace
+
+class TestHistoryWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Form1> w;
+
+    // The keys go to whatever has the focus in the main window, as a user's do.
+    QWidget *keyTarget()
+    {
+        if (QApplication::activeWindow() != w.get()) {
+            w->activateWindow();
+            if (!QTest::qWaitForWindowActive(w.get()))
+                qWarning("the main window did not become active");
+        }
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && focus->window() == w.get())
+            return focus;
+        w->Picture1->setFocus();
+        return w->Picture1;
+    }
+    void undoKey() { QTest::keyClick(keyTarget(), Qt::Key_Z, Qt::ControlModifier); }
+    void redoKey(bool y)
+    {
+        if (y)
+            QTest::keyClick(keyTarget(), Qt::Key_Y, Qt::ControlModifier);
+        else
+            QTest::keyClick(keyTarget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    void click(QPointF at) { GuiDriver::clickAt(w->Picture1, at); }
+    void choose(QAction *entry) { QVERIFY(GuiDriver::chooseMenuEntry(w->menuBar(), entry)); }
+    void waitForRunEnd()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!w->Command8->isVisible(), 5000);
+    }
+
+private slots:
+    void init()
+    {
+        w = std::make_unique<Form1>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    }
+    void cleanup() { w.reset(); }
+
+    void keysWorkWhereverTheFocusIs()
+    {
+        QTest::mouseClick(w->Command4, Qt::LeftButton); // 描画開始
+        click({10, 10});
+        click({60, 40});
+        for (QWidget *focus : {static_cast<QWidget *>(w->Picture1), static_cast<QWidget *>(w->Command4)}) {
+            focus->setFocus();
+            QCOMPARE(w->session->outline().PointCount, 2);
+            undoKey();
+            QCOMPARE(w->session->outline().PointCount, 1);
+            QVERIFY(!w->can1->isEnabled());
+            redoKey(false);
+            QCOMPARE(w->session->outline().PointCount, 2);
+            QVERIFY(w->can1->isEnabled());
+            undoKey();
+            redoKey(true);
+            QCOMPARE(w->session->outline().PointCount, 2);
+        }
+    }
+
+    void undoDuringARunStopsItAndTakesItBack()
+    {
+        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        for (int i = 0; i < 40; ++i)
+            click({5.0 + i * 9 % 380, 5.0 + i * 37 % 250});
+        QTest::mouseClick(w->Command5, Qt::LeftButton); // 描画終了
+        const State before = stateOf(*w->session);
+        QTest::mouseClick(w->Command6, Qt::LeftButton); // 地図化
+        QTRY_VERIFY(w->session->genPos() > 3);
+        QVERIFY(w->Timer1->isActive());
+        QVERIFY(w->Command8->isVisible());
+        const QString caption = w->Command8->text();
+        w->Picture1->setFocus();
+        undoKey();
+        QVERIFY(!w->Timer1->isActive());
+        QVERIFY(!w->Command8->isVisible());
+        QCOMPARE(w->Command8->text(), caption);
+        QVERIFY(stateOf(*w->session) == before);
+        QTest::qWait(20); // no tick comes any more
+        QVERIFY(stateOf(*w->session) == before);
+    }
+
+    void undoWithNothingToUndoDoesNothing()
+    {
+        const State start = stateOf(*w->session);
+        QVERIFY(!w->session->history().canUndo());
+        undoKey();
+        redoKey(false);
+        QVERIFY(stateOf(*w->session) == start);
+        QVERIFY(!w->Command8->isVisible());
+    }
+
+    // Steps, undos and redos at random; undoing every step then gives the
+    // start state and redoing every step the end state.
+    void randomSession()
+    {
+        const quint32 seed = quint32(envInt("ORVANE_HISTORY_SEED", 20260));
+        const int count = envInt("ORVANE_HISTORY_STEPS", 60);
+        qInfo("seed %u, %d steps", seed, count);
+        QRandomGenerator rng(seed);
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("under.bmp"));
+        QImage under(120, 90, QImage::Format_RGB32);
+        under.fill(qRgb(180, 220, 255));
+        QVERIFY(under.save(picture, "BMP"));
+
+        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        const State start = stateOf(*w->session);
+        for (int i = 0; i < count; ++i) {
+            const int pick = rng.bounded(14);
+            switch (pick) {
+            case 0: case 1: case 2: case 3:
+                click({rng.bounded(380.0), rng.bounded(270.0)});
+                break;
+            case 4:
+                choose(w->can1);
+                break;
+            case 5:
+                choose(w->tngel);
+                break;
+            case 6:
+                QTest::mouseClick(w->Command6, Qt::LeftButton);
+                waitForRunEnd();
+                break;
+            case 7: {
+                const QRgb colour = qRgb(rng.bounded(256), rng.bounded(256), rng.bounded(256));
+                const bool sea = rng.bounded(2) == 0;
+                auto watch = ModalAnswer::whenShown<Form3>([&](Form3 *form) {
+                    auto dialog = ModalAnswer::whenShown<QColorDialog>([&](QColorDialog *d) {
+                        d->setCurrentColor(QColor::fromRgb(colour));
+                        QTest::mouseClick(d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                                          Qt::LeftButton);
+                    });
+                    QTest::mouseClick(sea ? form->Command1 : form->Command2, Qt::LeftButton);
+                    QTest::mouseClick(form->Command3, Qt::LeftButton);
+                });
+                choose(w->setcolor);
+                QVERIFY(watch->answered());
+                break;
+            }
+            case 8: {
+                choose(w->ww);
+                QVERIFY(w->lineWidthWindow);
+                w->lineWidthWindow->HScroll1->setValue(1 + rng.bounded(10));
+                QTest::mouseClick(w->lineWidthWindow->Command1, Qt::LeftButton);
+                break;
+            }
+            case 9: {
+                auto watch = ModalAnswer::whenShown<Form4>([&](Form4 *form) {
+                    form->Text1->setText(picture);
+                    QTest::mouseClick(form->Command1, Qt::LeftButton);
+                });
+                choose(w->sitae);
+                QVERIFY(watch->answered());
+                break;
+            }
+            case 10:
+                choose(w->sitaecls);
+                break;
+            case 11:
+                QTest::mouseClick(w->Command1, Qt::LeftButton); // 新規作成
+                break;
+            case 12:
+                undoKey();
+                break;
+            default:
+                redoKey(rng.bounded(2) == 0);
+                break;
+            }
+        }
+        waitForRunEnd();
+        // The end is the state after the newest step, past any undos at the close.
+        for (int i = 0; i < MapHistory::StepLimit && w->session->history().canRedo(); ++i)
+            redoKey(true);
+        const State end = stateOf(*w->session);
+        for (int i = 0; i < MapHistory::StepLimit && w->session->history().canUndo(); ++i)
+            undoKey();
+        QVERIFY(!w->session->history().canUndo());
+        if (w->session->history().count() < MapHistory::StepLimit)
+            QVERIFY(stateOf(*w->session) == start);
+        for (int i = 0; i < MapHistory::StepLimit && w->session->history().canRedo(); ++i)
+            redoKey(false);
+        QVERIFY(!w->session->history().canRedo());
+        QVERIFY(stateOf(*w->session) == end);
+    }
+};
+
+QTEST_MAIN(TestHistoryWindow)
+#include "test_history_window.moc"
