@@ -355,6 +355,36 @@ private slots:
                  canvasOf(*w).persistentImage().convertToFormat(QImage::Format_RGB32));
     }
 
+    // The typed name's ending picks the format; any other name is the BMP.
+    void exportFormatFollowsTheName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow(".PNG") << QStringLiteral("map.PNG") << QByteArray("\x89PNG\r\n");
+        QTest::newRow(".svg") << QStringLiteral("map.svg") << QByteArray("<?xml");
+        QTest::newRow(".pdf") << QStringLiteral("map.pdf") << QByteArray("%PDF-");
+        QTest::newRow(".bmp") << QStringLiteral("map.bmp") << QByteArray("BM");
+        QTest::newRow(".txt") << QStringLiteral("map.txt") << QByteArray("BM");
+        QTest::newRow("no extension") << QStringLiteral("map") << QByteArray("BM");
+    }
+    void exportFormatFollowsTheName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, start);
+        canvasOf(*w).drawLine(10, 10, 200, 10);
+        const Answers a = run([this] { viaMenu(w->mmbmp); }, path(qPrintable(name)));
+        QVERIFY(!a.message);
+        const QByteArray bytes = fileBytes(path(qPrintable(name)));
+        QVERIFY2(bytes.startsWith(start), bytes.left(8).toHex().constData());
+        if (start == "\x89PNG\r\n") {
+            const QImage saved = QImage::fromData(bytes, "PNG");
+            QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
+                     canvasOf(*w).persistentImage().convertToFormat(QImage::Format_RGB32));
+        }
+        if (start == "<?xml")
+            QVERIFY(bytes.contains("<svg"));
+    }
+
     void bmpExportFailsOnFoldersAndReadOnlyFiles()
     {
         const QString readOnly = path("locked.bmp");
