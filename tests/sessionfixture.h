@@ -124,4 +124,15 @@ inline void addDamagedOutlineRows()
     QTest::newRow("empty file") << QByteArray();
 }
 
+// Files named on the command line, as "file" (empty: the name names no
+// file) and the "count" of points the start-up load leaves.
+inline void addStartUpFileRows()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("count");
+    QTest::newRow("good file") << QByteArray("3\r\n20\r\n200\r\n200\r\n50\r\n50\r\n150\r\n") << 3;
+    QTest::newRow("missing file") << QByteArray() << 0;
+    QTest::newRow("damaged file") << QByteArray("3\r\n20\r\n200\r\n") << 0;
+}
+
 } // namespace SessionFixture

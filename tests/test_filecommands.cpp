@@ -243,14 +243,7 @@ private slots:
         QVERIFY(!w->session->drawMode());
     }
 
-    void startUpLoad_data()
-    {
-        QTest::addColumn<QByteArray>("file"); // empty: the name names no file
-        QTest::addColumn<int>("count");
-        QTest::newRow("good file") << QByteArray("3\r\n20\r\n200\r\n200\r\n50\r\n50\r\n150\r\n") << 3;
-        QTest::newRow("missing file") << QByteArray() << 0;
-        QTest::newRow("damaged file") << QByteArray("3\r\n20\r\n200\r\n") << 0;
-    }
+    void startUpLoad_data() { SessionFixture::addStartUpFileRows(); }
     void startUpLoad()
     {
         QFETCH(QByteArray, file);

@@ -4,6 +4,7 @@
 // Undo and redo on the map session: every step, then undone and redone,
 // gives back the state before and after it, pixel for pixel.
 
+#include "historyfixture.h"
 #include "maphistory.h"
 #include "mapsession.h"
 #include "outlinefile.h"
@@ -12,44 +13,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace HistoryFixture;
+
 namespace {
 
 using Action = void (*)(MapSession &);
-
-// What a step may change, as the user can see it.
-struct State
-{
-    Outline outline;
-    bool editItems;
-    QImage image;
-    QRgb sea, line;
-    int width;
-    QImage underlay;
-    bool drawMode;
-};
-
-State stateOf(const MapSession &s)
-{
-    return {s.outline(), s.editItemsEnabled(), s.canvas().persistentImage(), s.canvas().seaColour(),
-            s.canvas().lineColour(), s.canvas().penWidth(), s.canvas().underlay(), s.drawMode()};
-}
-
-void compareStates(const State &actual, const State &expected)
-{
-    QCOMPARE(actual.outline.PointCount, expected.outline.PointCount);
-    for (int i = 1; i <= expected.outline.PointCount; ++i) {
-        QCOMPARE(actual.outline.PointX[i], expected.outline.PointX[i]);
-        QCOMPARE(actual.outline.PointY[i], expected.outline.PointY[i]);
-    }
-    QCOMPARE(actual.editItems, expected.editItems);
-    QCOMPARE(actual.image.size(), expected.image.size());
-    QVERIFY(actual.image == expected.image); // pixel for pixel
-    QCOMPARE(actual.sea, expected.sea);
-    QCOMPARE(actual.line, expected.line);
-    QCOMPARE(actual.width, expected.width);
-    QVERIFY(actual.underlay == expected.underlay);
-    QCOMPARE(actual.drawMode, expected.drawMode);
-}
 
 // With drawing mode on the outline is shown as ending drawing shows it.
 void compareShownOutline(const MapSession &s)

@@ -11,6 +11,7 @@
 #include "form3.h"
 #include "form4.h"
 #include "guidriver.h"
+#include "historyfixture.h"
 #include "maphistory.h"
 #include "mapsession.h"
 #include "modalanswer.h"
@@ -26,34 +27,9 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace HistoryFixture;
+
 namespace {
-
-struct State
-{
-    Outline outline;
-    bool editItems;
-    QImage image;
-    QRgb sea, line;
-    int width;
-    QImage underlay;
-
-    bool operator==(const State &o) const
-    {
-        if (outline.PointCount != o.outline.PointCount || editItems != o.editItems || sea != o.sea
-            || line != o.line || width != o.width || !(image == o.image) || !(underlay == o.underlay))
-            return false;
-        for (int i = 1; i <= outline.PointCount; ++i)
-            if (outline.PointX[i] != o.outline.PointX[i] || outline.PointY[i] != o.outline.PointY[i])
-                return false;
-        return true;
-    }
-};
-
-State stateOf(const MapSession &s)
-{
-    return {s.outline(),           s.editItemsEnabled(),    s.canvas().persistentImage(), s.canvas().seaColour(),
-            s.canvas().lineColour(), s.canvas().penWidth(), s.canvas().underlay()};
-}
 
 int envInt(const char *name, int fallback)
 {
@@ -145,9 +121,9 @@ private slots:
         QVERIFY(!w->Timer1->isActive());
         QVERIFY(!w->Command8->isVisible());
         QCOMPARE(w->Command8->text(), caption);
-        QVERIFY(stateOf(*w->session) == before);
+        QVERIFY(sameDocument(stateOf(*w->session), before));
         QTest::qWait(20); // no tick comes any more
-        QVERIFY(stateOf(*w->session) == before);
+        QVERIFY(sameDocument(stateOf(*w->session), before));
     }
 
     void undoWithNothingToUndoDoesNothing()
@@ -156,7 +132,7 @@ private slots:
         QVERIFY(!w->session->history().canUndo());
         undoKey();
         redoKey(false);
-        QVERIFY(stateOf(*w->session) == start);
+        QVERIFY(sameDocument(stateOf(*w->session), start));
         QVERIFY(!w->Command8->isVisible());
     }
 
@@ -247,11 +223,11 @@ private slots:
             undoKey();
         QVERIFY(!w->session->history().canUndo());
         if (w->session->history().count() < MapHistory::StepLimit)
-            QVERIFY(stateOf(*w->session) == start);
+            QVERIFY(sameDocument(stateOf(*w->session), start));
         for (int i = 0; i < MapHistory::StepLimit && w->session->history().canRedo(); ++i)
             redoKey(false);
         QVERIFY(!w->session->history().canRedo());
-        QVERIFY(stateOf(*w->session) == end);
+        QVERIFY(sameDocument(stateOf(*w->session), end));
     }
 };
 
