@@ -45,10 +45,16 @@ std::unique_ptr<QCoreApplication> makeApplication(bool withUnderlay, char *progr
     return std::make_unique<QCoreApplication>(coreArgumentCount, qtArguments);
 }
 
+// Scripts read standard error for the one line that says what failed; Qt's
+// own remarks (a missing runtime folder, odd sizes inside a metafile) are
+// not theirs to parse.
+void dropQtMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    qInstallMessageHandler(dropQtMessages);
     const ParsedCommandLine parsed = parseRenderCommandLine(argumentsOf(argc, argv));
     if (!parsed.options) {
         printLine(parsed.exitStatus == 0 ? stdout : stderr, parsed.message);

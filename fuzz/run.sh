@@ -29,6 +29,9 @@ cmake --build build-fuzz --parallel --target fuzz_outlinefile fuzz_picture
 # process above 2 GiB.
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Fonts are matched as for the program's Japanese users: fontconfig then
+# picks fonts with large character maps, a path of its own in libemf2svg.
+export LANG=ja_JP.UTF-8 LANGUAGE= LC_ALL=
 
 status=0
 for target in fuzz_outlinefile fuzz_picture; do

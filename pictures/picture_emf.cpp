@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include <dlfcn.h>
+
 // libemf2svg ends some of the texts it converts with FcFini(), which tears
 // fontconfig down for the whole process while Qt's font database still
 // holds fonts from it: fontconfig then aborts on its own assertion, or Qt
@@ -23,6 +25,27 @@
 // reach before fontconfig's own, leaves it standing.
 extern "C" void FcFini()
 {
+}
+
+// For a text in a named font, libemf2svg opens the font that fontconfig
+// matches and walks its whole character map into a buffer it grows with
+// realloc, writing on through the old block once it has moved: a font with
+// many characters, such as the Japanese font fontconfig picks under a
+// Japanese locale, makes it write into freed memory. When the font cannot
+// be opened it skips that walk and keeps the text as it is, so while a
+// metafile is converted no font opens; everyone else gets FreeType's own.
+namespace {
+bool g_convertingMetafile = false;
+}
+
+extern "C" int FT_New_Face(void *library, const char *path, long faceIndex, void **face)
+{
+    using OpenFace = int (*)(void *, const char *, long, void **);
+    static const auto freetypeOpenFace = reinterpret_cast<OpenFace>(dlsym(RTLD_NEXT, "FT_New_Face"));
+    constexpr int CannotOpenResource = 0x01; // FreeType's FT_Err_Cannot_Open_Resource
+    if (g_convertingMetafile || !freetypeOpenFace)
+        return CannotOpenResource;
+    return freetypeOpenFace(library, path, faceIndex, face);
 }
 
 namespace {
@@ -138,7 +161,9 @@ QImage decodeEnhancedMetafile(const QByteArray &original)
     options.imgHeight = size.height();
     char *svgText = nullptr;
     size_t svgLength = 0;
+    g_convertingMetafile = true;
     const int converted = emf2svg(framed.data(), size_t(framed.size()), &svgText, &svgLength, &options);
+    g_convertingMetafile = false;
     const QByteArray svg = converted == 1 && svgText ? QByteArray(svgText, qsizetype(svgLength)) : QByteArray();
     std::free(svgText);
     return svg.isEmpty() ? QImage() : renderSvg(svg, size);

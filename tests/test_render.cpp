@@ -230,7 +230,9 @@ private slots:
             picture.fill(qRgb(10, 200, 30));
             QVERIFY(picture.save(under, format.toLatin1().constData(), 100));
         }
-        QCOMPARE(render({QStringLiteral("--underlay"), under, m_outline, path("u.bmp")}).status, 0);
+        const Result plain = render({QStringLiteral("--underlay"), under, m_outline, path("u.bmp")});
+        QCOMPARE(plain.status, 0);
+        QVERIFY2(plain.err.isEmpty(), qPrintable(plain.err));
         const QImage out(path("u.bmp"));
         QCOMPARE(out.size(), QSize(123, 77));
         QCOMPARE(out.pixel(120, 2), qRgb(10, 200, 30));
