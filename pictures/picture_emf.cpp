@@ -31,21 +31,21 @@ extern "C" void FcFini()
 // matches and walks its whole character map into a buffer it grows with
 // realloc, writing on through the old block once it has moved: a font with
 // many characters, such as the Japanese font fontconfig picks under a
-// Japanese locale, makes it write into freed memory. When the font cannot
-// be opened it skips that walk and keeps the text as it is, so while a
-// metafile is converted no font opens; everyone else gets FreeType's own.
+// Japanese locale, makes it write into freed memory. When FreeType does not
+// start it skips that walk and keeps the text as it is, so while a metafile
+// is converted FreeType does not start; everyone else gets FreeType's own.
 namespace {
 bool g_convertingMetafile = false;
 }
 
-extern "C" int FT_New_Face(void *library, const char *path, long faceIndex, void **face)
+extern "C" int FT_Init_FreeType(void **library)
 {
-    using OpenFace = int (*)(void *, const char *, long, void **);
-    static const auto freetypeOpenFace = reinterpret_cast<OpenFace>(dlsym(RTLD_NEXT, "FT_New_Face"));
-    constexpr int CannotOpenResource = 0x01; // FreeType's FT_Err_Cannot_Open_Resource
-    if (g_convertingMetafile || !freetypeOpenFace)
-        return CannotOpenResource;
-    return freetypeOpenFace(library, path, faceIndex, face);
+    using InitFreeType = int (*)(void **);
+    static const auto freetypeInit = reinterpret_cast<InitFreeType>(dlsym(RTLD_NEXT, "FT_Init_FreeType"));
+    constexpr int OutOfMemory = 0x40; // FreeType's FT_Err_Out_Of_Memory
+    if (g_convertingMetafile || !freetypeInit)
+        return OutOfMemory;
+    return freetypeInit(library);
 }
 
 namespace {
