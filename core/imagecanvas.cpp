@@ -3,6 +3,8 @@
 
 #include "imagecanvas.h"
 
+#include "picturereplay.h"
+
 #include <QMetaObject>
 
 #include <algorithm>
@@ -15,35 +17,14 @@ namespace {
 constexpr std::size_t MostLinesTakenOut = 256;
 constexpr int MostAreasTakenOut = 96;
 
-// 96 dpi whatever the screen, so exports of the same map are the same files.
-QImage newImage(QSize size)
-{
-    if (size.isEmpty())
-        return {};
-    QImage image(size, QImage::Format_RGB32);
-    image.setDotsPerMeterX(3780);
-    image.setDotsPerMeterY(3780);
-    return image;
-}
-
-int marginFor(int width)
-{
-    return width / 2 + 2;
-}
-
-bool isDrawable(const RecordedLine &l)
-{
-    return std::isfinite(l.x1) && std::isfinite(l.y1) && std::isfinite(l.x2) && std::isfinite(l.y2);
-}
-
 // The pixels a line may touch, as a few rectangles along it, so a long
 // diagonal does not stand for the whole box it spans. Clamped to just
 // outside the canvas, so far-off points stay in integer range.
 QRegion areaOf(const RecordedLine &l, QSize canvas)
 {
-    if (!isDrawable(l))
+    if (!hasFiniteEnds(l))
         return {};
-    const int m = marginFor(l.width);
+    const int m = lineMargin(l.width);
     const auto clampX = [&](double x) { return std::clamp(x, double(-m), double(canvas.width() + m)); };
     const auto clampY = [&](double y) { return std::clamp(y, double(-m), double(canvas.height() + m)); };
     const double length = std::max(std::abs(l.x2 - l.x1), std::abs(l.y2 - l.y1));
@@ -256,18 +237,11 @@ void ImageCanvas::restoreArea(const QRegion &area) const
     }
 }
 
+// Without resizes since the reset, the record replayed is the whole picture.
 void ImageCanvas::replayAll() const
 {
-    if (m_image.isNull())
-        return;
     endPainter();
-    m_image.fill(QColor::fromRgb(m_seaColour));
-    QPainter painter(&m_image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    if (!m_underlay.isNull())
-        painter.drawImage(0, 0, m_underlay);
-    painter.setClipRect(m_image.rect());
-    drawCanvasLines(painter, m_record.lines);
+    m_image = replayRecord(m_record);
 }
 
 void ImageCanvas::resetPersistentImage()
@@ -275,15 +249,7 @@ void ImageCanvas::resetPersistentImage()
     endPainter();
     m_persistentPending = false;
     m_persistentBefore.clear();
-    if (m_image.size() != m_size)
-        m_image = newImage(m_size);
-    if (!m_image.isNull()) {
-        m_image.fill(QColor::fromRgb(m_seaColour));
-        if (!m_underlay.isNull()) {
-            QPainter painter(&m_image);
-            painter.drawImage(0, 0, m_underlay);
-        }
-    }
+    m_image = canvasBaseImage(m_size, m_seaColour, m_underlay);
     m_record = PictureRecord{m_size, m_seaColour, m_underlay, {}, {}};
 }
 
@@ -314,15 +280,10 @@ void ImageCanvas::resize(QSize size)
         return;
     settle();
     endPainter();
-    QImage grown;
-    if (!size.isEmpty()) {
-        grown = newImage(size);
-        grown.fill(QColor::fromRgb(m_seaColour));
+    QImage grown = canvasBaseImage(size, m_seaColour, m_underlay);
+    if (!grown.isNull() && !m_image.isNull()) {
         QPainter painter(&grown);
-        if (!m_underlay.isNull())
-            painter.drawImage(0, 0, m_underlay);
-        if (!m_image.isNull())
-            painter.drawImage(0, 0, m_image);
+        painter.drawImage(0, 0, m_image);
     }
     m_image = grown;
     m_size = size;
@@ -371,7 +332,7 @@ void ImageCanvas::restore(const QImage &image, PictureRecord record)
 
 void ImageCanvas::markDirty(const RecordedLine &line) const
 {
-    if (!isDrawable(line))
+    if (!hasFiniteEnds(line))
         return;
     const double left = std::min(line.x1, line.x2), right = std::max(line.x1, line.x2);
     const double top = std::min(line.y1, line.y2), bottom = std::max(line.y1, line.y2);
@@ -382,7 +343,7 @@ void ImageCanvas::markDirty(const RecordedLine &line) const
         m_dirtyLeft = std::min(m_dirtyLeft, left), m_dirtyTop = std::min(m_dirtyTop, top);
         m_dirtyRight = std::max(m_dirtyRight, right), m_dirtyBottom = std::max(m_dirtyBottom, bottom);
     }
-    m_dirtyMargin = std::max(m_dirtyMargin, marginFor(line.width));
+    m_dirtyMargin = std::max(m_dirtyMargin, lineMargin(line.width));
     queueFlush();
 }
 

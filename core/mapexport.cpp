@@ -71,8 +71,7 @@ std::vector<VectorItem> vectorItems(const PictureRecord &record)
         if (i == count)
             break;
         const RecordedLine &l = record.lines[i];
-        // Nothing a painter would draw, and no number an SVG could hold.
-        if (!std::isfinite(l.x1) || !std::isfinite(l.y1) || !std::isfinite(l.x2) || !std::isfinite(l.y2))
+        if (!hasFiniteEnds(l))
             continue;
         const QPointF from(l.x1, l.y1);
         if (open && open->colour == l.colour && open->width == l.width && open->points.back() == from) {

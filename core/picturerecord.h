@@ -9,6 +9,7 @@
 #include <QSize>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -59,12 +60,17 @@ inline QPen canvasPen(QRgb colour, int width)
     return pen;
 }
 
-// The box a line's pixels lie in, with room for its pen and caps.
-inline QRectF lineBounds(const RecordedLine &l)
+// How far a line's pixels may reach beyond its mathematical ends and sides:
+// half its pen, and room for the caps.
+inline int lineMargin(int width)
 {
-    const double margin = l.width / 2 + 2;
-    return QRectF(QPointF(std::min(l.x1, l.x2) - margin, std::min(l.y1, l.y2) - margin),
-                  QPointF(std::max(l.x1, l.x2) + margin, std::max(l.y1, l.y2) + margin));
+    return width / 2 + 2;
+}
+
+// Whether a painter draws the line at all; an SVG could not hold its numbers either.
+inline bool hasFiniteEnds(const RecordedLine &l)
+{
+    return std::isfinite(l.x1) && std::isfinite(l.y1) && std::isfinite(l.x2) && std::isfinite(l.y2);
 }
 
 // Whether a line's pixels can fall inside `area`: the segment, widened by
@@ -72,7 +78,7 @@ inline QRectF lineBounds(const RecordedLine &l)
 // passes by most small areas that its bounding box covers.
 inline bool lineMeets(const RecordedLine &l, const QRectF &area)
 {
-    const double margin = l.width / 2 + 2;
+    const double margin = lineMargin(l.width);
     const QRectF r = area.adjusted(-margin, -margin, margin, margin);
     double t0 = 0, t1 = 1;
     const double dx = l.x2 - l.x1, dy = l.y2 - l.y1;

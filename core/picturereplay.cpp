@@ -59,20 +59,7 @@ public:
     }
 
 private:
-    QImage freshImage(const QSize &size) const
-    {
-        if (size.isEmpty())
-            return {};
-        QImage image(size * m_scale, QImage::Format_RGB32);
-        if (image.isNull())
-            return {};
-        image.fill(QColor::fromRgb(m_record.sea));
-        if (!m_underlay.isNull()) {
-            QPainter p(&image);
-            p.drawImage(0, 0, m_underlay);
-        }
-        return image;
-    }
+    QImage freshImage(const QSize &size) const { return canvasBaseImage(size * m_scale, m_record.sea, m_underlay); }
 
     void beginPainter()
     {
@@ -97,6 +84,23 @@ private:
 };
 
 } // namespace
+
+QImage canvasBaseImage(QSize size, QRgb sea, const QImage &underlay)
+{
+    if (size.isEmpty())
+        return {};
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.fill(QColor::fromRgb(sea));
+    if (!underlay.isNull()) {
+        QPainter p(&image);
+        p.drawImage(0, 0, underlay);
+    }
+    return image;
+}
 
 QPen scaledCanvasPen(QRgb colour, int width, int scale)
 {

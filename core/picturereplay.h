@@ -10,6 +10,11 @@
 // canvas is about 2 GiB of pixels already.
 constexpr int MaxReplayScale = 16;
 
+// A fresh canvas image of `size` pixels: the sea colour with the underlay at
+// its top-left corner, marked 96 dpi whatever the screen, so the same map
+// always gives the same files. Null for an empty size.
+QImage canvasBaseImage(QSize size, QRgb sea, const QImage &underlay);
+
 // Draws the record into a new Format_RGB32 image, as the canvas drew it. At
 // scale 1 the pixels are the canvas's own; at scale N (1..16) the image is N
 // times the size, every line N times as wide and still aliased, with the cap

@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QWindowStateChangeEvent>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -271,8 +270,8 @@ void Form1::Form_Resize()
     applyCanvasSizing();
 }
 
-// The window's own surface is redrawn when it is shown or restored; a
-// compositor keeps it otherwise, so child repaints, menus and tooltips going
+// The window's own surface is redrawn when it is shown, restored from
+// minimised too (a show event as well); a compositor keeps it otherwise, so child repaints, menus and tooltips going
 // away size nothing.
 void Form1::Form_Paint()
 {
@@ -283,16 +282,6 @@ void Form1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     Form_Paint();
-}
-
-void Form1::changeEvent(QEvent *event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) {
-        const auto *change = static_cast<QWindowStateChangeEvent *>(event);
-        if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized))
-            Form_Paint();
-    }
 }
 
 void Form1::End_Click()
