@@ -6,16 +6,12 @@
 // byte for byte.
 
 #include "form1.h"
-#include "form4.h"
+#include "filenaming.h"
 #include "mapsession.h"
-#include "modalanswer.h"
 #include "outlinefile.h"
 
-#include <QFile>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -35,23 +31,6 @@ Outline island(QSize canvas)
         o.PointY[i] = std::int16_t(canvas.height() / 2 + r * canvas.height() / 2.5 * std::sin(angle));
     }
     return o;
-}
-
-// Runs a file command and types `name` into its file-name window.
-void nameFile(const std::function<void()> &command, const QString &name)
-{
-    const auto watch = ModalAnswer::whenShown<Form4>([&name](Form4 *form) {
-        form->Text1->setText(name);
-        QTest::mouseClick(form->Command1, Qt::LeftButton);
-    });
-    command();
-    QVERIFY(watch->answered());
-}
-
-QByteArray bytesOf(const QString &fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -88,11 +67,11 @@ private slots:
         window.session->setSeaColour(sea);
         window.session->setLineColour(line);
         window.session->setPenWidth(width);
-        nameFile([&] { window.PicLoad_Click(); }, outline);
+        QVERIFY(!FileNaming::nameFile([&] { window.PicLoad_Click(); }, outline).message);
         window.run_Click();
         QTRY_VERIFY_WITH_TIMEOUT(!window.Timer1->isActive(), 20000);
         const QString fromProgram = dir.filePath(QStringLiteral("program.bmp"));
-        nameFile([&] { window.mmbmp_Click(); }, fromProgram);
+        QVERIFY(!FileNaming::nameFile([&] { window.mmbmp_Click(); }, fromProgram).message);
 
         const QString fromRenderer = dir.filePath(QStringLiteral("renderer.bmp"));
         const auto hex = [](QRgb c) { return QStringLiteral("%1").arg(c & 0xffffff, 6, 16, QLatin1Char('0')); };
@@ -102,13 +81,9 @@ private slots:
              QStringLiteral("--sea-colour"), hex(sea), QStringLiteral("--line-colour"), hex(line),
              QStringLiteral("--line-width"), QString::number(width), outline, fromRenderer});
         QCOMPARE(status, 0);
-        const QByteArray program = bytesOf(fromProgram);
+        const QByteArray program = FileNaming::fileBytes(fromProgram);
         QVERIFY(program.size() > 54);
-        if (program != bytesOf(fromRenderer)) {
-            QFile::copy(fromProgram, QStringLiteral("/tmp/p.bmp"));
-            QFile::copy(fromRenderer, QStringLiteral("/tmp/r.bmp"));
-        }
-        QVERIFY(program == bytesOf(fromRenderer));
+        QVERIFY(program == FileNaming::fileBytes(fromRenderer));
     }
 };
 
