@@ -193,8 +193,13 @@ private slots:
         const Result help = render({QStringLiteral("-h")});
         QCOMPARE(help.status, 0);
         QVERIFY(help.out.startsWith(QStringLiteral("Usage: orvane-render [options] OUTLINE OUTPUT")));
-        for (const char *option : {"--size", "--underlay", "--sea-colour", "--line-colour", "--line-width"})
+        for (const char *option : {"--size", "--underlay", "--format", "--sea-colour", "--line-colour", "--line-width",
+                                   "--scale", "--transparent-sea"})
             QVERIFY2(help.out.contains(QLatin1String(option)), option);
+        // What it writes and reads, and the limits.
+        for (const char *text : {"BMP", "PNG", "SVG", "PDF", "WebP", "TIFF", "WMF", "EMF", "1 to 16384", "1 to 10",
+                                 "1 to 16", "'-'"})
+            QVERIFY2(help.out.contains(QLatin1String(text)), text);
     }
 
     // Each failure: status 1, one line naming the file, and no output made or changed.
