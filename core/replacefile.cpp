@@ -174,7 +174,8 @@ FileError replace(const QString &fileName, const std::function<bool(QIODevice &)
     if (exists) {
         ::fchmod(fd.get(), info.st_mode & 07777);
         // Only root may give a file away; anyone else keeps it as their own.
-        if ((info.st_uid != ::geteuid() || info.st_gid != ::getegid()) && ::fchown(fd.get(), info.st_uid, info.st_gid) != 0) {
+        const bool givenAway = info.st_uid != ::geteuid() || info.st_gid != ::getegid();
+        if (givenAway && ::fchown(fd.get(), info.st_uid, info.st_gid) != 0) {
         }
     } else {
         ::fchmod(fd.get(), modeOfNewFile());
