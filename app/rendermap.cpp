@@ -3,73 +3,121 @@
 
 #include "rendermap.h"
 
+#include "descriptorwriter.h"
 #include "mapexport.h"
 #include "mapsession.h"
 #include "picture.h"
+#include "regularfile.h"
 #include "renderoptions.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QSize StartCanvasSize(401, 310);
 
-QString whyUnreadable(const QString &fileName, const QString &whatItIsNot)
-{
-    const QFileInfo info(fileName);
-    if (!info.exists())
-        return QStringLiteral("no such file");
-    if (!info.isFile())
-        return QStringLiteral("not a regular file");
-    if (!info.isReadable())
-        return QStringLiteral("permission denied");
-    return whatItIsNot;
-}
-
-QString whyUnwritable(const QString &fileName)
-{
-    const QFileInfo info(fileName);
-    if (info.exists() && !info.isFile())
-        return QStringLiteral("not a regular file");
-    if (info.exists() && !info.isWritable())
-        return QStringLiteral("the file is read-only");
-    if (!info.absoluteDir().exists())
-        return QStringLiteral("its folder does not exist");
-    return QStringLiteral("the file could not be written");
-}
-
 QString quoted(const QString &fileName)
 {
-    return QLatin1Char('\'') + fileName + QLatin1Char('\'');
+    return QLatin1Char('\'') + printable(fileName) + QLatin1Char('\'');
+}
+
+// Why a file that the reader refused could not be read: the system's
+// reason when it could not even be opened, `whatItIsNot` otherwise.
+QString whyUnreadable(const QString &fileName, const QString &whatItIsNot)
+{
+    QFile file;
+    const FileResult opened = openRegularFileForReading(file, fileName);
+    return opened ? whatItIsNot : fileErrorText(opened.error);
+}
+
+// The file a name or a descriptor stands for, symbolic links followed.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool exists = false;
+
+    static FileIdentity ofName(const QString &fileName)
+    {
+        struct stat info {};
+        if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+            return {};
+        return {info.st_dev, info.st_ino, true};
+    }
+    static FileIdentity ofDescriptor(int fd)
+    {
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+            return {};
+        return {info.st_dev, info.st_ino, true};
+    }
+    bool isSameAs(const FileIdentity &o) const { return exists && o.exists && device == o.device && inode == o.inode; }
+};
+
+// The output must not be one of the inputs, whatever names or links lead
+// to it, or writing it would destroy what it is made from, as cp refuses.
+QString outputIsAnInput(const RenderOptions &options)
+{
+    const FileIdentity output = options.toStandardOutput() ? FileIdentity::ofDescriptor(STDOUT_FILENO)
+                                                           : FileIdentity::ofName(options.outputFile);
+    const QString name = options.toStandardOutput() ? QStringLiteral("standard output") : quoted(options.outputFile);
+    if (output.isSameAs(FileIdentity::ofName(options.outlineFile)))
+        return QStringLiteral("cannot write %1: it is the outline %2").arg(name, quoted(options.outlineFile));
+    if (output.isSameAs(FileIdentity::ofName(options.underlayFile)))
+        return QStringLiteral("cannot write %1: it is the underlay %2").arg(name, quoted(options.underlayFile));
+    return {};
+}
+
+FileResult writeToStandardOutput(const ImageCanvas &canvas, const RenderOptions &options)
+{
+    DescriptorWriter out(STDOUT_FILENO);
+    const bool written = writeMapPicture(out, canvas.record(), canvas.persistentImage(), options.format,
+                                         {options.scale, options.transparentSea});
+    if (!out.finish())
+        return {out.failure()};
+    return {written ? FileError::None : FileError::WriteFailed};
 }
 
 } // namespace
 
 int renderMap(const RenderOptions &options, QString &error)
 {
+    error = outputIsAnInput(options);
+    if (!error.isEmpty())
+        return 1;
     MapSession session;
-    // The canvas as the program starts it, then the settings, as the
-    // colour and width windows would give them.
-    session.resizeCanvas(options.size.value_or(StartCanvasSize));
+    // The settings, as the colour and width windows would give them, on the
+    // canvas as the program starts it; then its size. A new sea colour
+    // makes a new picture, so the large one is made only once.
     session.setSeaColour(options.seaColour);
     session.setLineColour(options.lineColour);
     session.setPenWidth(options.lineWidth);
+    session.resizeCanvas(options.size.value_or(StartCanvasSize));
     if (!options.underlayFile.isEmpty()) {
-        if (!session.setUnderlay(loadPicture(options.underlayFile))) {
+        const QImage underlay = loadPicture(options.underlayFile);
+        if (!session.setUnderlay(underlay)) {
             error = QStringLiteral("cannot read underlay %1: %2")
                         .arg(quoted(options.underlayFile),
                              whyUnreadable(options.underlayFile,
                                            QStringLiteral("not a picture that can be read, or too large")));
             return 1;
         }
+        // Before anything is drawn at its scale.
+        error = tooLargeToDraw(options, options.size.value_or(underlay.size()));
+        if (!error.isEmpty())
+            return 2;
         if (options.size)
             session.resizeCanvas(*options.size);
     }
-    if (!session.openOutline(options.outlineFile)) {
+    FileError outlineError = FileError::None;
+    if (!session.openOutline(options.outlineFile, &outlineError)) {
         error = QStringLiteral("cannot read outline %1: %2")
-                    .arg(quoted(options.outlineFile),
-                         whyUnreadable(options.outlineFile, QStringLiteral("not a valid outline file")));
+                    .arg(quoted(options.outlineFile), outlineError == FileError::NotValid
+                                                          ? QStringLiteral("not a valid outline file")
+                                                          : fileErrorText(outlineError));
         return 1;
     }
 
@@ -79,10 +127,17 @@ int renderMap(const RenderOptions &options, QString &error)
         session.tick();
 
     const ImageCanvas &canvas = session.canvas();
-    const PictureFormat format = pictureFormatForName(options.outputFile);
-    if (!writeMapPicture(options.outputFile, canvas.record(), canvas.persistentImage(), format,
-                         {options.scale, options.transparentSea})) {
-        error = QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), whyUnwritable(options.outputFile));
+    if (options.toStandardOutput()) {
+        if (const FileResult written = writeToStandardOutput(canvas, options); !written) {
+            error = QStringLiteral("cannot write standard output: %1").arg(fileErrorText(written.error));
+            return 1;
+        }
+        return 0;
+    }
+    if (const FileResult written = writeMapPicture(options.outputFile, canvas.record(), canvas.persistentImage(),
+                                                   options.format, {options.scale, options.transparentSea});
+        !written) {
+        error = QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), fileErrorText(written.error));
         return 1;
     }
     return 0;

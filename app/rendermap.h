@@ -8,6 +8,8 @@ struct RenderOptions;
 
 // Grows the outline into coastline as the make-map command does, without
 // animation, and writes the picture. Returns the exit status: 0 when the
-// picture was written, 1 when a file could not be read or written; `error`
-// then names the file and the reason, and no output file was made or changed.
+// picture was written; 1 when a file could not be read or written, or the
+// output is the outline or the underlay itself; 2 when the underlay makes
+// the picture too large to draw. `error` then says what failed (naming the
+// file and the reason), and no output file was made or changed.
 int renderMap(const RenderOptions &options, QString &error);

@@ -3,10 +3,10 @@
 
 #include "renderoptions.h"
 
-#include "mapexport.h"
 #include "version.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -16,22 +16,32 @@ constexpr int LargestSide = 16384;
 constexpr qint64 LargestRasterPixels = qint64(1) << 28;
 const QSize StartCanvasSize(401, 310);
 
-std::optional<QRgb> colourFrom(const QString &text)
+const QString WrittenFormats = QStringLiteral("BMP, PNG, SVG and PDF");
+
+// Whole-text patterns: "$" alone would also match before a final newline.
+std::optional<QRegularExpressionMatch> wholeMatch(const QString &pattern, const QString &text)
 {
-    static const QRegularExpression hex(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
-    const QRegularExpressionMatch match = hex.match(text);
+    const QRegularExpression expression(QRegularExpression::anchoredPattern(pattern));
+    QRegularExpressionMatch match = expression.match(text);
     if (!match.hasMatch())
         return std::nullopt;
-    return QRgb(0xff000000u | match.captured(1).toUInt(nullptr, 16));
+    return match;
+}
+
+std::optional<QRgb> colourFrom(const QString &text)
+{
+    const auto match = wholeMatch(QStringLiteral("#?([0-9A-Fa-f]{6})"), text);
+    if (!match)
+        return std::nullopt;
+    return QRgb(0xff000000u | match->captured(1).toUInt(nullptr, 16));
 }
 
 std::optional<QSize> sizeFrom(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,5})x([0-9]{1,5})$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
+    const auto match = wholeMatch(QStringLiteral("([0-9]{1,5})x([0-9]{1,5})"), text);
+    if (!match)
         return std::nullopt;
-    const QSize size(match.captured(1).toInt(), match.captured(2).toInt());
+    const QSize size(match->captured(1).toInt(), match->captured(2).toInt());
     if (size.width() < 1 || size.height() < 1 || size.width() > LargestSide || size.height() > LargestSide)
         return std::nullopt;
     return size;
@@ -39,11 +49,98 @@ std::optional<QSize> sizeFrom(const QString &text)
 
 std::optional<int> wholeNumberFrom(const QString &text, int lowest, int highest)
 {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok || value < lowest || value > highest)
+    if (!wholeMatch(QStringLiteral("[0-9]{1,9}"), text))
+        return std::nullopt;
+    const int value = text.toInt();
+    if (value < lowest || value > highest)
         return std::nullopt;
     return value;
+}
+
+std::optional<PictureFormat> formatFrom(const QString &text)
+{
+    const QString name = text.toLower();
+    const std::pair<const char *, PictureFormat> formats[] = {
+        {"bmp", PictureFormat::Bmp}, {"png", PictureFormat::Png}, {"svg", PictureFormat::Svg}, {"pdf", PictureFormat::Pdf}};
+    for (const auto &[word, format] : formats)
+        if (name == QLatin1String(word))
+            return format;
+    return std::nullopt;
+}
+
+// Extensions of picture formats that are read but not written: a BMP under
+// such a name would mislead every program that trusts the name.
+bool isUnwrittenPictureName(const QString &fileName)
+{
+    static const QStringList suffixes{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
+                                      QStringLiteral("webp"), QStringLiteral("tif"), QStringLiteral("tiff"),
+                                      QStringLiteral("ico")};
+    return suffixes.contains(QFileInfo(fileName).suffix().toLower());
+}
+
+// The options, each with what it takes and its default and limits; a new
+// option is one more entry here and one more reading step below.
+struct Options
+{
+    QCommandLineOption size{QStringLiteral("size"),
+                            QStringLiteral("Canvas size in pixels, each side 1 to %1 (default 401x310; with "
+                                           "--underlay, the picture's size).")
+                                .arg(LargestSide),
+                            QStringLiteral("WxH")};
+    QCommandLineOption underlay{QStringLiteral("underlay"),
+                                QStringLiteral("Picture under the lines: BMP, RLE, ICO, GIF, JPEG, PNG, WebP, TIFF, "
+                                               "WMF, EMF or SVG (also .svgz)."),
+                                QStringLiteral("FILE")};
+    QCommandLineOption format{QStringLiteral("format"),
+                              QStringLiteral("Output format whatever OUTPUT's name: bmp, png, svg or pdf (default: by "
+                                             "OUTPUT's extension; BMP for standard output)."),
+                              QStringLiteral("FORMAT")};
+    QCommandLineOption sea{QStringLiteral("sea-colour"), QStringLiteral("Sea colour, hexadecimal (default ffffff)."),
+                           QStringLiteral("RRGGBB")};
+    QCommandLineOption line{QStringLiteral("line-colour"), QStringLiteral("Line colour, hexadecimal (default 000000)."),
+                            QStringLiteral("RRGGBB")};
+    QCommandLineOption width{QStringLiteral("line-width"), QStringLiteral("Line width, 1 to 10 (default 1)."),
+                             QStringLiteral("N")};
+    QCommandLineOption scale{QStringLiteral("scale"),
+                             QStringLiteral("1 to 16 (default 1): BMP and PNG drawn N times larger, at most 2^28 "
+                                            "pixels; the physical size of SVG and PDF."),
+                             QStringLiteral("N")};
+    QCommandLineOption transparent{QStringLiteral("transparent-sea"),
+                                   QStringLiteral("PNG only: sea where no underlay lies becomes transparent.")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version.")};
+
+    QList<QCommandLineOption> all() const
+    {
+        return {size, underlay, format, sea, line, width, scale, transparent, help, version};
+    }
+};
+
+const QString Description = QStringLiteral(
+    "Grows the outline in OUTLINE (a .map file) into coastline, exactly as Orvane's\n"
+    "make-map command does, and writes the picture to OUTPUT, or to standard output\n"
+    "for '-'. Formats: BMP (24 bits), PNG, SVG and PDF, chosen by --format or else by\n"
+    "OUTPUT's extension (.bmp, .png, .svg, .pdf, letter case ignored); any other name\n"
+    "gives a BMP, but names of pictures it does not write (.jpg, .jpeg, .gif, .webp,\n"
+    ".tif, .tiff, .ico) are refused.");
+
+} // namespace
+
+QString printable(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            shown += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            shown += QStringLiteral("\\t");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 ParsedCommandLine usageError(const QString &text)
@@ -51,49 +148,36 @@ ParsedCommandLine usageError(const QString &text)
     return {std::nullopt, QStringLiteral("orvane-render: %1\nTry 'orvane-render --help' for more.").arg(text), 2};
 }
 
-} // namespace
+QString tooLargeToDraw(const RenderOptions &options, QSize canvas)
+{
+    const bool raster = options.format == PictureFormat::Bmp || options.format == PictureFormat::Png;
+    const qint64 s = options.scale;
+    if (!raster || qint64(canvas.width()) * canvas.height() * s * s <= LargestRasterPixels)
+        return {};
+    return QStringLiteral("a %1x%2 picture is too large to draw (at most %3 pixels)")
+        .arg(canvas.width() * s)
+        .arg(canvas.height() * s)
+        .arg(LargestRasterPixels);
+}
 
 ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Grows the outline in OUTLINE (a .map file) into coastline, exactly as Orvane's\n"
-                       "make-map command does, and writes the picture to OUTPUT. The format follows\n"
-                       "OUTPUT's extension: .png, .svg or .pdf; any other name gives a 24-bit BMP."));
+    parser.setApplicationDescription(Description);
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption size(QStringLiteral("size"),
-                                  QStringLiteral("Canvas size in pixels (default 401x310; with --underlay, the "
-                                                 "picture's size)."),
-                                  QStringLiteral("WxH"));
-    const QCommandLineOption underlay(QStringLiteral("underlay"), QStringLiteral("Picture under the lines."),
-                                      QStringLiteral("FILE"));
-    const QCommandLineOption sea(QStringLiteral("sea-colour"), QStringLiteral("Sea colour, hexadecimal (default ffffff)."),
-                                 QStringLiteral("RRGGBB"));
-    const QCommandLineOption line(QStringLiteral("line-colour"),
-                                  QStringLiteral("Line colour, hexadecimal (default 000000)."), QStringLiteral("RRGGBB"));
-    const QCommandLineOption width(QStringLiteral("line-width"), QStringLiteral("Line width, 1 to 10 (default 1)."),
-                                   QStringLiteral("N"));
-    const QCommandLineOption scale(QStringLiteral("scale"),
-                                   QStringLiteral("1 to 16 (default 1): BMP and PNG drawn N times larger; the "
-                                                  "physical size of SVG and PDF."),
-                                   QStringLiteral("N"));
-    const QCommandLineOption transparent(QStringLiteral("transparent-sea"),
-                                         QStringLiteral("PNG only: sea where no underlay lies becomes transparent."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version."));
-    parser.addOptions({size, underlay, sea, line, width, scale, transparent, help, version});
+    const Options o;
+    parser.addOptions(o.all());
     parser.addPositionalArgument(QStringLiteral("OUTLINE"), QStringLiteral("The outline file to grow."));
-    parser.addPositionalArgument(QStringLiteral("OUTPUT"), QStringLiteral("The picture to write."));
+    parser.addPositionalArgument(QStringLiteral("OUTPUT"), QStringLiteral("The picture to write, '-' for standard output."));
 
     if (!parser.parse(arguments))
-        return usageError(parser.errorText());
-    if (parser.isSet(help)) {
+        return usageError(printable(parser.errorText()));
+    if (parser.isSet(o.help)) {
         QString text = parser.helpText();
         text.replace(QRegularExpression(QStringLiteral("^Usage: \\S+")), QStringLiteral("Usage: orvane-render"));
         return {std::nullopt, text.trimmed(), 0};
     }
-    if (parser.isSet(version))
+    if (parser.isSet(o.version))
         return {std::nullopt, QStringLiteral("orvane-render " ORVANE_VERSION_STRING), 0};
 
     const QStringList files = parser.positionalArguments();
@@ -105,44 +189,58 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
     RenderOptions options;
     options.outlineFile = files[0];
     options.outputFile = files[1];
-    if (parser.isSet(size)) {
-        options.size = sizeFrom(parser.value(size));
+    if (parser.isSet(o.format)) {
+        const std::optional<PictureFormat> format = formatFrom(parser.value(o.format));
+        if (!format)
+            return usageError(QStringLiteral("--format takes bmp, png, svg or pdf: '%1'").arg(printable(parser.value(o.format))));
+        options.format = *format;
+    } else if (options.toStandardOutput()) {
+        options.format = PictureFormat::Bmp;
+    } else if (isUnwrittenPictureName(options.outputFile)) {
+        return usageError(QStringLiteral("'%1': orvane-render writes %2 only (by the name's extension or --format)")
+                              .arg(printable(options.outputFile), WrittenFormats));
+    } else {
+        options.format = pictureFormatForName(options.outputFile);
+    }
+    if (parser.isSet(o.size)) {
+        options.size = sizeFrom(parser.value(o.size));
         if (!options.size)
             return usageError(QStringLiteral("--size takes WxH, each from 1 to %1: '%2'")
                                   .arg(LargestSide)
-                                  .arg(parser.value(size)));
+                                  .arg(printable(parser.value(o.size))));
     }
-    options.underlayFile = parser.value(underlay);
-    if (parser.isSet(underlay) && options.underlayFile.isEmpty())
+    options.underlayFile = parser.value(o.underlay);
+    if (parser.isSet(o.underlay) && options.underlayFile.isEmpty())
         return usageError(QStringLiteral("--underlay needs a file name"));
-    for (const auto &[option, target] : {std::pair{&sea, &options.seaColour}, std::pair{&line, &options.lineColour}}) {
+    for (const auto &[option, target] : {std::pair{&o.sea, &options.seaColour}, std::pair{&o.line, &options.lineColour}}) {
         if (!parser.isSet(*option))
             continue;
         const std::optional<QRgb> colour = colourFrom(parser.value(*option));
         if (!colour)
             return usageError(QStringLiteral("--%1 takes six hexadecimal digits RRGGBB: '%2'")
-                                  .arg(option->names().first(), parser.value(*option)));
+                                  .arg(option->names().first(), printable(parser.value(*option))));
         *target = *colour;
     }
-    if (parser.isSet(width)) {
-        const std::optional<int> value = wholeNumberFrom(parser.value(width), 1, 10);
+    if (parser.isSet(o.width)) {
+        const std::optional<int> value = wholeNumberFrom(parser.value(o.width), 1, 10);
         if (!value)
-            return usageError(QStringLiteral("--line-width takes a whole number from 1 to 10: '%1'").arg(parser.value(width)));
+            return usageError(QStringLiteral("--line-width takes a whole number from 1 to 10: '%1'").arg(printable(parser.value(o.width))));
         options.lineWidth = *value;
     }
-    if (parser.isSet(scale)) {
-        const std::optional<int> value = wholeNumberFrom(parser.value(scale), 1, 16);
+    if (parser.isSet(o.scale)) {
+        const std::optional<int> value = wholeNumberFrom(parser.value(o.scale), 1, 16);
         if (!value)
-            return usageError(QStringLiteral("--scale takes a whole number from 1 to 16: '%1'").arg(parser.value(scale)));
+            return usageError(QStringLiteral("--scale takes a whole number from 1 to 16: '%1'").arg(printable(parser.value(o.scale))));
         options.scale = *value;
     }
-    const PictureFormat format = pictureFormatForName(options.outputFile);
-    options.transparentSea = parser.isSet(transparent);
-    if (options.transparentSea && format != PictureFormat::Png)
+    options.transparentSea = parser.isSet(o.transparent);
+    if (options.transparentSea && options.format != PictureFormat::Png)
         return usageError(QStringLiteral("--transparent-sea works only for PNG output"));
-    const bool raster = format == PictureFormat::Bmp || format == PictureFormat::Png;
-    const QSize canvas = options.size.value_or(StartCanvasSize);
-    if (raster && qint64(canvas.width()) * canvas.height() * options.scale * options.scale > LargestRasterPixels)
-        return usageError(QStringLiteral("a %1x%2 picture is too large to draw").arg(canvas.width() * options.scale).arg(canvas.height() * options.scale));
+    // With an underlay and no size, the canvas is known once the picture is read.
+    if (options.size || options.underlayFile.isEmpty()) {
+        const QString tooLarge = tooLargeToDraw(options, options.size.value_or(StartCanvasSize));
+        if (!tooLarge.isEmpty())
+            return usageError(tooLarge);
+    }
     return {options, QString(), 0};
 }

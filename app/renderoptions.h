@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "mapexport.h"
+
 #include <QRgb>
 #include <QSize>
 #include <QString>
@@ -13,7 +15,8 @@
 struct RenderOptions
 {
     QString outlineFile;
-    QString outputFile;
+    QString outputFile; // "-" for standard output
+    PictureFormat format = PictureFormat::Bmp;
     std::optional<QSize> size; // empty: 401 x 310, or the underlay's size
     QString underlayFile;
     QRgb seaColour = qRgb(255, 255, 255);
@@ -21,6 +24,8 @@ struct RenderOptions
     int lineWidth = 1;
     int scale = 1;
     bool transparentSea = false;
+
+    bool toStandardOutput() const { return outputFile == QLatin1String("-"); }
 };
 
 // The outcome of reading the command line: options to render with, or a
@@ -34,3 +39,15 @@ struct ParsedCommandLine
 
 // `arguments` includes the program's name first.
 ParsedCommandLine parseRenderCommandLine(const QStringList &arguments);
+
+// The usage error for a raster picture of `canvas` at `scale` that would
+// take more than 1 GiB of pixels; empty when it may be drawn. Vector
+// formats have no such limit.
+QString tooLargeToDraw(const RenderOptions &options, QSize canvas);
+
+// A file name or an option's value as a message line may hold it: control
+// characters (a newline would make two lines of one) written as escapes.
+QString printable(const QString &text);
+
+// The line a usage error prints, and its exit status.
+ParsedCommandLine usageError(const QString &text);

@@ -31,7 +31,8 @@ QString writeIslandOutline(const QTemporaryDir &dir)
         outline.PointY[i] = std::int16_t(540 + 450 * radius * std::sin(angle));
     }
     const QString path = dir.filePath(QStringLiteral("island.map"));
-    writeOutlineFile(path, outline);
+    if (!writeOutlineFile(path, outline))
+        return {};
     return path;
 }
 

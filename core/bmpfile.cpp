@@ -5,23 +5,82 @@
 
 #include "replacefile.h"
 
-#include <QBuffer>
+#include <QIODevice>
 
-bool writeBmpFile(const QString &fileName, const QImage &image)
+#include <vector>
+
+namespace {
+
+constexpr int HeaderBytes = 14 + 40;
+constexpr quint32 DotsPerMetre = 3780; // 96 dpi
+
+void putWord(unsigned char *&at, quint16 v)
+{
+    *at++ = v & 0xff;
+    *at++ = v >> 8;
+}
+
+void putLong(unsigned char *&at, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        *at++ = (v >> (8 * i)) & 0xff;
+}
+
+} // namespace
+
+bool writeBmp(QIODevice &out, const QImage &image)
 {
     if (image.isNull())
         return false;
-    // Without an alpha channel the BMP writer stores 24 bits a pixel.
-    QImage opaque = image.convertToFormat(QImage::Format_RGB32);
-    // 96 dpi, whatever screen the program runs on (or none), so the same
-    // picture always gives the same file.
-    opaque.setDotsPerMeterX(3780);
-    opaque.setDotsPerMeterY(3780);
-    // Encoded in memory first: the writer goes row by row, and rows straight
-    // into the file cost a write each.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !opaque.save(&buffer, "BMP"))
+    // The canvas and its replay are already RGB32: they are read as they are.
+    const QImage rgb = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+        ? image
+        : image.convertToFormat(QImage::Format_RGB32);
+    const quint32 width = quint32(rgb.width()), height = quint32(rgb.height());
+    const quint32 rowBytes = (width * 3 + 3) & ~3u; // rows end on four bytes
+    const quint64 pixelBytes = quint64(rowBytes) * height;
+    if (pixelBytes + HeaderBytes > 0xffffffffu)
         return false;
-    return replaceFile(fileName, [&bytes](QIODevice &out) { return out.write(bytes) == bytes.size(); });
+
+    unsigned char header[HeaderBytes];
+    unsigned char *at = header;
+    *at++ = 'B';
+    *at++ = 'M';
+    putLong(at, quint32(HeaderBytes + pixelBytes));
+    putLong(at, 0);
+    putLong(at, HeaderBytes);
+    putLong(at, 40);
+    putLong(at, width);
+    putLong(at, height); // positive: the bottom row first
+    putWord(at, 1);
+    putWord(at, 24);
+    putLong(at, 0); // no compression
+    putLong(at, quint32(pixelBytes));
+    putLong(at, DotsPerMetre);
+    putLong(at, DotsPerMetre);
+    putLong(at, 0);
+    putLong(at, 0);
+    if (out.write(reinterpret_cast<const char *>(header), HeaderBytes) != HeaderBytes)
+        return false;
+
+    std::vector<unsigned char> row(rowBytes, 0);
+    for (int y = rgb.height() - 1; y >= 0; --y) {
+        const auto *pixels = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        unsigned char *p = row.data();
+        for (quint32 x = 0; x < width; ++x) {
+            *p++ = qBlue(pixels[x]);
+            *p++ = qGreen(pixels[x]);
+            *p++ = qRed(pixels[x]);
+        }
+        if (out.write(reinterpret_cast<const char *>(row.data()), rowBytes) != qint64(rowBytes))
+            return false;
+    }
+    return true;
+}
+
+FileResult writeBmpFile(const QString &fileName, const QImage &image)
+{
+    if (image.isNull())
+        return {FileError::WriteFailed};
+    return replaceFile(fileName, [&image](QIODevice &out) { return writeBmp(out, image); });
 }

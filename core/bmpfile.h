@@ -2,10 +2,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "fileerror.h"
+
 #include <QImage>
 #include <QString>
 
-// Saves an image as a 24-bit BMP file, through a temporary file that
-// replaces the named one only when complete. False when the name cannot be
-// written.
-bool writeBmpFile(const QString &fileName, const QImage &image);
+class QIODevice;
+
+// Writes an image as a 24-bit BMP of 96 dpi (whatever screen the program
+// runs on, or none, so the same picture always gives the same bytes), row
+// by row as it is encoded: a large picture is never held twice. False when
+// the image is null or a write fails.
+bool writeBmp(QIODevice &out, const QImage &image);
+
+// Saves an image as a BMP file, through a temporary file that replaces the
+// named one only when complete; the result says why it could not.
+FileResult writeBmpFile(const QString &fileName, const QImage &image);

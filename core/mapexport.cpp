@@ -300,9 +300,11 @@ bool writePdf(QIODevice &out, const PictureRecord &record, int scale)
     return painter.end();
 }
 
-QImage transparentSea(const QImage &picture, QRgb sea, const QSize &underlaySize)
+// In place where the picture is the caller's alone: a replayed picture is
+// not held twice.
+QImage transparentSea(QImage image, QRgb sea, const QSize &underlaySize)
 {
-    QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    image.convertTo(QImage::Format_ARGB32);
     const QRect underlay(QPoint(0, 0), underlaySize);
     const QRgb opaqueSea = sea | 0xff000000u;
     for (int y = 0; y < image.height(); ++y) {
@@ -334,7 +336,7 @@ QByteArray mapSvg(const PictureRecord &record, int scale)
     return SvgWriter(record).write(scale);
 }
 
-bool writeMapPicture(const QString &fileName, const PictureRecord &record, const QImage &persistentImage,
+bool writeMapPicture(QIODevice &out, const PictureRecord &record, const QImage &persistentImage,
                      PictureFormat format, const ExportOptions &options)
 {
     const int scale = options.scale;
@@ -343,28 +345,41 @@ bool writeMapPicture(const QString &fileName, const PictureRecord &record, const
     const auto raster = [&] { return scale == 1 ? persistentImage : replayRecord(record, scale); };
     switch (format) {
     case PictureFormat::Bmp:
-        return writeBmpFile(fileName, raster());
+        return writeBmp(out, raster());
     case PictureFormat::Png: {
         QImage image = raster();
         if (image.isNull())
             return false;
-        image = options.transparentSea ? transparentSea(image, record.sea, record.underlay.size() * scale)
-                                       : image.convertToFormat(QImage::Format_RGB32);
-        // 96 dpi whatever the screen, so the same map always gives the same file.
-        image.setDotsPerMeterX(3780);
-        image.setDotsPerMeterY(3780);
-        return replaceFile(fileName, [&image](QIODevice &out) { return QImageWriter(&out, "png").write(image); });
+        if (options.transparentSea)
+            image = transparentSea(std::move(image), record.sea, record.underlay.size() * scale);
+        else if (image.format() != QImage::Format_RGB32)
+            image.convertTo(QImage::Format_RGB32);
+        // 96 dpi whatever the screen, so the same map always gives the same
+        // file; the canvas's pictures are made so, and stay unshared.
+        if (image.dotsPerMeterX() != 3780 || image.dotsPerMeterY() != 3780) {
+            image.setDotsPerMeterX(3780);
+            image.setDotsPerMeterY(3780);
+        }
+        return QImageWriter(&out, "png").write(image);
     }
     case PictureFormat::Svg: {
         if (record.finalSize().isEmpty())
             return false;
         const QByteArray svg = mapSvg(record, scale);
-        return replaceFile(fileName, [&svg](QIODevice &out) { return out.write(svg) == svg.size(); });
+        return out.write(svg) == svg.size();
     }
     case PictureFormat::Pdf:
-        if (record.finalSize().isEmpty())
-            return false;
-        return replaceFile(fileName, [&](QIODevice &out) { return writePdf(out, record, scale); });
+        // Qt's PDF engine does not look at what its device answers; the
+        // device the file commands give it fails the whole file instead.
+        return !record.finalSize().isEmpty() && writePdf(out, record, scale);
     }
     return false;
+}
+
+FileResult writeMapPicture(const QString &fileName, const PictureRecord &record, const QImage &persistentImage,
+                           PictureFormat format, const ExportOptions &options)
+{
+    return replaceFile(fileName, [&](QIODevice &out) {
+        return writeMapPicture(out, record, persistentImage, format, options);
+    });
 }

@@ -2,10 +2,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "fileerror.h"
 #include "picturerecord.h"
 
 #include <QImage>
 #include <QString>
+
+class QIODevice;
 
 // The kinds of file the map's picture is exported as.
 enum class PictureFormat { Bmp, Png, Svg, Pdf };
@@ -20,15 +23,19 @@ struct ExportOptions
     bool transparentSea = false; // PNG only: the sea outside the underlay becomes transparent
 };
 
-// Writes the picture whole or not at all; an existing file stays as it was
-// on any failure. BMP and PNG at scale 1 are `persistentImage` itself, at
-// larger scales the record replayed; SVG and PDF draw the record's lines as
-// vectors, the PDF on one page of the picture's size at 96 pixels an inch
-// times the scale (Qt rounds page sizes to whole points). False for a name
-// that cannot be written, a scale outside 1..16 or a transparent sea in
-// anything but PNG.
-bool writeMapPicture(const QString &fileName, const PictureRecord &record, const QImage &persistentImage,
+// Writes the picture into `out`. BMP and PNG at scale 1 are
+// `persistentImage` itself, at larger scales the record replayed; SVG and
+// PDF draw the record's lines as vectors, the PDF on one page of the
+// picture's size at 96 pixels an inch times the scale (Qt rounds page sizes
+// to whole points). False for a scale outside 1..16, a transparent sea in
+// anything but PNG, or a failed write.
+bool writeMapPicture(QIODevice &out, const PictureRecord &record, const QImage &persistentImage,
                      PictureFormat format, const ExportOptions &options);
+
+// Writes the picture file whole or not at all (see replaceFile): an
+// existing file stays as it was on any failure, and the result says why.
+FileResult writeMapPicture(const QString &fileName, const PictureRecord &record, const QImage &persistentImage,
+                           PictureFormat format, const ExportOptions &options);
 
 // The SVG document of the record, as writeMapPicture writes it.
 QByteArray mapSvg(const PictureRecord &record, int scale = 1);

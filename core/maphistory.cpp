@@ -118,7 +118,7 @@ std::shared_ptr<const MapState> MapHistory::capture()
         return std::equal(record.lines.begin() + std::ptrdiff_t(from), record.lines.begin() + std::ptrdiff_t(to),
                           last->lines->begin() + std::ptrdiff_t(from));
     };
-    if (last && last->lines && image.cacheKey() == m_lastImage.cacheKey() && last->lineCount == n) {
+    if (last && last->lines && image.cacheKey() == m_lastImageKey && last->lineCount == n) {
         // Nothing was painted since: the record is the one kept last time.
         state->lines = last->lines;
     } else if (last && last->lines && last->lineCount <= n && sharesPrefix(0, last->lineCount)) {
@@ -136,7 +136,7 @@ std::shared_ptr<const MapState> MapHistory::capture()
     if (n > ReplayedLines || !record.resizes.empty())
         state->image = image;
     m_last = state;
-    m_lastImage = image;
+    m_lastImageKey = image.cacheKey();
     return state;
 }
 
@@ -146,7 +146,7 @@ bool MapHistory::differs(const MapState &s) const
     const PictureRecord &record = canvas.record();
     return !sameOutline(s.outline, m_session.outline()) || s.editItemsEnabled != m_session.editItemsEnabled()
         || s.persistentDrawing != canvas.persistentDrawing() || s.lineColour != canvas.lineColour()
-        || s.penWidth != canvas.penWidth() || canvas.persistentImage().cacheKey() != m_lastImage.cacheKey()
+        || s.penWidth != canvas.penWidth() || canvas.persistentImage().cacheKey() != m_lastImageKey
         || s.lineCount != record.lines.size() || s.sea != record.sea
         || s.underlay.cacheKey() != record.underlay.cacheKey() || s.underlay.isNull() != record.underlay.isNull();
 }
@@ -162,7 +162,7 @@ void MapHistory::apply(const std::shared_ptr<const MapState> &state)
     canvas.restore(image, std::move(record));
     canvas.setPersistentDrawing(state->persistentDrawing);
     m_last = state;
-    m_lastImage = image;
+    m_lastImageKey = image.cacheKey();
     // Shown as ending drawing would redraw it, on screen only, so the
     // restored image stays as it was kept.
     if (m_session.drawMode()) {
@@ -221,7 +221,6 @@ std::size_t MapHistory::bytes() const
         addState(c->m_after);
     }
     addState(m_last);
-    addImage(m_lastImage);
     return total;
 }
 

@@ -100,5 +100,7 @@ private:
     // The last state taken or put back, with its image: a canvas image
     // still equal to it needs no new copy of the record.
     std::shared_ptr<const MapState> m_last;
-    QImage m_lastImage;
+    // Only the key: a copy of the image would make the canvas's next
+    // painter copy all its pixels.
+    qint64 m_lastImageKey = 0;
 };

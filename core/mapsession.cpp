@@ -190,15 +190,15 @@ void MapSession::resizeCanvas(QSize size)
 
 bool MapSession::saveOutline(const QString &fileName) const
 {
-    return writeOutlineFile(fileName, m_outline);
+    return writeOutlineFile(fileName, m_outline).ok();
 }
 
-bool MapSession::openOutline(const QString &fileName)
+bool MapSession::openOutline(const QString &fileName, FileError *error)
 {
     const MapHistory::Step step(*m_history);
     if (!fileName.isEmpty()) {
         // The outline is replaced only by a whole good file.
-        const std::optional<Outline> read = readOutlineFile(fileName);
+        const std::optional<Outline> read = readOutlineFile(fileName, error);
         if (!read)
             return false;
         m_outline = *read;
@@ -250,7 +250,8 @@ bool MapSession::exportPicture(const QString &fileName) const
 {
     // The name's extension picks PNG, SVG or PDF; anything else is the BMP it always was.
     return writeMapPicture(fileName, m_canvas.record(), m_canvas.persistentImage(), pictureFormatForName(fileName),
-                           ExportOptions{});
+                           ExportOptions{})
+        .ok();
 }
 
 void MapSession::restoreOutline(const Outline &outline, bool editItemsEnabled)

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "fileerror.h"
 #include "imagecanvas.h"
 #include "outline.h"
 #include "subdivide.h"
@@ -77,8 +78,9 @@ public:
     // --- Files and pictures ----------------------------------------------
     // Each returns false when the file could not be used; nothing changed then.
     bool saveOutline(const QString &fileName) const;
-    // An empty name stands for no file chosen.
-    bool openOutline(const QString &fileName);
+    // An empty name stands for no file chosen. On failure `error`, when
+    // given, says why the file could not be read.
+    bool openOutline(const QString &fileName, FileError *error = nullptr);
     // Opens and draws the outline named on the command line; silent.
     void loadAtStartup(const QString &fileName);
     // A decoded picture becomes the underlay; a null one (a file that could

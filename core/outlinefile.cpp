@@ -129,14 +129,20 @@ std::optional<Outline> readOutline(const QByteArray &bytes)
     return readOutline(buffer);
 }
 
-std::optional<Outline> readOutlineFile(const QString &fileName)
+std::optional<Outline> readOutlineFile(const QString &fileName, FileError *error)
 {
-    if (fileName.isEmpty() || isWildcardName(fileName))
-        return std::nullopt;
+    FileError why = FileError::None;
+    std::optional<Outline> outline;
     QFile file;
-    if (!openRegularFileForReading(file, fileName))
-        return std::nullopt;
-    return readOutline(file);
+    if (fileName.isEmpty() || isWildcardName(fileName))
+        why = FileError::InvalidName;
+    else if (const FileResult opened = openRegularFileForReading(file, fileName); !opened)
+        why = opened.error;
+    else if (outline = readOutline(file); !outline)
+        why = file.error() == QFileDevice::NoError ? FileError::NotValid : FileError::ReadFailed;
+    if (error)
+        *error = why;
+    return outline;
 }
 
 QByteArray outlineFileBytes(const Outline &outline)
@@ -150,7 +156,7 @@ QByteArray outlineFileBytes(const Outline &outline)
     return bytes;
 }
 
-bool writeOutlineFile(const QString &fileName, const Outline &outline)
+FileResult writeOutlineFile(const QString &fileName, const Outline &outline)
 {
     const QByteArray bytes = outlineFileBytes(outline);
     return replaceFile(fileName, [&bytes](QIODevice &out) { return out.write(bytes) == bytes.size(); });

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "fileerror.h"
 #include "outline.h"
 
 #include <QByteArray>
@@ -25,14 +26,16 @@ std::optional<std::int16_t> numberFromLine(QByteArrayView line);
 // Reads a whole outline. Everything is read and converted before the result
 // is made, so a caller replaces its outline only with a complete one; slots
 // above the count are 0. Lines may end in CR LF or LF alone; lines after
-// line 2n + 1 are never read. Empty on any fault.
+// line 2n + 1 are never read. Empty on any fault; the file reader then
+// says why in `error` when given one (NotValid for a file it read but could
+// not understand).
 std::optional<Outline> readOutline(QIODevice &in);
 std::optional<Outline> readOutline(const QByteArray &bytes);
-std::optional<Outline> readOutlineFile(const QString &fileName);
+std::optional<Outline> readOutlineFile(const QString &fileName, FileError *error = nullptr);
 
 // The file's exact bytes for an outline.
 QByteArray outlineFileBytes(const Outline &outline);
 
 // Writes the outline through a temporary file that replaces the named file
-// only when complete. False when the name cannot be written.
-bool writeOutlineFile(const QString &fileName, const Outline &outline);
+// only when complete; the result says why the name could not be written.
+FileResult writeOutlineFile(const QString &fileName, const Outline &outline);

@@ -7,6 +7,24 @@
 
 namespace {
 
+// The part of the underlay that some canvas size of the record shows, enlarged:
+// only that part, so that a large picture under a small canvas is never
+// enlarged whole. Two pixels more on the right and below give the smooth
+// scaler the neighbours it would have had in the whole picture.
+QImage scaledUnderlay(const PictureRecord &record, int scale)
+{
+    QSize shown = record.startSize;
+    for (const PictureRecord::Resize &resize : record.resizes)
+        shown = shown.expandedTo(resize.size);
+    const QRect part =
+        QRect(QPoint(0, 0), record.underlay.size()).intersected(QRect(QPoint(0, 0), shown + QSize(2, 2)));
+    if (part.isEmpty())
+        return {};
+    if (scale == 1)
+        return record.underlay;
+    return record.underlay.copy(part).scaled(part.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 // The canvas's drawing surface, enlarged: the persistent image and its one painter.
 class ReplaySurface
 {
@@ -16,9 +34,7 @@ public:
         , m_scale(scale)
     {
         if (!record.underlay.isNull())
-            m_underlay = scale == 1 ? record.underlay
-                                    : record.underlay.scaled(record.underlay.size() * scale, Qt::IgnoreAspectRatio,
-                                                             Qt::SmoothTransformation);
+            m_underlay = scaledUnderlay(record, scale);
         m_image = freshImage(record.startSize);
         beginPainter();
     }

@@ -285,7 +285,7 @@ private:
 
     bool write(const QString &name, const ImageCanvas &canvas, ExportOptions options = {})
     {
-        return writeMapPicture(path(name), canvas.record, canvas.image, pictureFormatForName(name), options);
+        return writeMapPicture(path(name), canvas.record, canvas.image, pictureFormatForName(name), options).ok();
     }
 
 private slots:

@@ -43,7 +43,8 @@ QString mapFile()
         const int xs[] = {5, 60, 70, 10}, ys[] = {5, 8, 50, 40};
         for (int i = 0; i < 4; ++i)
             o.PointX[std::size_t(i + 1)] = std::int16_t(xs[i]), o.PointY[std::size_t(i + 1)] = std::int16_t(ys[i]);
-        writeOutlineFile(name, o);
+        if (!writeOutlineFile(name, o))
+            qFatal("cannot write %s", qPrintable(name));
     }
     return name;
 }

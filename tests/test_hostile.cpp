@@ -16,6 +16,7 @@
 #include "modalanswer.h"
 #include "picture.h"
 #include "sessionfixture.h"
+#include "smalldisk.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -27,6 +28,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,7 +40,11 @@
 #include <optional>
 #include <thread>
 
+#include <cstring>
+
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -170,42 +176,34 @@ private:
     std::thread m_thread;
 };
 
-// A small tmpfs mounted for one test, where the machine allows it.
-class SmallDisk
+// Sets aside, for this thread, root's power to write where the permissions
+// say no, so that a folder without write permission refuses root too.
+class WithoutPermissionOverride
 {
 public:
-    explicit SmallDisk(const QString &folder)
-        : m_folder(folder)
+    WithoutPermissionOverride()
     {
-        m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                                QStringLiteral("-o"), QStringLiteral("size=64k"),
-                                                                QStringLiteral("tmpfs"), folder})
-            == 0;
+        if (::geteuid() != 0 || ::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2];
+        std::memcpy(lowered, m_saved, sizeof lowered);
+        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            lowered[capability / 32].effective &= ~(1u << (capability % 32));
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
     }
-    ~SmallDisk()
+    ~WithoutPermissionOverride()
     {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {m_folder});
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
     }
-    bool isMounted() const { return m_mounted; }
+    WithoutPermissionOverride(const WithoutPermissionOverride &) = delete;
+    WithoutPermissionOverride &operator=(const WithoutPermissionOverride &) = delete;
 
 private:
-    QString m_folder;
-    bool m_mounted = false;
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
 };
-
-// Fills the disk that holds `folder` up to its last byte.
-void fillDisk(const QString &folder)
-{
-    QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
-    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        qFatal("cannot make the filler");
-    const QByteArray block(512, 'f');
-    while (filler.write(block) == block.size()) {
-    }
-    for (char c = 'f'; filler.write(&c, 1) == 1;) {
-    }
-}
 
 // What a failed command must leave as it was.
 struct ProgramState
@@ -463,24 +461,81 @@ private slots:
     void fullDiskKeepsTheExistingFile_data()
     {
         QTest::addColumn<Command>("command");
-        QTest::newRow("save") << Command::Save;
-        QTest::newRow("export") << Command::Export;
+        QTest::addColumn<QString>("name");
+        QTest::newRow("save") << Command::Save << QStringLiteral("kept");
+        for (const char *suffix : {"", ".bmp", ".png", ".svg", ".pdf"})
+            QTest::addRow("export%s", *suffix ? suffix : " (BMP)")
+                << Command::Export << QStringLiteral("kept") + QLatin1String(suffix);
     }
     void fullDiskKeepsTheExistingFile()
     {
         QFETCH(Command, command);
+        QFETCH(QString, name);
         const QString disk = path(QStringLiteral("disk"));
         QVERIFY(QDir().mkdir(disk));
         const SmallDisk mounted(disk);
         if (!mounted.isMounted())
-            QSKIP("no small tmpfs could be mounted here (needs root and a system that allows mounts)");
-        const QString name = QDir(disk).filePath(QStringLiteral("kept"));
-        writeBytes(name, "1\r\n5\r\n5\r\n");
+            QSKIP(SmallDisk::WhyNot);
+        const QString kept = QDir(disk).filePath(name);
+        writeBytes(kept, "1\r\n5\r\n5\r\n");
         fillDisk(disk);
-        expectRefused(command, name);
-        QCOMPARE(fileBytes(name), QByteArray("1\r\n5\r\n5\r\n"));
+        expectRefused(command, kept);
+        QCOMPARE(fileBytes(kept), QByteArray("1\r\n5\r\n5\r\n"));
         QStringList files = QDir(disk).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-        QCOMPARE(files, (QStringList{"filler", "kept"})); // no half-written file left
+        QCOMPARE(files, (QStringList{"filler", name})); // no half-written file left
+    }
+
+    // A file the user may write, in a folder that takes no new file (a
+    // shared file in someone else's folder): written in place, as an
+    // existing file is emptied and overwritten.
+    void writableFileInAFolderThatTakesNoNewFile_data()
+    {
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("save over it") << Command::Save << true;
+        QTest::newRow("export over it") << Command::Export << true;
+        QTest::newRow("save a new file") << Command::Save << false;
+        QTest::newRow("export a new file") << Command::Export << false;
+    }
+    void writableFileInAFolderThatTakesNoNewFile()
+    {
+        QFETCH(Command, command);
+        QFETCH(bool, exists);
+        const QString shared = path(QStringLiteral("shared"));
+        QVERIFY(QDir().mkdir(shared));
+        const QString name = QDir(shared).filePath(QStringLiteral("common"));
+        if (exists)
+            writeBytes(name, QByteArray(100000, 'x')); // longer than the new file: it must be cut
+        struct stat before {};
+        ::stat(QFile::encodeName(name).constData(), &before);
+        QVERIFY(QFile::setPermissions(shared, QFile::ReadOwner | QFile::ExeOwner));
+        const auto writableAgain = qScopeGuard([&] { QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        const WithoutPermissionOverride lowered;
+        const QByteArray probe = QFile::encodeName(QDir(shared).filePath(QStringLiteral("probe")));
+        if (const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600); fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.constData());
+            QSKIP("the folder stays writable: root's override of permissions could not be set aside");
+        }
+
+        if (!exists) {
+            expectRefused(command, name);
+            QVERIFY(!QFile::exists(name));
+            return;
+        }
+        QCOMPARE(run(command, name), std::make_pair(QString(), QString()));
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(name).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino); // the same file, not a new one
+        if (command == Command::Save) {
+            QCOMPARE(fileBytes(name), QByteArray("3\r\n20\r\n120\r\n60\r\n20\r\n40\r\n90\r\n"));
+        } else {
+            const QImage exported(name, "BMP");
+            QCOMPARE(exported.size(), w->Picture1->size());
+            QCOMPARE(exported.convertToFormat(QImage::Format_RGB32),
+                     canvasOf(*w).persistentImage().convertToFormat(QImage::Format_RGB32));
+        }
+        QCOMPARE(QDir(shared).entryList(QDir::Files | QDir::Hidden), QStringList{"common"});
     }
 
     // Pictures that claim more than they hold, or reach outside the file.

@@ -6,12 +6,20 @@
 // messages, and files written whole or not at all.
 
 #include "outlinefile.h"
+#include "smalldisk.h"
 
 #include <QFile>
+#include <QDataStream>
+#include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +27,7 @@ struct Result
 {
     int status = -1;
     QString out, err;
+    QByteArray outBytes; // standard output as it came
 };
 
 Result render(const QStringList &arguments, const QString &folder = QString())
@@ -30,9 +39,9 @@ Result render(const QStringList &arguments, const QString &folder = QString())
     process.start(QStringLiteral(ORVANE_RENDER_PATH), arguments);
     if (!process.waitForFinished(60000))
         return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    const QByteArray out = process.readAllStandardOutput();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromLocal8Bit(out),
+            QString::fromLocal8Bit(process.readAllStandardError()), out};
 }
 
 Outline triangle()
@@ -52,6 +61,37 @@ QByteArray bytesOf(const QString &fileName)
     QFile f(fileName);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+void writeFile(const QString &fileName, const QByteArray &bytes)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(fileName));
+}
+
+// The format a file's first bytes show.
+QString formatOf(const QByteArray &bytes)
+{
+    if (bytes.startsWith("BM"))
+        return QStringLiteral("bmp");
+    if (bytes.startsWith("\x89PNG"))
+        return QStringLiteral("png");
+    if (bytes.startsWith("<?xml") && bytes.contains("<svg"))
+        return QStringLiteral("svg");
+    if (bytes.startsWith("%PDF"))
+        return QStringLiteral("pdf");
+    return QStringLiteral("unknown");
+}
+
+// A PDF without its creation time, which differs between two runs.
+QByteArray timeless(QByteArray pdf)
+{
+    static const QRegularExpression created(QStringLiteral("/CreationDate \\(D:[0-9Z+\\-']*\\)"));
+    const QString latin = QString::fromLatin1(pdf);
+    return QString(latin).replace(created, QString()).toLatin1();
+}
+
+const QString WrittenFormats = QStringLiteral("BMP, PNG, SVG and PDF");
 
 } // namespace
 
@@ -153,8 +193,13 @@ private slots:
         const Result help = render({QStringLiteral("-h")});
         QCOMPARE(help.status, 0);
         QVERIFY(help.out.startsWith(QStringLiteral("Usage: orvane-render [options] OUTLINE OUTPUT")));
-        for (const char *option : {"--size", "--underlay", "--sea-colour", "--line-colour", "--line-width"})
+        for (const char *option : {"--size", "--underlay", "--format", "--sea-colour", "--line-colour", "--line-width",
+                                   "--scale", "--transparent-sea"})
             QVERIFY2(help.out.contains(QLatin1String(option)), option);
+        // What it writes and reads, and the limits.
+        for (const char *text : {"BMP", "PNG", "SVG", "PDF", "WebP", "TIFF", "WMF", "EMF", "1 to 16384", "1 to 10",
+                                 "1 to 16", "'-'"})
+            QVERIFY2(help.out.contains(QLatin1String(text)), text);
     }
 
     // Each failure: status 1, one line naming the file, and no output made or changed.
@@ -206,6 +251,266 @@ private slots:
         QCOMPARE(r.status, 1);
         QVERIFY(r.err.contains(QStringLiteral("notes.txt")));
         QVERIFY(!QFile::exists(path("u.bmp")));
+    }
+
+    // The format by --format whatever the name, else by the extension.
+    void formats_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("png by --format, named .bmp") << QStringList{"--format", "png"} << "f.bmp" << "png";
+        QTest::newRow("svg by --format, no extension") << QStringList{"--format", "svg"} << "f" << "svg";
+        QTest::newRow("pdf by --format, named .dat") << QStringList{"--format", "pdf"} << "f.dat" << "pdf";
+        QTest::newRow("bmp by --format, named .png") << QStringList{"--format", "bmp"} << "f.png" << "bmp";
+        QTest::newRow("PNG by --format in capitals") << QStringList{"--format", "PNG"} << "f" << "png";
+        QTest::newRow("--format names the format of a .jpg") << QStringList{"--format", "png"} << "f.jpg" << "png";
+        QTest::newRow(".PNG") << QStringList() << "f.PNG" << "png";
+        QTest::newRow(".Svg") << QStringList() << "f.Svg" << "svg";
+        QTest::newRow(".pdf") << QStringList() << "f.pdf" << "pdf";
+        QTest::newRow("any other name") << QStringList() << "f.dat" << "bmp";
+    }
+    void formats()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, output);
+        QFETCH(QString, format);
+        const QString name = m_dir.filePath(output);
+        QFile::remove(name);
+        const Result r = render(options + QStringList{m_outline, name});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        QCOMPARE(formatOf(bytesOf(name)), format);
+    }
+
+    // "-" writes to standard output exactly what the file would hold.
+    void standardOutputHoldsTheFile_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("BMP without --format") << QStringList() << "s.bmp" << "bmp";
+        QTest::newRow("bmp") << QStringList{"--format", "bmp"} << "s.bmp" << "bmp";
+        QTest::newRow("png, transparent sea") << QStringList{"--format", "png", "--transparent-sea"} << "s.png" << "png";
+        QTest::newRow("svg") << QStringList{"--format", "svg"} << "s.svg" << "svg";
+        QTest::newRow("pdf, scaled") << QStringList{"--format", "pdf", "--scale", "2"} << "s.pdf" << "pdf";
+    }
+    void standardOutputHoldsTheFile()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, file);
+        QFETCH(QString, format);
+        const QString name = m_dir.filePath(file);
+        QCOMPARE(render(options + QStringList{m_outline, name}).status, 0);
+        const Result piped = render(options + QStringList{m_outline, QStringLiteral("-")}, m_dir.path());
+        QCOMPARE(piped.status, 0);
+        QVERIFY2(piped.err.isEmpty(), qPrintable(piped.err));
+        QCOMPARE(formatOf(piped.outBytes), format);
+        QCOMPARE(timeless(piped.outBytes), timeless(bytesOf(name)));
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("-"))));
+    }
+
+    // Names of pictures it does not write are a usage error naming what it writes.
+    void unwrittenFormatsAreRefused_data()
+    {
+        QTest::addColumn<QString>("output");
+        for (const char *name : {"m.jpg", "m.jpeg", "m.gif", "m.webp", "m.tif", "m.tiff", "m.ico", "M.JPG", "m.TiFf"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void unwrittenFormatsAreRefused()
+    {
+        QFETCH(QString, output);
+        const QString name = m_dir.filePath(output);
+        const Result r = render({m_outline, name});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.startsWith(QStringLiteral("orvane-render: ")), qPrintable(r.err));
+        QVERIFY2(r.err.section(QLatin1Char('\n'), 0, 0).contains(WrittenFormats), qPrintable(r.err));
+        QVERIFY(!QFile::exists(name));
+    }
+
+    // Values are taken whole: a newline or blank around them is no value.
+    void valuesMustBeWhole_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("sea colour, newline") << QStringList{"--sea-colour", "123456\n"};
+        QTest::newRow("line colour, newline") << QStringList{"--line-colour", "#123456\n"};
+        QTest::newRow("sea colour, blank") << QStringList{"--sea-colour", " 123456"};
+        QTest::newRow("size, newline") << QStringList{"--size", "640x480\n"};
+        QTest::newRow("width, newline") << QStringList{"--line-width", "4\n"};
+        QTest::newRow("width, blank") << QStringList{"--line-width", " 4"};
+        QTest::newRow("scale, plus") << QStringList{"--scale", "+2"};
+        QTest::newRow("format, newline") << QStringList{"--format", "png\n"};
+        QTest::newRow("format unknown") << QStringList{"--format", "jpeg"};
+    }
+    void valuesMustBeWhole()
+    {
+        QFETCH(QStringList, options);
+        const QString name = path("whole.png");
+        const Result r = render(options + QStringList{m_outline, name});
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 2); // the fault, then where to read more
+        QVERIFY(!QFile::exists(name));
+    }
+
+    // The output may not be an input, whatever name or link leads to it.
+    void outputThatIsAnInputIsRefused_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("input"); // "outline" or "underlay"
+        QTest::newRow("the outline's own name") << "own.map" << "outline";
+        QTest::newRow("the outline, by another path") << "./sub/../own.map" << "outline";
+        QTest::newRow("a symbolic link to the outline") << "link-to-own.map" << "outline";
+        QTest::newRow("a hard link to the outline") << "hard-own.map" << "outline";
+        QTest::newRow("the underlay") << "under-own.png" << "underlay";
+        QTest::newRow("the underlay, by another path") << "./under-own.png" << "underlay";
+    }
+    void outputThatIsAnInputIsRefused()
+    {
+        QFETCH(QString, output);
+        QFETCH(QString, input);
+        QDir(m_dir.path()).mkdir(QStringLiteral("sub"));
+        const QString outline = path("own.map");
+        QVERIFY(writeOutlineFile(outline, triangle()));
+        QImage picture(50, 40, QImage::Format_RGB32);
+        picture.fill(qRgb(10, 200, 30));
+        QVERIFY(picture.save(path("under-own.png")));
+        QFile::remove(path("link-to-own.map"));
+        QVERIFY(QFile::link(QStringLiteral("own.map"), path("link-to-own.map")));
+        QFile::remove(path("hard-own.map"));
+        QCOMPARE(::link(QFile::encodeName(outline).constData(), QFile::encodeName(path("hard-own.map")).constData()), 0);
+        const QByteArray outlineBefore = bytesOf(outline), underlayBefore = bytesOf(path("under-own.png"));
+
+        const Result r = render({QStringLiteral("--underlay"), QStringLiteral("under-own.png"), QStringLiteral("own.map"), output},
+                                m_dir.path());
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+        QVERIFY2(r.err.contains(QStringLiteral("it is the ") + input), qPrintable(r.err));
+        QCOMPARE(bytesOf(outline), outlineBefore);
+        QCOMPARE(bytesOf(path("under-own.png")), underlayBefore);
+        QVERIFY(QFileInfo(path("link-to-own.map")).isSymLink());
+    }
+
+    // A symbolic link as the output stays; the file it names is replaced.
+    void symbolicLinkOutputIsWrittenThrough()
+    {
+        const QString target = path("real.png"), link = path("shown.png");
+        writeFile(target, "old");
+        QFile::remove(link);
+        QVERIFY(QFile::link(QStringLiteral("real.png"), link));
+        const Result r = render({m_outline, link});
+        QCOMPARE(r.status, 0);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+        QCOMPARE(formatOf(bytesOf(target)), QStringLiteral("png"));
+    }
+
+    // A loop of links is named as one, for each file it could stand for.
+    void symbolicLinkLoopIsNamed_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("outline") << QStringList{"loop-a", "out.bmp"};
+        QTest::newRow("underlay") << QStringList{"--underlay", "loop-a", "island.map", "out.bmp"};
+        QTest::newRow("output") << QStringList{"island.map", "loop-a"};
+    }
+    void symbolicLinkLoopIsNamed()
+    {
+        QFETCH(QStringList, arguments);
+        QFile::remove(path("loop-a"));
+        QFile::remove(path("loop-b"));
+        QVERIFY(QFile::link(QStringLiteral("loop-b"), path("loop-a")));
+        QVERIFY(QFile::link(QStringLiteral("loop-a"), path("loop-b")));
+        const Result r = render(arguments, m_dir.path());
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+        QVERIFY2(r.err.contains(QStringLiteral("'loop-a': too many levels of symbolic links")), qPrintable(r.err));
+    }
+
+    // The cap on what is drawn holds for the size an underlay gives, and
+    // a large underlay under a small canvas is not enlarged whole.
+    void rasterCapWithAScaledUnderlay_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1x1 at 16 over 3000x3000") << QStringList{"--size", "1x1", "--scale", "16"} << 0 << QSize(16, 16);
+        QTest::newRow("the underlay's size at 16") << QStringList{"--scale", "16"} << 2 << QSize();
+        QTest::newRow("the underlay's size at 6") << QStringList{"--scale", "6"} << 2 << QSize();
+        QTest::newRow("the underlay's size at 5") << QStringList{"--scale", "5"} << 0 << QSize(15000, 15000);
+    }
+    void rasterCapWithAScaledUnderlay()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        QFETCH(QSize, size);
+        const QString under = path("large-under.png");
+        if (!QFile::exists(under)) {
+            QImage picture(3000, 3000, QImage::Format_RGB32);
+            picture.fill(qRgb(10, 200, 30));
+            QVERIFY(picture.save(under));
+        }
+        const QString output = path("capped.png");
+        QFile::remove(output);
+        const Result r = render(options + QStringList{QStringLiteral("--underlay"), under, m_outline, output});
+        QCOMPARE(r.status, status);
+        if (status != 0) {
+            QVERIFY2(r.err.contains(QStringLiteral("too large to draw")), qPrintable(r.err));
+            QVERIFY(!QFile::exists(output));
+            return;
+        }
+        QImageReader reader(output);
+        QCOMPARE(reader.size(), size);
+        if (size.width() < 100) {
+            const QImage picture = reader.read();
+            QCOMPARE(picture.pixel(size.width() - 1, size.height() - 1), qRgb(10, 200, 30));
+        }
+    }
+
+    // libtiff writes its warnings to standard error itself; a script still
+    // reads one line.
+    void libraryRemarksStayOffStandardError()
+    {
+        QByteArray tiff("II*\0", 4);
+        QDataStream out(&tiff, QIODevice::Append);
+        out.setByteOrder(QDataStream::LittleEndian);
+        const QByteArray pixels(12, '\xff');
+        out << quint32(8 + pixels.size());
+        out.writeRawData(pixels.constData(), int(pixels.size()));
+        const quint16 entries[][3] = {{256, 3, 2}, {257, 3, 2}, {258, 3, 8}, {259, 3, 1}, {262, 3, 2}, {273, 4, 8},
+                                      {277, 3, 1}, {278, 3, 2}, {279, 4, 12}, {40000, 3, 7}, {50000, 99, 0}};
+        out << quint16(std::size(entries));
+        for (const auto &[tag, type, value] : entries)
+            out << tag << type << quint32(1) << quint32(value); // one channel of RGB: refused
+        out << quint32(0);
+        writeFile(path("remarks.tif"), tiff);
+        const Result r = render({QStringLiteral("--underlay"), path("remarks.tif"), m_outline, path("remarks.bmp")});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, QStringLiteral("orvane-render: cannot read underlay '%1': not a picture that can be read, or too large\n")
+                            .arg(path("remarks.tif")));
+    }
+
+    // A full disk: status 1, one line, the old file as it was, nothing left behind.
+    void fullDiskKeepsTheExistingFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"kept.bmp", "kept", "kept.png", "kept.svg", "kept.pdf"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void fullDiskKeepsTheExistingFile()
+    {
+        QFETCH(QString, name);
+        const QString disk = path("disk");
+        QDir(m_dir.path()).mkdir(QStringLiteral("disk"));
+        const SmallDisk mounted(disk);
+        if (!mounted.isMounted())
+            QSKIP(SmallDisk::WhyNot);
+        const QString kept = QDir(disk).filePath(name);
+        writeFile(kept, "old picture");
+        fillDisk(disk);
+        const Result r = render({QStringLiteral("--size"), QStringLiteral("800x600"), m_outline, kept});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, QStringLiteral("orvane-render: cannot write '%1': no space left on the disk\n").arg(kept));
+        QCOMPARE(bytesOf(kept), QByteArray("old picture"));
+        QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{"filler", name}));
     }
 
     // Without --size the canvas takes the underlay's size, in every format
