@@ -80,8 +80,7 @@ int renderMap(const RenderOptions &options, QString &error)
 
     const ImageCanvas &canvas = session.canvas();
     const PictureFormat format = pictureFormatForName(options.outputFile);
-    if (!writeMapPicture(options.outputFile, canvas.record(), canvas.persistentImage(), format,
-                         {options.scale, options.transparentSea})) {
+    if (!writeMapPicture(options.outputFile, canvas, format, {options.scale, options.transparentSea})) {
         error = QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), whyUnwritable(options.outputFile));
         return 1;
     }

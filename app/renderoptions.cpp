@@ -78,7 +78,7 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
                                                   "physical size of SVG and PDF."),
                                    QStringLiteral("N"));
     const QCommandLineOption transparent(QStringLiteral("transparent-sea"),
-                                         QStringLiteral("PNG only: sea where no underlay lies becomes transparent."));
+                                         QStringLiteral("PNG, SVG, PDF: no sea where no underlay lies."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version."));
@@ -138,8 +138,8 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
     }
     const PictureFormat format = pictureFormatForName(options.outputFile);
     options.transparentSea = parser.isSet(transparent);
-    if (options.transparentSea && format != PictureFormat::Png)
-        return usageError(QStringLiteral("--transparent-sea works only for PNG output"));
+    if (options.transparentSea && format == PictureFormat::Bmp)
+        return usageError(QStringLiteral("--transparent-sea works only for PNG, SVG and PDF output"));
     const bool raster = format == PictureFormat::Bmp || format == PictureFormat::Png;
     const QSize canvas = options.size.value_or(StartCanvasSize);
     if (raster && qint64(canvas.width()) * canvas.height() * options.scale * options.scale > LargestRasterPixels)
