@@ -321,6 +321,26 @@ private:
         return writeMapPicture(path(name), canvas.record, pictureFormatForName(name), options);
     }
 
+    // The file `name` as an independent renderer draws it, aliased like the
+    // screen (rsvg-convert honours the SVG's crisp edges): ARGB, null on failure.
+    QImage rendered(const QString &name)
+    {
+        const QString file = path(name);
+        const QString png = path(name + QStringLiteral(".render"));
+        if (name.endsWith(QLatin1String(".svg"))) {
+            if (run(QStringLiteral("rsvg-convert"), {QStringLiteral("-f"), QStringLiteral("png"), QStringLiteral("-o"), png, file})
+                    .isEmpty())
+                return {};
+            return QImage(png).convertToFormat(QImage::Format_ARGB32);
+        }
+        const QStringList toPng{QStringLiteral("-r"),   QStringLiteral("96"),  QStringLiteral("-aa"),
+                                QStringLiteral("no"),   QStringLiteral("-aaVector"), QStringLiteral("no"),
+                                QStringLiteral("-png"), QStringLiteral("-singlefile"), file, png};
+        if (run(QStringLiteral("pdftoppm"), toPng).isEmpty())
+            return {};
+        return QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_ARGB32);
+    }
+
 private slots:
     void replayAtOneScaleIsTheCanvas_data() { addScenes(); }
     void replayAtOneScaleIsTheCanvas()
@@ -556,6 +576,52 @@ private slots:
         QFile::remove(path(QStringLiteral("old.file")));
     }
 
+    // A whole 200-point run in one colour and width, as a drawing program
+    // gets it: one path for the coast, nothing in the sea colour, and the
+    // screen's picture but for the erase traces the screen keeps.
+    void runInOneColourAndWidth_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("svg") << QStringLiteral("run.svg");
+        QTest::newRow("pdf") << QStringLiteral("run.pdf");
+    }
+    void runInOneColourAndWidth()
+    {
+        QFETCH(QString, name);
+        DrawnCanvas canvas(QSize(1920, 1080));
+        drawSegments(canvas, roughCircle(QSize(1920, 1080), 200), 0, 199);
+        canvas.finished();
+        QVERIFY(write(name, canvas));
+        if (name.endsWith(QLatin1String(".svg"))) {
+            const QByteArray svg = contents(path(name));
+            QCOMPARE(svg.count("<path "), 1);
+            QCOMPARE(svg.count(" M"), 0);
+            QCOMPARE(svg.count("M"), 199); // a sub-path a segment
+            QCOMPARE(svg.count(QColor::fromRgb(Sea).name().toLatin1()), 1); // the sea's rectangle
+            QVERIFY(svg.contains("<rect width=\"1920\" height=\"1080\" fill=\"" + QColor::fromRgb(Sea).name().toLatin1()));
+        }
+        const QImage picture = rendered(name);
+        QCOMPARE(picture.size(), canvas.image.size());
+        const double unmatched = unmatchedOnScreen(rgb(picture), canvas);
+        QVERIFY2(unmatched < 0.05, qPrintable(QString::number(unmatched)));
+
+        // Without the sea: the renderer's own background wherever no ink is.
+        QVERIFY(write(QStringLiteral("clear-") + name, canvas, {1, true}));
+        if (name.endsWith(QLatin1String(".svg")))
+            QVERIFY(!contents(path(QStringLiteral("clear-") + name)).contains("<rect"));
+        const QImage clear = rendered(QStringLiteral("clear-") + name);
+        QCOMPARE(clear.size(), canvas.image.size());
+        int ink = 0;
+        for (int y = 0; y < clear.height(); ++y) {
+            for (int x = 0; x < clear.width(); ++x) {
+                const QRgb p = clear.pixel(x, y);
+                QVERIFY2(channelDistance(p, Sea) > 0 || qAlpha(p) == 0, qPrintable(QStringLiteral("sea at %1, %2").arg(x).arg(y)));
+                ink += qAlpha(p) == 255 && channelDistance(p, Ink) == 0;
+            }
+        }
+        QVERIFY(ink > 5000);
+    }
+
     // A whole 200-point run on a 1920 x 1080 canvas.
     void fullRunSizes()
     {
@@ -569,7 +635,7 @@ private slots:
         qInfo("200-point run: record %zu bytes (%zu a line), SVG %lld bytes", recordBytes, sizeof(RecordedLine),
               svgBytes);
         QVERIFY(recordBytes <= 8'000'000);
-        QVERIFY(svgBytes <= 4'000'000);
+        QVERIFY(svgBytes <= 1024 * 1024);
     }
 };
 
