@@ -37,7 +37,7 @@ bool writePdf(QIODevice &out, const PictureRecord &record, int scale, bool trans
     // Qt would store the underlay as a JPEG otherwise.
     painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.scale(scale, scale);
-    paintVectorPicture(painter, record, vectorPicture(record), !transparentSea);
+    paintVectorPicture(painter, record, vectorPicture(record), scale, !transparentSea);
     return painter.end();
 }
 

@@ -129,7 +129,9 @@ public:
         }
         writeUnderlay();
         writeClips(picture);
-        m_out += "<g fill=\"none\" shape-rendering=\"crispEdges\" stroke-linejoin=\"round\">\n";
+        const QByteArray nudge = QByteArray::number(vectorNudge(m_scale), 'g', 6);
+        m_out += "<g fill=\"none\" shape-rendering=\"crispEdges\" stroke-linejoin=\"round\" transform=\"translate(" + nudge
+                 + ' ' + nudge + ")\">\n";
         for (const VectorPicture::Path &path : picture.paths)
             writePath(picture, path);
         m_out += "</g>\n</svg>\n";
@@ -177,8 +179,6 @@ private:
         m_out += "\" stroke-width=\"";
         appendInteger(m_out, path.width);
         m_out += path.width > 1 ? "\" stroke-linecap=\"round" : "\" stroke-linecap=\"square";
-        if (halfPixelOffset(path.width) != 0)
-            m_out += "\" transform=\"translate(.5 .5)";
         m_out += "\" d=\"";
         for (const VectorPicture::Polyline &p : path.polylines) {
             const QPointF *point = &picture.points[p.first];

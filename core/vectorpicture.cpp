@@ -154,13 +154,15 @@ VectorPicture vectorPicture(const PictureRecord &record)
     return picture;
 }
 
-void paintVectorPicture(QPainter &painter, const PictureRecord &record, const VectorPicture &picture, bool withSea)
+void paintVectorPicture(QPainter &painter, const PictureRecord &record, const VectorPicture &picture, int scale,
+                        bool withSea)
 {
     const QRect whole(QPoint(0, 0), picture.size);
     if (withSea)
         painter.fillRect(whole, QColor::fromRgb(record.sea));
     if (!record.underlay.isNull())
         painter.drawImage(QRect(QPoint(0, 0), record.underlay.size()), record.underlay);
+    const double nudge = vectorNudge(scale);
     for (const VectorPicture::Path &path : picture.paths) {
         QPainterPath strokes;
         for (const VectorPicture::Polyline &p : path.polylines) {
@@ -171,8 +173,7 @@ void paintVectorPicture(QPainter &painter, const PictureRecord &record, const Ve
         painter.save();
         if (path.visible != picture.size)
             painter.setClipRect(QRect(QPoint(0, 0), path.visible));
-        const double off = halfPixelOffset(path.width);
-        painter.translate(off, off);
+        painter.translate(nudge, nudge);
         painter.strokePath(strokes, canvasPen(path.colour, path.width));
         painter.restore();
     }

@@ -50,13 +50,20 @@ struct VectorPicture
 VectorPicture vectorPicture(const PictureRecord &record);
 
 // Sea (unless `withSea` is false), underlay and the picture's paths, in
-// canvas pixels, with the screen's pens: what the PDF holds.
-void paintVectorPicture(QPainter &painter, const PictureRecord &record, const VectorPicture &picture, bool withSea);
+// canvas pixels, with the screen's pens, for a picture drawn `scale` times
+// larger: what the PDF holds.
+void paintVectorPicture(QPainter &painter, const PictureRecord &record, const VectorPicture &picture, int scale,
+                        bool withSea);
 
-// Qt's aliased pens of odd width light the pixels right of and below the
-// mathematical line; a pixel (x, y) is the square from (x, y) to (x+1, y+1),
-// so in vectors such lines lie half a pixel further on.
-inline double halfPixelOffset(int width)
+// How far right and down the vectors lie, in canvas pixels, for a picture
+// drawn `scale` times larger: 1/64 of a pixel of the drawn picture. Qt's
+// aliased raster engine lights a pixel whose centre lies exactly on a
+// line's bottom or right edge and leaves one on its top or left edge;
+// renderers that sample pixel centres settle such ties the other way.
+// Lines at whole and half pixels (clicked points, quarter points) have
+// such edges all along them; nudged, ties go Qt's way and nothing else
+// moves by more than a shade.
+inline double vectorNudge(int scale)
 {
-    return width % 2 == 1 ? 0.5 : 0.0;
+    return 1.0 / (64.0 * scale);
 }

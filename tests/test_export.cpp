@@ -323,10 +323,21 @@ private:
 
     // The file `name` as an independent renderer draws it, aliased like the
     // screen (rsvg-convert honours the SVG's crisp edges): ARGB, null on failure.
-    QImage rendered(const QString &name)
+    // With `cairo`, a PDF goes through pdftocairo, which samples pixel
+    // centres as rsvg-convert does, instead of pdftoppm, which snaps
+    // straight lines to the pixel grid.
+    QImage rendered(const QString &name, bool cairo = false)
     {
         const QString file = path(name);
         const QString png = path(name + QStringLiteral(".render"));
+        if (cairo && name.endsWith(QLatin1String(".pdf"))) {
+            const QStringList toPng{QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-antialias"),
+                                    QStringLiteral("none"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                    file, png};
+            if (run(QStringLiteral("pdftocairo"), toPng).isEmpty())
+                return {};
+            return QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_ARGB32);
+        }
         if (name.endsWith(QLatin1String(".svg"))) {
             if (run(QStringLiteral("rsvg-convert"), {QStringLiteral("-f"), QStringLiteral("png"), QStringLiteral("-o"), png, file})
                     .isEmpty())
@@ -574,6 +585,58 @@ private slots:
         QVERIFY(QFileInfo(path(QStringLiteral("folder"))).isDir() || target != QLatin1String("folder"));
         QFile::setPermissions(path(QStringLiteral("old.file")), QFile::ReadOwner | QFile::WriteOwner);
         QFile::remove(path(QStringLiteral("old.file")));
+    }
+
+    // One line a picture, per pen width and direction, against the screen's
+    // pixels: rendered by renderers that sample pixel centres, the vectors
+    // light exactly the screen's pixels. Lines at whole and half pixels need
+    // the nudge for that (without it every odd-width line at whole pixels
+    // is a row off), and lines elsewhere need it to be no more than a nudge.
+    void singleLinesHitTheScreensPixels_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QLineF>("line");
+        const QList<QPair<const char *, QLineF>> lines{{"horizontal", QLineF(9, 20, 51, 20)},
+                                                       {"vertical", QLineF(30, 8, 30, 44)},
+                                                       {"horizontal at half pixels", QLineF(9.5, 20.5, 51.5, 20.5)},
+                                                       {"diagonal", QLineF(10, 12, 52, 40)},
+                                                       {"diagonal at quarter pixels", QLineF(10.25, 12.5, 52.75, 40.25)}};
+        for (const char *format : {"svg", "pdf"})
+            for (int width = 1; width <= 10; ++width)
+                for (const auto &[name, line] : lines)
+                    QTest::addRow("%s, width %d, %s", format, width, name) << QString::fromLatin1(format) << width << line;
+    }
+    void singleLinesHitTheScreensPixels()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, width);
+        QFETCH(QLineF, line);
+        DrawnCanvas canvas(QSize(64, 56));
+        canvas.penWidth = width;
+        canvas.setPersistentDrawing(true);
+        canvas.drawLine(line.x1(), line.y1(), line.x2(), line.y2());
+        const QImage screen = canvas.finished();
+        const QString name = QStringLiteral("line.") + format;
+        QVERIFY(write(name, canvas));
+        const QImage picture = rgb(rendered(name, true));
+        QCOMPARE(picture.size(), screen.size());
+        int differ = 0, ink = 0;
+        for (int y = 0; y < screen.height(); ++y) {
+            for (int x = 0; x < screen.width(); ++x) {
+                differ += picture.pixel(x, y) != screen.pixel(x, y);
+                ink += screen.pixel(x, y) != (Sea | 0xff000000u);
+            }
+        }
+        const QString counts = QStringLiteral("%1 of %2 ink pixels differ").arg(differ).arg(ink);
+        const bool straight = line.dx() == 0 || line.dy() == 0;
+        const bool wholePixels = line.p1().toPoint() == line.p1() && line.p2().toPoint() == line.p2();
+        if (straight && wholePixels)
+            QVERIFY2(differ == 0, qPrintable(counts));
+        else if (width == 1 && !straight) // Qt walks one-pixel lines pixel by pixel, as no renderer does
+            QVERIFY2(differ <= ink * 2 / 5, qPrintable(counts));
+        else // a few pixels where Qt's round caps, flattened to polygons, leave the renderers' arcs
+            QVERIFY2(differ <= std::max(4, ink / 50), qPrintable(counts));
     }
 
     // A whole 200-point run in one colour and width, as a drawing program
