@@ -14,6 +14,7 @@
 #include "subdivide.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -144,6 +145,7 @@ void BM_Svg_Export(benchmark::State &state)
         if (!writeMapPicture(name, record, PictureFormat::Svg, {}))
             state.SkipWithError("the SVG was not written");
     }
+    state.counters["bytes"] = double(QFileInfo(name).size());
 }
 BENCHMARK(BM_Svg_Export)->Apply(bestOfRepetitions)->Unit(benchmark::kMillisecond);
 
