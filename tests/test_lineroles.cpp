@@ -156,6 +156,32 @@ private slots:
         QVERIFY(canvas.record().lines.empty());
         QVERIFY(vectorPicture(canvas.record()).paths.empty());
     }
+
+    // A polyline joins an earlier path of its colour and width only past
+    // paths it cannot touch, so later ink stays over earlier ink.
+    void laterInkStaysOnTop()
+    {
+        const QRgb red = qRgb(220, 0, 0), blue = qRgb(0, 0, 220);
+        ImageCanvas canvas;
+        canvas.resize(QSize(200, 100));
+        canvas.setSeaColour(Sea);
+        const auto draw = [&](QRgb colour, QLineF l) {
+            canvas.setLineColour(colour);
+            canvas.drawLine(l.x1(), l.y1(), l.x2(), l.y2());
+        };
+        draw(red, QLineF(10, 10, 10, 90));
+        draw(blue, QLineF(0, 50, 60, 50));   // over the first red line
+        draw(red, QLineF(150, 10, 150, 90)); // far from the blue: joins the first red path
+        draw(red, QLineF(40, 10, 40, 90));   // crosses the blue: must come after it
+        const VectorPicture picture = vectorPicture(canvas.record());
+        QCOMPARE(int(picture.paths.size()), 3);
+        QCOMPARE(picture.paths[0].colour, red);
+        QCOMPARE(int(picture.paths[0].polylines.size()), 2);
+        QCOMPARE(picture.points[picture.paths[0].polylines[1].first], QPointF(150, 10));
+        QCOMPARE(picture.paths[1].colour, blue);
+        QCOMPARE(picture.paths[2].colour, red);
+        QCOMPARE(picture.points[picture.paths[2].polylines[0].first], QPointF(40, 10));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLineRoles)
