@@ -74,8 +74,7 @@ QString outputIsAnInput(const RenderOptions &options)
 FileResult writeToStandardOutput(const ImageCanvas &canvas, const RenderOptions &options)
 {
     DescriptorWriter out(STDOUT_FILENO);
-    const bool written = writeMapPicture(out, canvas.record(), canvas.persistentImage(), options.format,
-                                         {options.scale, options.transparentSea});
+    const bool written = writeMapPicture(out, canvas, options.format, {options.scale, options.transparentSea});
     if (!out.finish())
         return {out.failure()};
     return {written ? FileError::None : FileError::WriteFailed};
@@ -134,8 +133,8 @@ int renderMap(const RenderOptions &options, QString &error)
         }
         return 0;
     }
-    if (const FileResult written = writeMapPicture(options.outputFile, canvas.record(), canvas.persistentImage(),
-                                                   options.format, {options.scale, options.transparentSea});
+    if (const FileResult written = writeMapPicture(options.outputFile, canvas, options.format,
+                                                   {options.scale, options.transparentSea});
         !written) {
         error = QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), fileErrorText(written.error));
         return 1;

@@ -106,7 +106,7 @@ struct Options
                                             "pixels; the physical size of SVG and PDF."),
                              QStringLiteral("N")};
     QCommandLineOption transparent{QStringLiteral("transparent-sea"),
-                                   QStringLiteral("PNG only: sea where no underlay lies becomes transparent.")};
+                                   QStringLiteral("PNG, SVG, PDF: no sea where no underlay lies.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version.")};
 
@@ -234,8 +234,8 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
         options.scale = *value;
     }
     options.transparentSea = parser.isSet(o.transparent);
-    if (options.transparentSea && options.format != PictureFormat::Png)
-        return usageError(QStringLiteral("--transparent-sea works only for PNG output"));
+    if (options.transparentSea && options.format == PictureFormat::Bmp)
+        return usageError(QStringLiteral("--transparent-sea works only for PNG, SVG and PDF output"));
     // With an underlay and no size, the canvas is known once the picture is read.
     if (options.size || options.underlayFile.isEmpty()) {
         const QString tooLarge = tooLargeToDraw(options, options.size.value_or(StartCanvasSize));

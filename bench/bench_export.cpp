@@ -3,7 +3,8 @@
 
 // Exporting the picture of a whole 200-point run on a 1920 x 1080 canvas: a
 // 4x PNG against the same lines drawn by one bare QPainter and encoded by
-// QImageWriter, and the SVG against a bare text writer of the same polylines.
+// QImageWriter, and the SVG (the pieces that stay) against a bare text writer
+// of the same polylines.
 
 #include "benchmain.h"
 
@@ -13,6 +14,7 @@
 #include "subdivide.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -37,8 +39,9 @@ public:
     void drawLine(double x1, double y1, double x2, double y2) override { drawLineInColour(x1, y1, x2, y2, m_line); }
     void drawLineInColour(double x1, double y1, double x2, double y2, QRgb colour) override
     {
-        record.lines.push_back({x1, y1, x2, y2, colour, 1});
+        record.lines.push_back({x1, y1, x2, y2, colour, 1, m_role});
     }
+    void setLineRole(LineRole role) override { m_role = role; }
     void setPersistentDrawing(bool) override {}
     bool persistentDrawing() const override { return true; }
     QRgb lineColour() const override { return m_line; }
@@ -47,6 +50,7 @@ public:
 
 private:
     QRgb m_line = qRgb(250, 230, 120);
+    LineRole m_role = LineRole::Other;
 };
 
 // 200 points on a rough circle across the canvas, joined by 199 segments.
@@ -84,7 +88,7 @@ void BM_Png4x_Export(benchmark::State &state)
     const PictureRecord &record = wholeRun();
     const QString name = outputName("export.png");
     for (auto _ : state) {
-        if (!writeMapPicture(name, record, QImage(), PictureFormat::Png, {Scale, false}))
+        if (!writeMapPicture(name, record, PictureFormat::Png, {Scale, false}))
             state.SkipWithError("the PNG was not written");
     }
 }
@@ -138,9 +142,10 @@ void BM_Svg_Export(benchmark::State &state)
     const PictureRecord &record = wholeRun();
     const QString name = outputName("export.svg");
     for (auto _ : state) {
-        if (!writeMapPicture(name, record, QImage(), PictureFormat::Svg, {}))
+        if (!writeMapPicture(name, record, PictureFormat::Svg, {}))
             state.SkipWithError("the SVG was not written");
     }
+    state.counters["bytes"] = double(QFileInfo(name).size());
 }
 BENCHMARK(BM_Svg_Export)->Apply(bestOfRepetitions)->Unit(benchmark::kMillisecond);
 
@@ -150,12 +155,15 @@ struct Polyline
     std::vector<QPointF> points;
 };
 
-// The lines joined end to start, made once outside the timing.
-const std::vector<Polyline> &mergedPolylines()
+// The pieces that stay joined end to start, made once outside the timing:
+// the polylines the SVG holds.
+const std::vector<Polyline> &stayingPolylines()
 {
     static const std::vector<Polyline> polylines = [] {
         std::vector<Polyline> merged;
         for (const RecordedLine &l : wholeRun().lines) {
+            if (l.role != LineRole::StayingPiece)
+                continue;
             if (!merged.empty() && merged.back().colour == l.colour && merged.back().points.back() == QPointF(l.x1, l.y1))
                 merged.back().points.emplace_back(l.x2, l.y2);
             else
@@ -166,11 +174,11 @@ const std::vector<Polyline> &mergedPolylines()
     return polylines;
 }
 
-// The least an SVG of these polylines costs: QByteArray::number for every
-// value, one write.
+// The least an SVG of these polylines costs: one polyline element each,
+// QByteArray::number with the SVG's two decimals for every value, one write.
 void BM_Svg_BareWriter(benchmark::State &state)
 {
-    const std::vector<Polyline> &polylines = mergedPolylines();
+    const std::vector<Polyline> &polylines = stayingPolylines();
     const QString name = outputName("bare.svg");
     for (auto _ : state) {
         QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1920\" height=\"1080\">\n"
@@ -181,9 +189,9 @@ void BM_Svg_BareWriter(benchmark::State &state)
             svg += QColor::fromRgb(p.colour).name().toLatin1();
             svg += "\" points=\"";
             for (const QPointF &point : p.points) {
-                svg += QByteArray::number(point.x(), 'g', 9);
+                svg += QByteArray::number(point.x(), 'f', 2);
                 svg += ',';
-                svg += QByteArray::number(point.y(), 'g', 9);
+                svg += QByteArray::number(point.y(), 'f', 2);
                 svg += ' ';
             }
             svg += "\"/>\n";

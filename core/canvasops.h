@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "linerole.h"
+
 #include <QRgb>
 
 // The drawing operations the program's logic uses on the Canvas. The real
@@ -27,4 +29,8 @@ public:
     virtual QRgb lineColour() const = 0;
     virtual void setLineColour(QRgb colour) = 0;
     virtual QRgb seaColour() const = 0;
+
+    // What the lines drawn from now on are; a canvas that keeps no record
+    // may ignore it. Back to Other when the drawer is done.
+    virtual void setLineRole(LineRole) {}
 };

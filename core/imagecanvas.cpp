@@ -113,12 +113,12 @@ void ImageCanvas::clear()
 
 void ImageCanvas::drawLine(double x1, double y1, double x2, double y2)
 {
-    addLine({x1, y1, x2, y2, m_lineColour, std::uint8_t(m_penWidth)});
+    addLine({x1, y1, x2, y2, m_lineColour, std::uint8_t(m_penWidth), m_lineRole});
 }
 
 void ImageCanvas::drawLineInColour(double x1, double y1, double x2, double y2, QRgb colour)
 {
-    addLine({x1, y1, x2, y2, colour, std::uint8_t(m_penWidth)});
+    addLine({x1, y1, x2, y2, colour, std::uint8_t(m_penWidth), m_lineRole});
 }
 
 void ImageCanvas::addLine(const RecordedLine &line)

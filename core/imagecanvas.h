@@ -44,6 +44,7 @@ public:
     QRgb lineColour() const override { return m_lineColour; }
     void setLineColour(QRgb colour) override { m_lineColour = colour; }
     QRgb seaColour() const override { return m_seaColour; }
+    void setLineRole(LineRole role) override { m_lineRole = role; }
 
     // Erases every line, the persistent image's too, leaving the new colour and the underlay.
     void setSeaColour(QRgb colour);
@@ -101,6 +102,7 @@ private:
     QRgb m_seaColour = qRgb(255, 255, 255);
     int m_penWidth = 1;
     bool m_persistent = true;
+    LineRole m_lineRole = LineRole::Other;
     QImage m_underlay;
 
     mutable QImage m_image;

@@ -20,22 +20,24 @@ PictureFormat pictureFormatForName(const QString &fileName);
 struct ExportOptions
 {
     int scale = 1;               // 1..16: raster pictures N times larger, vector pages N times the physical size
-    bool transparentSea = false; // PNG only: the sea outside the underlay becomes transparent
+    bool transparentSea = false; // PNG: the sea outside the underlay becomes transparent; SVG, PDF: no sea drawn
 };
 
-// Writes the picture into `out`. BMP and PNG at scale 1 are
-// `persistentImage` itself, at larger scales the record replayed; SVG and
-// PDF draw the record's lines as vectors, the PDF on one page of the
-// picture's size at 96 pixels an inch times the scale (Qt rounds page sizes
-// to whole points). False for a scale outside 1..16, a transparent sea in
-// anything but PNG, or a failed write.
-bool writeMapPicture(QIODevice &out, const PictureRecord &record, const QImage &persistentImage,
-                     PictureFormat format, const ExportOptions &options);
+class ImageCanvas;
+
+// Writes the picture into `out`. BMP and PNG hold the screen's pixels, erase
+// traces included: at scale 1 the canvas's persistent image itself, at larger
+// scales its record replayed. SVG and PDF hold the ink that remains as
+// vectors (see vectorPicture), the PDF on one page of the picture's size at
+// 96 pixels an inch times the scale (Qt rounds page sizes to whole points).
+// False for a scale outside 1..16, a transparent sea in a BMP or a failed write.
+bool writeMapPicture(QIODevice &out, const ImageCanvas &canvas, PictureFormat format, const ExportOptions &options);
 
 // Writes the picture file whole or not at all (see replaceFile): an
 // existing file stays as it was on any failure, and the result says why.
-FileResult writeMapPicture(const QString &fileName, const PictureRecord &record, const QImage &persistentImage,
-                           PictureFormat format, const ExportOptions &options);
-
-// The SVG document of the record, as writeMapPicture writes it.
-QByteArray mapSvg(const PictureRecord &record, int scale = 1);
+FileResult writeMapPicture(const QString &fileName, const ImageCanvas &canvas, PictureFormat format,
+                           const ExportOptions &options);
+// The same for a picture known only by its record: BMP and PNG at scale 1
+// are the record replayed, which is the canvas's image pixel for pixel.
+FileResult writeMapPicture(const QString &fileName, const PictureRecord &record, PictureFormat format,
+                           const ExportOptions &options);

@@ -249,9 +249,7 @@ void MapSession::clearUnderlay()
 bool MapSession::exportPicture(const QString &fileName) const
 {
     // The name's extension picks PNG, SVG or PDF; anything else is the BMP it always was.
-    return writeMapPicture(fileName, m_canvas.record(), m_canvas.persistentImage(), pictureFormatForName(fileName),
-                           ExportOptions{})
-        .ok();
+    return writeMapPicture(fileName, m_canvas, pictureFormatForName(fileName), ExportOptions{}).ok();
 }
 
 void MapSession::restoreOutline(const Outline &outline, bool editItemsEnabled)

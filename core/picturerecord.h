@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "linerole.h"
+
 #include <QImage>
 #include <QPen>
 #include <QRectF>
@@ -20,9 +22,12 @@ struct RecordedLine
     double x1, y1, x2, y2;
     QRgb colour;
     std::uint8_t width; // pen width in pixels, 1 to 10
+    LineRole role = LineRole::Other; // fits in the padding: a line stays 40 bytes
 
     bool operator==(const RecordedLine &) const = default;
 };
+// A 200-point run records about 100,000 of them, and the history keeps many runs.
+static_assert(sizeof(RecordedLine) <= 40);
 
 // Everything the persistent image was made of since it was last reset: the
 // sea colour and underlay it started from, and every persistent line and

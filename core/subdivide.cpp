@@ -37,9 +37,19 @@ struct WorkQueue
     }
 };
 
-// Lines reach the canvas in single precision, as the coastline has always been drawn.
-void drawPiece(CanvasOps &canvas, double x1, double y1, double x2, double y2)
+// Piece `piece` (1..4) of the subdivision about to append to `queue` runs
+// from queue point QueueLen + piece to the next one. Pairs are taken in
+// queue order up to LastPairStart, so whether a later subdivision takes
+// this piece apart again is known before it is drawn.
+LineRole roleOfPiece(const WorkQueue &queue, int piece)
 {
+    return queue.QueueLen + piece <= LastPairStart ? LineRole::ReplacedPiece : LineRole::StayingPiece;
+}
+
+// Lines reach the canvas in single precision, as the coastline has always been drawn.
+void drawPiece(CanvasOps &canvas, LineRole role, double x1, double y1, double x2, double y2)
+{
+    canvas.setLineRole(role);
     canvas.drawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2));
 }
 
@@ -76,10 +86,10 @@ void subdivideOnce(const SegmentValues &seg, CanvasOps &canvas, WorkQueue &queue
     const double Bx = Mx - Ox;
     const double By = My + Oy;
 
-    drawPiece(canvas, X1, Y1, Ax, Ay);
-    drawPiece(canvas, Ax, Ay, Bx, By);
-    drawPiece(canvas, Bx, By, Cx, Cy);
-    drawPiece(canvas, Cx, Cy, X2, Y2);
+    drawPiece(canvas, roleOfPiece(queue, 1), X1, Y1, Ax, Ay);
+    drawPiece(canvas, roleOfPiece(queue, 2), Ax, Ay, Bx, By);
+    drawPiece(canvas, roleOfPiece(queue, 3), Bx, By, Cx, Cy);
+    drawPiece(canvas, roleOfPiece(queue, 4), Cx, Cy, X2, Y2);
 
     queue.append(X1, Y1);
     queue.append(Ax, Ay);
@@ -106,10 +116,12 @@ void SubdivideSegment(SegmentValues &seg, CanvasOps &canvas)
         seg.SegX2 = queue.QueueX[queue.QueueIndex];
         seg.SegY2 = queue.QueueY[queue.QueueIndex];
         // Erase the straight piece that the next subdivision replaces.
+        canvas.setLineRole(LineRole::Eraser);
         canvas.drawLineInColour(static_cast<float>(seg.SegX1), static_cast<float>(seg.SegY1),
                                 static_cast<float>(seg.SegX2), static_cast<float>(seg.SegY2), canvas.seaColour());
     }
 
+    canvas.setLineRole(LineRole::Other);
     canvas.setLineColour(notedLineColour);
     canvas.setPersistentDrawing(false);
 }

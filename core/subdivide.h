@@ -20,5 +20,8 @@ struct SegmentValues
 // Grows the segment into coastline: 101 subdivisions, each replacing a
 // straight piece by four with a bump of 8% of its length, drawn into the
 // canvas's persistent image (404 lines in the line colour, 100 in the sea
-// colour). Deterministic; persistent drawing is on for the call and off after it.
+// colour). Each line carries its role: the last 324 pieces stay, the first 80
+// are erased and replaced within the call, and all 100 sea-coloured lines are
+// erasers (80 over those pieces, 20 over the joins between groups).
+// Deterministic; persistent drawing is on for the call and off after it.
 void SubdivideSegment(SegmentValues &seg, CanvasOps &canvas);

@@ -25,14 +25,14 @@ const QRgb OtherInk = qRgb(200, 20, 30);
 
 // Draws as the canvas does, into its persistent image with one clipped,
 // aliased painter, and keeps the record of every persistent step.
-class ImageCanvas : public CanvasOps
+class DrawnCanvas : public CanvasOps
 {
 public:
     PictureRecord record;
     QImage image;
     int penWidth = 1;
 
-    ImageCanvas(const QSize &size, const QImage &underlay = {})
+    DrawnCanvas(const QSize &size, const QImage &underlay = {})
     {
         record.startSize = size;
         record.sea = Sea;
@@ -66,7 +66,7 @@ public:
         }
         m_painter.setPen(canvasPen(colour, penWidth));
         m_painter.drawLine(QLineF(x1, y1, x2, y2));
-        record.lines.push_back({x1, y1, x2, y2, colour, std::uint8_t(penWidth)});
+        record.lines.push_back({x1, y1, x2, y2, colour, std::uint8_t(penWidth), m_role});
     }
     void setPersistentDrawing(bool on) override
     {
@@ -79,6 +79,7 @@ public:
     QRgb lineColour() const override { return m_line; }
     void setLineColour(QRgb colour) override { m_line = colour; }
     QRgb seaColour() const override { return Sea; }
+    void setLineRole(LineRole role) override { m_role = role; }
 
     QImage finished()
     {
@@ -100,6 +101,7 @@ private:
     QPainter m_painter;
     bool m_persistent = false;
     QRgb m_line = Ink;
+    LineRole m_role = LineRole::Other;
 };
 
 // `count` points on a rough circle across `size`, always the same.
@@ -116,7 +118,7 @@ std::vector<QPointF> roughCircle(const QSize &size, int count)
     return points;
 }
 
-void drawSegments(ImageCanvas &canvas, const std::vector<QPointF> &points, int from, int to)
+void drawSegments(DrawnCanvas &canvas, const std::vector<QPointF> &points, int from, int to)
 {
     for (int i = from; i < to && i + 1 < int(points.size()); ++i) {
         SegmentValues seg{points[i].x(), std::int16_t(std::lround(points[i].y())), points[i + 1].x(),
@@ -138,11 +140,11 @@ enum class Scene { Width1, Width4, WidthsAndColours, Underlay, Grow, ShrinkThenG
 
 // A run of several segments of a 12-point outline on a 240 x 160 canvas.
 // Sizes are multiples of 4 pixels, whole points on a PDF page.
-std::unique_ptr<ImageCanvas> draw(Scene scene)
+std::unique_ptr<DrawnCanvas> draw(Scene scene)
 {
     const QSize size(240, 160);
     const bool underlay = scene == Scene::Underlay || scene == Scene::ShrinkThenGrow;
-    auto canvas = std::make_unique<ImageCanvas>(size, underlay ? stripes(QSize(130, 90)) : QImage());
+    auto canvas = std::make_unique<DrawnCanvas>(size, underlay ? stripes(QSize(130, 90)) : QImage());
     const std::vector<QPointF> points = roughCircle(size, 12);
     canvas->penWidth = scene == Scene::Width4 ? 4 : 1;
     drawSegments(*canvas, points, 0, 4);
@@ -237,12 +239,43 @@ QImage groundOf(const PictureRecord &record)
     return replayRecord(bare);
 }
 
-// A picture rendered at the canvas's size or a multiple: shrunk back to the
-// canvas's size, it is the screen's picture.
-double unmatchedOnScreen(const QImage &rendered, const ImageCanvas &canvas)
+// A picture rendered at the canvas's size or a multiple, shrunk back to the
+// canvas's size, against `reference`.
+double unmatchedAtCanvasSize(const QImage &rendered, const QImage &reference, const PictureRecord &record)
 {
-    const QImage shrunk = rendered.scaled(canvas.image.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    return unmatchedInk(shrunk, canvas.image, groundOf(canvas.record));
+    const QImage shrunk = rendered.scaled(reference.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return unmatchedInk(shrunk, reference, groundOf(record));
+}
+
+// Against the screen's picture.
+double unmatchedOnScreen(const QImage &rendered, const DrawnCanvas &canvas)
+{
+    return unmatchedAtCanvasSize(rendered, canvas.image, canvas.record);
+}
+
+// The record without its erasers, the pieces they erase and the lines in
+// the sea colour: the ink that remains, as the vectors should draw it.
+PictureRecord remainingInk(const PictureRecord &record)
+{
+    PictureRecord kept = record;
+    kept.lines.clear();
+    std::size_t next = 0;
+    for (std::size_t i = 0; i <= record.lines.size(); ++i) {
+        for (; next < record.resizes.size() && record.resizes[next].beforeLine == i; ++next)
+            kept.resizes[next].beforeLine = kept.lines.size();
+        if (i == record.lines.size())
+            break;
+        const RecordedLine &l = record.lines[i];
+        if (l.role != LineRole::Eraser && l.role != LineRole::ReplacedPiece && l.colour != record.sea)
+            kept.lines.push_back(l);
+    }
+    return kept;
+}
+
+// Against the ink that remains, drawn as the screen draws.
+double unmatchedRemainingInk(const QImage &rendered, const DrawnCanvas &canvas)
+{
+    return unmatchedAtCanvasSize(rendered, replayRecord(remainingInk(canvas.record)), canvas.record);
 }
 
 QByteArray contents(const QString &fileName)
@@ -283,9 +316,40 @@ private:
     QTemporaryDir m_dir;
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    bool write(const QString &name, const ImageCanvas &canvas, ExportOptions options = {})
+    bool write(const QString &name, const DrawnCanvas &canvas, ExportOptions options = {})
     {
-        return writeMapPicture(path(name), canvas.record, canvas.image, pictureFormatForName(name), options).ok();
+        return writeMapPicture(path(name), canvas.record, pictureFormatForName(name), options).ok();
+    }
+
+    // The file `name` as an independent renderer draws it, aliased like the
+    // screen (rsvg-convert honours the SVG's crisp edges): ARGB, null on failure.
+    // With `cairo`, a PDF goes through pdftocairo, which samples pixel
+    // centres as rsvg-convert does, instead of pdftoppm, which snaps
+    // straight lines to the pixel grid.
+    QImage rendered(const QString &name, bool cairo = false)
+    {
+        const QString file = path(name);
+        const QString png = path(name + QStringLiteral(".render"));
+        if (cairo && name.endsWith(QLatin1String(".pdf"))) {
+            const QStringList toPng{QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-antialias"),
+                                    QStringLiteral("none"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                    file, png};
+            if (run(QStringLiteral("pdftocairo"), toPng).isEmpty())
+                return {};
+            return QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_ARGB32);
+        }
+        if (name.endsWith(QLatin1String(".svg"))) {
+            if (run(QStringLiteral("rsvg-convert"), {QStringLiteral("-f"), QStringLiteral("png"), QStringLiteral("-o"), png, file})
+                    .isEmpty())
+                return {};
+            return QImage(png).convertToFormat(QImage::Format_ARGB32);
+        }
+        const QStringList toPng{QStringLiteral("-r"),   QStringLiteral("96"),  QStringLiteral("-aa"),
+                                QStringLiteral("no"),   QStringLiteral("-aaVector"), QStringLiteral("no"),
+                                QStringLiteral("-png"), QStringLiteral("-singlefile"), file, png};
+        if (run(QStringLiteral("pdftoppm"), toPng).isEmpty())
+            return {};
+        return QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_ARGB32);
     }
 
 private slots:
@@ -368,13 +432,15 @@ private slots:
         const QByteArray svg = contents(path(QStringLiteral("map.svg")));
         // Lines as vectors; the only picture in it is the underlay.
         QCOMPARE(svg.count("<image "), canvas->record.underlay.isNull() ? 0 : 1);
-        QVERIFY(svg.count("<path stroke=") > 100);
+        // One path for each colour and width, and the few a smaller canvas cropped.
+        QVERIFY2(svg.count("<path ") <= 4, qPrintable(QString::number(svg.count("<path "))));
+        QVERIFY(!svg.contains("stroke=\"" + QColor::fromRgb(Sea).name().toLatin1()));
         QVERIFY(!run(QStringLiteral("rsvg-convert"), {QStringLiteral("-f"), QStringLiteral("png"), QStringLiteral("-o"),
                                                        path(QStringLiteral("svg.png")), path(QStringLiteral("map.svg"))})
                      .isEmpty());
         const QImage rendered = rgb(QImage(path(QStringLiteral("svg.png"))));
         QCOMPARE(rendered.size(), canvas->image.size() * scale);
-        const double unmatched = unmatchedOnScreen(rendered, *canvas);
+        const double unmatched = unmatchedRemainingInk(rendered, *canvas);
         QVERIFY2(unmatched < 0.04, qPrintable(QString::number(unmatched)));
     }
 
@@ -419,7 +485,7 @@ private slots:
         QVERIFY(!run(QStringLiteral("pdftoppm"), toPng).isEmpty());
         const QImage page = rgb(QImage(path(QStringLiteral("page.png"))));
         QCOMPARE(page.size(), size);
-        const double unmatched = unmatchedOnScreen(page, *canvas);
+        const double unmatched = unmatchedRemainingInk(page, *canvas);
         QVERIFY2(unmatched < 0.02, qPrintable(QString::number(unmatched)));
     }
 
@@ -488,7 +554,7 @@ private slots:
                 QTest::addRow("%s, %s", target, name) << QString::fromLatin1(target) << format << 1 << false;
             QTest::addRow("scale 0, %s", name) << QStringLiteral("options") << format << 0 << false;
             QTest::addRow("scale 17, %s", name) << QStringLiteral("options") << format << 17 << false;
-            if (format != PictureFormat::Png)
+            if (format == PictureFormat::Bmp)
                 QTest::addRow("transparent sea, %s", name) << QStringLiteral("options") << format << 1 << true;
         }
     }
@@ -514,17 +580,115 @@ private slots:
         } else if (target == QLatin1String("read-only")) {
             QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         }
-        QVERIFY(!writeMapPicture(name, canvas->record, canvas->image, format, {scale, transparentSea}));
+        QVERIFY(!writeMapPicture(name, canvas->record, format, {scale, transparentSea}));
         QCOMPARE(contents(path(QStringLiteral("old.file"))), old);
         QVERIFY(QFileInfo(path(QStringLiteral("folder"))).isDir() || target != QLatin1String("folder"));
         QFile::setPermissions(path(QStringLiteral("old.file")), QFile::ReadOwner | QFile::WriteOwner);
         QFile::remove(path(QStringLiteral("old.file")));
     }
 
+    // One line a picture, per pen width and direction, against the screen's
+    // pixels: rendered by renderers that sample pixel centres, the vectors
+    // light exactly the screen's pixels. Lines at whole and half pixels need
+    // the nudge for that (without it every odd-width line at whole pixels
+    // is a row off), and lines elsewhere need it to be no more than a nudge.
+    void singleLinesHitTheScreensPixels_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QLineF>("line");
+        const QList<QPair<const char *, QLineF>> lines{{"horizontal", QLineF(9, 20, 51, 20)},
+                                                       {"vertical", QLineF(30, 8, 30, 44)},
+                                                       {"horizontal at half pixels", QLineF(9.5, 20.5, 51.5, 20.5)},
+                                                       {"diagonal", QLineF(10, 12, 52, 40)},
+                                                       {"diagonal at quarter pixels", QLineF(10.25, 12.5, 52.75, 40.25)}};
+        for (const char *format : {"svg", "pdf"})
+            for (int width = 1; width <= 10; ++width)
+                for (const auto &[name, line] : lines)
+                    QTest::addRow("%s, width %d, %s", format, width, name) << QString::fromLatin1(format) << width << line;
+    }
+    void singleLinesHitTheScreensPixels()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, width);
+        QFETCH(QLineF, line);
+        DrawnCanvas canvas(QSize(64, 56));
+        canvas.penWidth = width;
+        canvas.setPersistentDrawing(true);
+        canvas.drawLine(line.x1(), line.y1(), line.x2(), line.y2());
+        const QImage screen = canvas.finished();
+        const QString name = QStringLiteral("line.") + format;
+        QVERIFY(write(name, canvas));
+        const QImage picture = rgb(rendered(name, true));
+        QCOMPARE(picture.size(), screen.size());
+        int differ = 0, ink = 0;
+        for (int y = 0; y < screen.height(); ++y) {
+            for (int x = 0; x < screen.width(); ++x) {
+                differ += picture.pixel(x, y) != screen.pixel(x, y);
+                ink += screen.pixel(x, y) != (Sea | 0xff000000u);
+            }
+        }
+        const QString counts = QStringLiteral("%1 of %2 ink pixels differ").arg(differ).arg(ink);
+        const bool straight = line.dx() == 0 || line.dy() == 0;
+        const bool wholePixels = line.p1().toPoint() == line.p1() && line.p2().toPoint() == line.p2();
+        if (straight && wholePixels)
+            QVERIFY2(differ == 0, qPrintable(counts));
+        else if (width == 1 && !straight) // Qt walks one-pixel lines pixel by pixel, as no renderer does
+            QVERIFY2(differ <= ink * 2 / 5, qPrintable(counts));
+        else // a few pixels where Qt's round caps, flattened to polygons, leave the renderers' arcs
+            QVERIFY2(differ <= std::max(4, ink / 50), qPrintable(counts));
+    }
+
+    // A whole 200-point run in one colour and width, as a drawing program
+    // gets it: one path for the coast, nothing in the sea colour, and the
+    // screen's picture but for the erase traces the screen keeps.
+    void runInOneColourAndWidth_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("svg") << QStringLiteral("run.svg");
+        QTest::newRow("pdf") << QStringLiteral("run.pdf");
+    }
+    void runInOneColourAndWidth()
+    {
+        QFETCH(QString, name);
+        DrawnCanvas canvas(QSize(1920, 1080));
+        drawSegments(canvas, roughCircle(QSize(1920, 1080), 200), 0, 199);
+        canvas.finished();
+        QVERIFY(write(name, canvas));
+        if (name.endsWith(QLatin1String(".svg"))) {
+            const QByteArray svg = contents(path(name));
+            QCOMPARE(svg.count("<path "), 1);
+            QCOMPARE(svg.count(" M"), 0);
+            QCOMPARE(svg.count("M"), 199); // a sub-path a segment
+            QCOMPARE(svg.count(QColor::fromRgb(Sea).name().toLatin1()), 1); // the sea's rectangle
+            QVERIFY(svg.contains("<rect width=\"1920\" height=\"1080\" fill=\"" + QColor::fromRgb(Sea).name().toLatin1()));
+        }
+        const QImage picture = rendered(name);
+        QCOMPARE(picture.size(), canvas.image.size());
+        const double unmatched = unmatchedOnScreen(rgb(picture), canvas);
+        QVERIFY2(unmatched < 0.05, qPrintable(QString::number(unmatched)));
+
+        // Without the sea: the renderer's own background wherever no ink is.
+        QVERIFY(write(QStringLiteral("clear-") + name, canvas, {1, true}));
+        if (name.endsWith(QLatin1String(".svg")))
+            QVERIFY(!contents(path(QStringLiteral("clear-") + name)).contains("<rect"));
+        const QImage clear = rendered(QStringLiteral("clear-") + name);
+        QCOMPARE(clear.size(), canvas.image.size());
+        int ink = 0;
+        for (int y = 0; y < clear.height(); ++y) {
+            for (int x = 0; x < clear.width(); ++x) {
+                const QRgb p = clear.pixel(x, y);
+                QVERIFY2(channelDistance(p, Sea) > 0 || qAlpha(p) == 0, qPrintable(QStringLiteral("sea at %1, %2").arg(x).arg(y)));
+                ink += qAlpha(p) == 255 && channelDistance(p, Ink) == 0;
+            }
+        }
+        QVERIFY(ink > 5000);
+    }
+
     // A whole 200-point run on a 1920 x 1080 canvas.
     void fullRunSizes()
     {
-        ImageCanvas canvas(QSize(1920, 1080));
+        DrawnCanvas canvas(QSize(1920, 1080));
         drawSegments(canvas, roughCircle(QSize(1920, 1080), 200), 0, 199);
         canvas.finished();
         QCOMPARE(canvas.record.lines.size(), std::size_t(199 * 504));
@@ -534,7 +698,7 @@ private slots:
         qInfo("200-point run: record %zu bytes (%zu a line), SVG %lld bytes", recordBytes, sizeof(RecordedLine),
               svgBytes);
         QVERIFY(recordBytes <= 8'000'000);
-        QVERIFY(svgBytes <= 4'000'000);
+        QVERIFY(svgBytes <= 1024 * 1024);
     }
 };
 

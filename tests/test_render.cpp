@@ -173,6 +173,7 @@ private slots:
         QTest::newRow("width 0") << QStringList{QStringLiteral("--line-width"), QStringLiteral("0"), QStringLiteral("island.map"), out};
         QTest::newRow("width 11") << QStringList{QStringLiteral("--line-width"), QStringLiteral("11"), QStringLiteral("island.map"), out};
         QTest::newRow("value missing") << QStringList{QStringLiteral("island.map"), out, QStringLiteral("--size")};
+        QTest::newRow("transparent sea in a BMP") << QStringList{QStringLiteral("--transparent-sea"), QStringLiteral("island.map"), out};
     }
     void usageErrors()
     {
@@ -549,6 +550,39 @@ private slots:
         QCOMPARE(grown.size(), QSize(200, 100));
         QCOMPARE(grown.pixel(199, 99), qRgb(255, 255, 255));
         QCOMPARE(grown.pixel(120, 2), qRgb(10, 200, 30));
+    }
+
+    // The vectors leave the sea out; the program's own export keeps it.
+    void transparentSeaInVectors_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("svg") << QStringLiteral("svg");
+        QTest::newRow("pdf") << QStringLiteral("pdf");
+    }
+    void transparentSeaInVectors()
+    {
+        QFETCH(QString, format);
+        const QStringList sea{QStringLiteral("--sea-colour"), QStringLiteral("1e46be")};
+        const Result opaque = render(sea + QStringList{m_outline, path("opaque.") + format});
+        QCOMPARE(opaque.status, 0);
+        const Result clear = render(sea + QStringList{QStringLiteral("--transparent-sea"), m_outline, path("clear.") + format});
+        QCOMPARE(clear.status, 0);
+        QVERIFY2(clear.err.isEmpty(), qPrintable(clear.err));
+        if (format == QLatin1String("svg")) {
+            QVERIFY(bytesOf(path("opaque.svg")).contains("fill=\"#1e46be\""));
+            QVERIFY(!bytesOf(path("clear.svg")).contains("#1e46be"));
+        } else {
+            // The page's corner, through an independent renderer: the sea, or the blank page.
+            for (const char *name : {"opaque", "clear"}) {
+                QProcess pdftoppm;
+                pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                                                             QStringLiteral("-singlefile"), m_dir.filePath(QLatin1String(name) + QStringLiteral(".pdf")),
+                                                             path(name)});
+                QVERIFY(pdftoppm.waitForFinished(60000) && pdftoppm.exitCode() == 0);
+            }
+            QCOMPARE(QImage(path("opaque.png")).pixel(1, 1), qRgb(0x1e, 0x46, 0xbe));
+            QCOMPARE(QImage(path("clear.png")).pixel(1, 1), qRgb(255, 255, 255));
+        }
     }
 };
 

@@ -1,0 +1,222 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#include "mapsvg.h"
+
+#include "vectorpicture.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+
+namespace {
+
+QByteArray pngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    return writer.write(image) ? bytes : QByteArray();
+}
+
+void appendInteger(QByteArray &out, long long v)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, result.ptr - buffer);
+}
+
+void appendColour(QByteArray &out, QRgb colour)
+{
+    out.append(QColor::fromRgb(colour).name(QColor::HexRgb).toLatin1());
+}
+
+// Coordinates as whole numbers of steps of 10^-decimals pixels. Sub-path
+// points after the first are written relative to the one before, from the
+// rounded values, so the rounding never adds up along a coast.
+class Numbers
+{
+public:
+    explicit Numbers(int decimals)
+        : m_decimals(decimals)
+    {
+        for (int i = 0; i < decimals; ++i)
+            m_unit *= 10;
+    }
+
+    // Far beyond any canvas a line is cut off anyway; the clamp keeps it a whole number.
+    long long steps(double v) const { return std::llround(std::clamp(v, -1e9, 1e9) * double(m_unit)); }
+
+    // "12.5", "-0.25", "3": no trailing zeros, no point without decimals.
+    void append(QByteArray &out, long long steps) const
+    {
+        if (steps < 0) {
+            out += '-';
+            steps = -steps;
+        }
+        appendInteger(out, steps / m_unit);
+        long long fraction = steps % m_unit;
+        if (!fraction)
+            return;
+        int digits = m_decimals;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        char buffer[24];
+        char *end = std::to_chars(buffer, buffer + sizeof buffer, fraction).ptr;
+        out += '.';
+        out.append(digits - int(end - buffer), '0');
+        out.append(buffer, end - buffer);
+    }
+
+    // A pair after a command letter or another pair; a minus sign separates by itself.
+    void appendPair(QByteArray &out, long long x, long long y) const
+    {
+        if (x >= 0 && out.back() != 'M' && out.back() != 'l')
+            out += ' ';
+        append(out, x);
+        if (y >= 0)
+            out += ' ';
+        append(out, y);
+    }
+
+private:
+    int m_decimals;
+    long long m_unit = 1;
+};
+
+class SvgWriter
+{
+public:
+    SvgWriter(const PictureRecord &record, int scale)
+        : m_record(record)
+        , m_scale(scale)
+        , m_numbers(svgDecimals(scale))
+    {
+    }
+
+    QByteArray write(bool transparentSea)
+    {
+        const VectorPicture picture = vectorPicture(m_record);
+        const QSize size = picture.size;
+        m_out.reserve(qsizetype(picture.points.size()) * 12 + 4096);
+        m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                 "version=\"1.1\" width=\"";
+        appendInteger(m_out, size.width() * m_scale);
+        m_out += "px\" height=\"";
+        appendInteger(m_out, size.height() * m_scale);
+        m_out += "px\" viewBox=\"0 0 ";
+        appendInteger(m_out, size.width());
+        m_out += ' ';
+        appendInteger(m_out, size.height());
+        m_out += "\">\n";
+        if (!transparentSea) {
+            m_out += "<rect width=\"";
+            appendInteger(m_out, size.width());
+            m_out += "\" height=\"";
+            appendInteger(m_out, size.height());
+            m_out += "\" fill=\"";
+            appendColour(m_out, m_record.sea);
+            m_out += "\"/>\n";
+        }
+        writeUnderlay();
+        writeClips(picture);
+        const QByteArray nudge = QByteArray::number(vectorNudge(m_scale), 'g', 6);
+        m_out += "<g fill=\"none\" shape-rendering=\"crispEdges\" stroke-linejoin=\"round\" transform=\"translate(" + nudge
+                 + ' ' + nudge + ")\">\n";
+        for (const VectorPicture::Path &path : picture.paths)
+            writePath(picture, path);
+        m_out += "</g>\n</svg>\n";
+        return m_out;
+    }
+
+private:
+    void writeUnderlay()
+    {
+        const QImage &u = m_record.underlay;
+        if (u.isNull())
+            return;
+        m_out += "<image width=\"";
+        appendInteger(m_out, u.width());
+        m_out += "\" height=\"";
+        appendInteger(m_out, u.height());
+        m_out += "\" preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,";
+        m_out += pngBytes(u).toBase64();
+        m_out += "\"/>\n";
+    }
+
+    // One clip for each area that a smaller canvas once cropped lines to.
+    void writeClips(const VectorPicture &picture)
+    {
+        for (const VectorPicture::Path &path : picture.paths) {
+            if (path.visible == picture.size || m_clips.count(key(path.visible)))
+                continue;
+            const QByteArray id = "c" + QByteArray::number(int(m_clips.size()) + 1);
+            m_clips.emplace(key(path.visible), id);
+            m_out += "<clipPath id=\"" + id + "\"><rect width=\"";
+            appendInteger(m_out, path.visible.width());
+            m_out += "\" height=\"";
+            appendInteger(m_out, path.visible.height());
+            m_out += "\"/></clipPath>\n";
+        }
+    }
+
+    void writePath(const VectorPicture &picture, const VectorPicture::Path &path)
+    {
+        const bool clipped = path.visible != picture.size;
+        if (clipped)
+            m_out += "<g clip-path=\"url(#" + m_clips.at(key(path.visible)) + ")\">";
+        m_out += "<path stroke=\"";
+        appendColour(m_out, path.colour);
+        m_out += "\" stroke-width=\"";
+        appendInteger(m_out, path.width);
+        m_out += path.width > 1 ? "\" stroke-linecap=\"round" : "\" stroke-linecap=\"square";
+        m_out += "\" d=\"";
+        for (const VectorPicture::Polyline &p : path.polylines) {
+            const QPointF *point = &picture.points[p.first];
+            long long x = m_numbers.steps(point->x()), y = m_numbers.steps(point->y());
+            m_out += 'M';
+            m_numbers.appendPair(m_out, x, y);
+            m_out += 'l';
+            for (std::uint32_t k = 1; k < p.count; ++k) {
+                ++point;
+                const long long nx = m_numbers.steps(point->x()), ny = m_numbers.steps(point->y());
+                m_numbers.appendPair(m_out, nx - x, ny - y);
+                x = nx;
+                y = ny;
+            }
+        }
+        m_out += clipped ? "\"/></g>\n" : "\"/>\n";
+    }
+
+    static std::pair<int, int> key(const QSize &s) { return {s.width(), s.height()}; }
+
+    const PictureRecord &m_record;
+    const int m_scale;
+    const Numbers m_numbers;
+    QByteArray m_out;
+    std::map<std::pair<int, int>, QByteArray> m_clips;
+};
+
+} // namespace
+
+int svgDecimals(int scale)
+{
+    int decimals = 2;
+    for (long long steps = 100; steps < 100LL * scale; steps *= 10)
+        ++decimals;
+    return decimals;
+}
+
+QByteArray mapSvg(const PictureRecord &record, int scale, bool transparentSea)
+{
+    return SvgWriter(record, scale).write(transparentSea);
+}

@@ -1,0 +1,69 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "picturerecord.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QSize>
+
+#include <cstdint>
+#include <vector>
+
+class QPainter;
+
+// The ink that remains of a record, as the SVG and PDF exports draw it: the
+// coastline pieces that stay and every other line not in the sea colour.
+// Erasers and the pieces they erase are left out, so nothing sea-coloured
+// is stroked and the coast can lie over any background.
+struct VectorPicture
+{
+    // Points `first` .. `first + count - 1` of `points`, joined by lines.
+    struct Polyline
+    {
+        std::uint32_t first;
+        std::uint32_t count;
+    };
+
+    // Polylines of one colour and width, stroked as one path of sub-paths.
+    struct Path
+    {
+        QRgb colour;
+        int width;
+        // The canvas was smaller at some time after these lines were drawn
+        // and cropped them to (0, 0)-`visible`; the picture's size when it never was.
+        QSize visible;
+        QRectF bounds; // of the polylines, widened by the pen
+        std::vector<Polyline> polylines;
+    };
+
+    QSize size;
+    std::vector<QPointF> points;
+    std::vector<Path> paths; // in drawing order: a later one may cover an earlier one
+};
+
+// Pieces that meet end to start in one colour and width join into one
+// polyline. A polyline goes into the last path of its colour, width and
+// cropping when no path in between could touch it, so a run in one colour
+// and width is one path while later ink still lies over earlier ink.
+VectorPicture vectorPicture(const PictureRecord &record);
+
+// Sea (unless `withSea` is false), underlay and the picture's paths, in
+// canvas pixels, with the screen's pens, for a picture drawn `scale` times
+// larger: what the PDF holds.
+void paintVectorPicture(QPainter &painter, const PictureRecord &record, const VectorPicture &picture, int scale,
+                        bool withSea);
+
+// How far right and down the vectors lie, in canvas pixels, for a picture
+// drawn `scale` times larger: 1/64 of a pixel of the drawn picture. Qt's
+// aliased raster engine lights a pixel whose centre lies exactly on a
+// line's bottom or right edge and leaves one on its top or left edge;
+// renderers that sample pixel centres settle such ties the other way.
+// Lines at whole and half pixels (clicked points, quarter points) have
+// such edges all along them; nudged, ties go Qt's way and nothing else
+// moves by more than a shade.
+inline double vectorNudge(int scale)
+{
+    return 1.0 / (64.0 * scale);
+}
