@@ -81,6 +81,8 @@ Form1::Form1(const QString &commandLine, QWidget *parent)
     createMenus();
     createButtons();
     createShortcuts();
+    nameControlsForScreenReaders();
+    createMenuShortcuts();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
