@@ -7,9 +7,13 @@
 #include "mapsession.h"
 #include "picture.h"
 #include "renderoptions.h"
+#include "replacefile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageWriter>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +41,31 @@ QString whyUnwritable(const QString &fileName)
     if (!info.absoluteDir().exists())
         return QStringLiteral("its folder does not exist");
     return QStringLiteral("the file could not be written");
+}
+
+// A thumbnail shows the whole outline: without a size of its own the canvas
+// grows past the start size to hold every point, with room for the
+// coastline's bumps.
+QSize canvasHolding(const Outline &outline)
+{
+    constexpr int LargestSide = 4096;
+    int width = StartCanvasSize.width(), height = StartCanvasSize.height();
+    for (int i = 1; i <= outline.PointCount; ++i) {
+        width = std::max(width, outline.PointX[i] + outline.PointX[i] / 10 + 1);
+        height = std::max(height, outline.PointY[i] + outline.PointY[i] / 10 + 1);
+    }
+    return {std::min(width, LargestSide), std::min(height, LargestSide)};
+}
+
+// Fitted into the square, never enlarged; smoothed, since a thumbnail is
+// looked at, not measured.
+bool writeThumbnail(const QString &fileName, const QImage &picture, int side)
+{
+    QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    if (image.width() > side || image.height() > side)
+        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return !image.isNull()
+        && replaceFile(fileName, [&image](QIODevice &out) { return QImageWriter(&out, "png").write(image); });
 }
 
 QString quoted(const QString &fileName)
@@ -72,6 +101,8 @@ int renderMap(const RenderOptions &options, QString &error)
                          whyUnreadable(options.outlineFile, QStringLiteral("not a valid outline file")));
         return 1;
     }
+    if (options.thumbnailSize && !options.size && options.underlayFile.isEmpty())
+        session.resizeCanvas(canvasHolding(session.outline()));
 
     // The whole run, one tick after another, as the timer would give them.
     session.startRun();
@@ -79,6 +110,12 @@ int renderMap(const RenderOptions &options, QString &error)
         session.tick();
 
     const ImageCanvas &canvas = session.canvas();
+    if (options.thumbnailSize) {
+        if (writeThumbnail(options.outputFile, canvas.persistentImage(), *options.thumbnailSize))
+            return 0;
+        error = QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), whyUnwritable(options.outputFile));
+        return 1;
+    }
     const PictureFormat format = pictureFormatForName(options.outputFile);
     if (!writeMapPicture(options.outputFile, canvas.record(), canvas.persistentImage(), format,
                          {options.scale, options.transparentSea})) {

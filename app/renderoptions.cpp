@@ -8,6 +8,7 @@
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
@@ -15,6 +16,7 @@ constexpr int LargestSide = 16384;
 // A raster picture beyond this many pixels (1 GiB of memory) is refused.
 constexpr qint64 LargestRasterPixels = qint64(1) << 28;
 const QSize StartCanvasSize(401, 310);
+constexpr int LargestThumbnail = 4096;
 
 std::optional<QRgb> colourFrom(const QString &text)
 {
@@ -44,6 +46,24 @@ std::optional<int> wholeNumberFrom(const QString &text, int lowest, int highest)
     if (!ok || value < lowest || value > highest)
         return std::nullopt;
     return value;
+}
+
+// File managers hand thumbnailers a path or a URI. A file:// URI names a
+// local file, percent-encoded; every other scheme would mean fetching, and
+// is refused.
+std::optional<QString> localPathFrom(const QString &pathOrUri)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    if (!scheme.match(pathOrUri).hasMatch())
+        return pathOrUri;
+    const QUrl url(pathOrUri, QUrl::StrictMode);
+    if (!url.isValid() || !url.isLocalFile() || (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))
+        || url.hasQuery() || url.hasFragment())
+        return std::nullopt;
+    const QString path = url.toLocalFile();
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
 }
 
 ParsedCommandLine usageError(const QString &text)
@@ -79,10 +99,14 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
                                    QStringLiteral("N"));
     const QCommandLineOption transparent(QStringLiteral("transparent-sea"),
                                          QStringLiteral("PNG only: sea where no underlay lies becomes transparent."));
+    const QCommandLineOption thumbnail(QStringLiteral("thumbnail"),
+                                       QStringLiteral("Write a PNG fitted into a SIZE x SIZE square, for file "
+                                                      "managers; OUTLINE may be a file:// URI."),
+                                       QStringLiteral("SIZE"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version."));
-    parser.addOptions({size, underlay, sea, line, width, scale, transparent, help, version});
+    parser.addOptions({size, underlay, sea, line, width, scale, transparent, thumbnail, help, version});
     parser.addPositionalArgument(QStringLiteral("OUTLINE"), QStringLiteral("The outline file to grow."));
     parser.addPositionalArgument(QStringLiteral("OUTPUT"), QStringLiteral("The picture to write."));
 
@@ -136,8 +160,23 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
             return usageError(QStringLiteral("--scale takes a whole number from 1 to 16: '%1'").arg(parser.value(scale)));
         options.scale = *value;
     }
-    const PictureFormat format = pictureFormatForName(options.outputFile);
     options.transparentSea = parser.isSet(transparent);
+    if (parser.isSet(thumbnail)) {
+        options.thumbnailSize = wholeNumberFrom(parser.value(thumbnail), 1, LargestThumbnail);
+        if (!options.thumbnailSize)
+            return usageError(QStringLiteral("--thumbnail takes a whole number from 1 to %1: '%2'")
+                                  .arg(LargestThumbnail)
+                                  .arg(parser.value(thumbnail)));
+        if (parser.isSet(scale) || options.transparentSea)
+            return usageError(QStringLiteral("--thumbnail takes neither --scale nor --transparent-sea"));
+        const std::optional<QString> path = localPathFrom(options.outlineFile);
+        if (!path)
+            return usageError(QStringLiteral("--thumbnail reads local files only, as paths or file:// URIs: '%1'")
+                                  .arg(options.outlineFile));
+        options.outlineFile = *path;
+        return {options, QString(), 0};
+    }
+    const PictureFormat format = pictureFormatForName(options.outputFile);
     if (options.transparentSea && format != PictureFormat::Png)
         return usageError(QStringLiteral("--transparent-sea works only for PNG output"));
     const bool raster = format == PictureFormat::Bmp || format == PictureFormat::Png;

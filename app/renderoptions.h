@@ -21,6 +21,9 @@ struct RenderOptions
     int lineWidth = 1;
     int scale = 1;
     bool transparentSea = false;
+    // --thumbnail SIZE: a PNG of the map fitted into a SIZE-pixel square,
+    // for file managers; the outline may then be given as a file:// URI.
+    std::optional<int> thumbnailSize;
 };
 
 // The outcome of reading the command line: options to render with, or a
