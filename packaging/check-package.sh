@@ -114,6 +114,12 @@ status=0
 QT_QPA_PLATFORM=offscreen timeout 3 "$root/bin/orvane" >"$work/run.log" 2>&1 || status=$?
 [ "$status" -eq 124 ] || { cat "$work/run.log" >&2; fail "installed program ended with status $status"; }
 
+# Without any display it says so in one line and exits 1, not Qt's abort.
+status=0
+env -i "$root/bin/orvane" >"$work/nodisplay.log" 2>&1 || status=$?
+[ "$status" -eq 1 ] && [ "$(wc -l <"$work/nodisplay.log")" -eq 1 ] && grep -q orvane-render "$work/nodisplay.log" ||
+    { cat "$work/nodisplay.log" >&2; fail "installed program without a display ended with status $status"; }
+
 # The installed renderer draws a map with nothing around it: no display,
 # no environment at all.
 [ -x "$root/bin/orvane-render" ] || fail "orvane-render missing"
