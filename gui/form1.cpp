@@ -6,6 +6,7 @@
 #include "canvas.h"
 #include "clientarea.h"
 #include "mapsession.h"
+#include "screenfit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,6 +99,7 @@ Form1::Form1(const QString &commandLine, QWidget *parent)
     setGeometry(ClientOrigin.x(), ClientOrigin.y() - menuHeight, ClientSize.width(),
                 ClientSize.height() + menuHeight);
     clientArea->setGeometry(0, menuHeight, ClientSize.width(), ClientSize.height());
+    keepOnScreen(this);
 
     clientArea->onResize = [this] { Form_Resize(); };
 

@@ -4,6 +4,7 @@
 #include "form4.h"
 
 #include "enterclick.h"
+#include "screenfit.h"
 #include "filefilter.h"
 
 #include <QCloseEvent>
@@ -42,6 +43,7 @@ Form4::Form4(QWidget *parent)
     setSizeGripEnabled(false);
     resize(ClientSize);
     move(ScreenPosition);
+    keepOnScreen(this);
 
     Text1 = new QLineEdit(QStringLiteral("Text1"), this);
     Text1->setObjectName(QStringLiteral("Text1"));

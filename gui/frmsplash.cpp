@@ -4,6 +4,7 @@
 #include "frmsplash.h"
 
 #include "accessibility.h"
+#include "screenfit.h"
 #include "twips.h"
 #include "version.h"
 
@@ -136,6 +137,7 @@ frmSplash::frmSplash(QWidget *parent)
     connect(Command1, &QPushButton::clicked, this, &frmSplash::Command1_Click);
 
     centreOnScreen();
+    keepOnScreen(this);
     Form_Load();
     Timer1->start();
 }
