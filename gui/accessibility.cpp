@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFrame>
 #include <QWidget>
 
 namespace {
@@ -66,6 +67,13 @@ QAccessibleInterface *orvaneInterface(const QString &className, QObject *object)
         return new QAccessibleWidget(widget, QAccessible::Canvas);
     if (className == QLatin1String("ClientArea"))
         return new ContainerInterface(widget, QAccessible::Client);
+    // A plain frame inside a window is a line or a panel; Qt's border role
+    // reaches screen readers as one more unnamed window.
+    if (className == QLatin1String("QFrame") && !widget->isWindow()) {
+        const QFrame::Shape shape = static_cast<QFrame *>(widget)->frameShape();
+        const bool line = shape == QFrame::HLine || shape == QFrame::VLine;
+        return new QAccessibleWidget(widget, line ? QAccessible::Separator : QAccessible::Pane);
+    }
     return nullptr;
 }
 

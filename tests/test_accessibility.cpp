@@ -58,7 +58,9 @@ const Expected Objects[] = {
     {"Form4/Command1", QAccessible::Button, "OK", "OK"},
     {"Form4/Command2", QAccessible::Button, "Cancel", "Cancel"},
     {"Form4/Command3", QAccessible::Button, "参照", "Browse..."},
+    {"Form3/Line1", QAccessible::Separator, "", ""},
     {"Splash", QAccessible::Window, "Orvane", "Orvane"},
+    {"Splash/frame", QAccessible::Pane, "", ""},
     {"Splash/Image1", QAccessible::Graphic, "地図の絵", "Map picture"},
     {"Splash/imgLogo", QAccessible::Graphic, "Orvaneのアイコン", "Orvane icon"},
     {"Splash/lblProductName", QAccessible::StaticText, "Orvane", "Orvane"},
@@ -166,10 +168,10 @@ private slots:
     // a bare button, box or picture.
     void everyControlIsNamed()
     {
-        const QList<QAccessible::Role> containers{QAccessible::Client, QAccessible::Border, QAccessible::MenuBar,
+        const QList<QAccessible::Role> containers{QAccessible::Client, QAccessible::Pane, QAccessible::MenuBar,
                                                   QAccessible::Separator};
         for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
-            if (containers.contains(it->role) || it.key().endsWith(QLatin1String("/Line1")))
+            if (containers.contains(it->role))
                 continue;
             QVERIFY2(!it->name.isEmpty(), qPrintable(it.key() + QStringLiteral(" has no name, role ") + roleName(it->role)));
         }
