@@ -6,6 +6,7 @@
 // outline leaving no picture behind, so the file manager shows its icon.
 
 #include "outlinefile.h"
+#include "sessionfixture.h"
 
 #include <QFile>
 #include <QImage>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+using SessionFixture::outlineOf;
 
 namespace {
 
@@ -24,17 +27,6 @@ int render(const QStringList &arguments)
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return -1;
     return process.exitCode();
-}
-
-Outline outlineThrough(std::initializer_list<QPoint> points)
-{
-    Outline o;
-    for (const QPoint &p : points) {
-        ++o.PointCount;
-        o.PointX[o.PointCount] = std::int16_t(p.x());
-        o.PointY[o.PointCount] = std::int16_t(p.y());
-    }
-    return o;
 }
 
 QByteArray bytesOf(const QString &fileName)
@@ -68,7 +60,7 @@ private slots:
     {
         QVERIFY(dir.isValid());
         island = path(QStringLiteral("my île.map"));
-        QVERIFY(writeOutlineFile(island, outlineThrough({{40, 50}, {300, 80}, {360, 260}, {60, 240}, {40, 50}})));
+        QVERIFY(writeOutlineFile(island, outlineOf({{40, 50}, {300, 80}, {360, 260}, {60, 240}, {40, 50}})));
     }
 
     // The thumbnail is the rendered map, smoothly scaled to fit: the same
@@ -116,7 +108,7 @@ private slots:
     void showsTheWholeOutline()
     {
         const QString wide = path(QStringLiteral("wide.map")), thumbnail = path(QStringLiteral("wide.png"));
-        QVERIFY(writeOutlineFile(wide, outlineThrough({{20, 20}, {900, 40}, {880, 500}, {20, 20}})));
+        QVERIFY(writeOutlineFile(wide, outlineOf({{20, 20}, {900, 40}, {880, 500}, {20, 20}})));
         QCOMPARE(render({QStringLiteral("--thumbnail"), QStringLiteral("256"), wide, thumbnail}), 0);
         const QImage got(thumbnail);
         QCOMPARE(got.width(), 256);
