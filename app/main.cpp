@@ -8,10 +8,30 @@
 #include "translations.h"
 #include "version.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+
+namespace {
+
+bool isSet(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value && *value;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    // Without any of these Qt has no platform to start and aborts with a
+    // hint to reinstall; say what is missing and what works without it.
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
+        std::fputs("orvane: no display to open its window on (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are "
+                   "unset); orvane-render draws maps without a display\n",
+                   stderr);
+        return 1;
+    }
     OrvaneApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION_STRING));

@@ -9,8 +9,12 @@
 #include "picture.h"
 #include "regularfile.h"
 #include "renderoptions.h"
+#include "replacefile.h"
 
 #include <QFile>
+#include <QImageWriter>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +22,32 @@
 namespace {
 
 const QSize StartCanvasSize(401, 310);
+
+// A thumbnail shows the whole outline: without a size of its own the canvas
+// grows past the start size to hold every point, with room for the
+// coastline's bumps.
+QSize canvasHolding(const Outline &outline)
+{
+    constexpr int LargestSide = 4096;
+    int width = StartCanvasSize.width(), height = StartCanvasSize.height();
+    for (int i = 1; i <= outline.PointCount; ++i) {
+        width = std::max(width, outline.PointX[i] + outline.PointX[i] / 10 + 1);
+        height = std::max(height, outline.PointY[i] + outline.PointY[i] / 10 + 1);
+    }
+    return {std::min(width, LargestSide), std::min(height, LargestSide)};
+}
+
+// Fitted into the square, never enlarged; smoothed, since a thumbnail is
+// looked at, not measured.
+FileResult writeThumbnail(const QString &fileName, const QImage &picture, int side)
+{
+    QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    if (image.width() > side || image.height() > side)
+        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (image.isNull())
+        return {FileError::WriteFailed};
+    return replaceFile(fileName, [&image](QIODevice &out) { return QImageWriter(&out, "png").write(image); });
+}
 
 QString quoted(const QString &fileName)
 {
@@ -119,6 +149,8 @@ int renderMap(const RenderOptions &options, QString &error)
                                                           : fileErrorText(outlineError));
         return 1;
     }
+    if (options.thumbnailSize && !options.size && options.underlayFile.isEmpty())
+        session.resizeCanvas(canvasHolding(session.outline()));
 
     // The whole run, one tick after another, as the timer would give them.
     session.startRun();
@@ -126,6 +158,15 @@ int renderMap(const RenderOptions &options, QString &error)
         session.tick();
 
     const ImageCanvas &canvas = session.canvas();
+    if (options.thumbnailSize) {
+        if (const FileResult written = writeThumbnail(options.outputFile, canvas.persistentImage(),
+                                                      *options.thumbnailSize);
+            !written) {
+            error = QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), fileErrorText(written.error));
+            return 1;
+        }
+        return 0;
+    }
     if (options.toStandardOutput()) {
         if (const FileResult written = writeToStandardOutput(canvas, options); !written) {
             error = QStringLiteral("cannot write standard output: %1").arg(fileErrorText(written.error));

@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
@@ -15,6 +16,7 @@ constexpr int LargestSide = 16384;
 // A raster picture beyond this many pixels (1 GiB of memory) is refused.
 constexpr qint64 LargestRasterPixels = qint64(1) << 28;
 const QSize StartCanvasSize(401, 310);
+constexpr int LargestThumbnail = 4096;
 
 const QString WrittenFormats = QStringLiteral("BMP, PNG, SVG and PDF");
 
@@ -107,12 +109,17 @@ struct Options
                              QStringLiteral("N")};
     QCommandLineOption transparent{QStringLiteral("transparent-sea"),
                                    QStringLiteral("PNG, SVG, PDF: no sea where no underlay lies.")};
+    QCommandLineOption thumbnail{QStringLiteral("thumbnail"),
+                                 QStringLiteral("Write a PNG fitted into a SIZE x SIZE square (1 to %1), for file "
+                                                "managers; OUTLINE may be a file:// URI.")
+                                     .arg(LargestThumbnail),
+                                 QStringLiteral("SIZE")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version.")};
 
     QList<QCommandLineOption> all() const
     {
-        return {size, underlay, format, sea, line, width, scale, transparent, help, version};
+        return {size, underlay, format, sea, line, width, scale, transparent, thumbnail, help, version};
     }
 };
 
@@ -123,6 +130,24 @@ const QString Description = QStringLiteral(
     "OUTPUT's extension (.bmp, .png, .svg, .pdf, letter case ignored); any other name\n"
     "gives a BMP, but names of pictures it does not write (.jpg, .jpeg, .gif, .webp,\n"
     ".tif, .tiff, .ico) are refused.");
+
+// File managers hand thumbnailers a path or a URI. A file:// URI names a
+// local file, percent-encoded; every other scheme would mean fetching, and
+// is refused.
+std::optional<QString> localPathFrom(const QString &pathOrUri)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    if (!scheme.match(pathOrUri).hasMatch())
+        return pathOrUri;
+    const QUrl url(pathOrUri, QUrl::StrictMode);
+    if (!url.isValid() || !url.isLocalFile() || (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))
+        || url.hasQuery() || url.hasFragment())
+        return std::nullopt;
+    const QString path = url.toLocalFile();
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
 
 } // namespace
 
@@ -189,7 +214,9 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
     RenderOptions options;
     options.outlineFile = files[0];
     options.outputFile = files[1];
-    if (parser.isSet(o.format)) {
+    if (parser.isSet(o.thumbnail)) {
+        options.format = PictureFormat::Png;
+    } else if (parser.isSet(o.format)) {
         const std::optional<PictureFormat> format = formatFrom(parser.value(o.format));
         if (!format)
             return usageError(QStringLiteral("--format takes bmp, png, svg or pdf: '%1'").arg(printable(parser.value(o.format))));
@@ -234,6 +261,20 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
         options.scale = *value;
     }
     options.transparentSea = parser.isSet(o.transparent);
+    if (parser.isSet(o.thumbnail)) {
+        options.thumbnailSize = wholeNumberFrom(parser.value(o.thumbnail), 1, LargestThumbnail);
+        if (!options.thumbnailSize)
+            return usageError(QStringLiteral("--thumbnail takes a whole number from 1 to %1: '%2'")
+                                  .arg(LargestThumbnail)
+                                  .arg(printable(parser.value(o.thumbnail))));
+        if (parser.isSet(o.scale) || parser.isSet(o.format) || options.transparentSea)
+            return usageError(QStringLiteral("--thumbnail takes neither --scale, --format nor --transparent-sea"));
+        const std::optional<QString> path = localPathFrom(options.outlineFile);
+        if (!path)
+            return usageError(QStringLiteral("--thumbnail reads local files only, as paths or file:// URIs: '%1'")
+                                  .arg(printable(options.outlineFile)));
+        options.outlineFile = *path;
+    }
     if (options.transparentSea && options.format == PictureFormat::Bmp)
         return usageError(QStringLiteral("--transparent-sea works only for PNG, SVG and PDF output"));
     // With an underlay and no size, the canvas is known once the picture is read.

@@ -24,6 +24,9 @@ struct RenderOptions
     int lineWidth = 1;
     int scale = 1;
     bool transparentSea = false;
+    // --thumbnail SIZE: a PNG of the map fitted into a SIZE-pixel square,
+    // for file managers; the outline may then be given as a file:// URI.
+    std::optional<int> thumbnailSize;
 
     bool toStandardOutput() const { return outputFile == QLatin1String("-"); }
 };

@@ -3,7 +3,8 @@
 
 // orvane-render of a 200-point outline at 1920 x 1080, the whole process
 // from start to the written BMP, against a bare program that does the same
-// drawing and writing with nothing around it (render_bare).
+// drawing and writing with nothing around it (render_bare); and the
+// thumbnailer's run of the same outline.
 
 #include "benchmain.h"
 
@@ -57,6 +58,21 @@ void BM_OrvaneRender(benchmark::State &state)
 }
 BENCHMARK(BM_OrvaneRender)->Apply(bestOfRepetitions)->Unit(benchmark::kMillisecond);
 
+// The thumbnailer's run: the same map fitted into 256 pixels, as a PNG; on
+// the bare program's canvas, and on the one it grows to hold the outline.
+void BM_OrvaneThumbnail(benchmark::State &state)
+{
+    runProcess(state, QStringLiteral(ORVANE_RENDER_PATH),
+               {QStringLiteral("--thumbnail"), QStringLiteral("256"), QStringLiteral("--size"), QStringLiteral("1920x1080")});
+}
+BENCHMARK(BM_OrvaneThumbnail)->Apply(bestOfRepetitions)->Unit(benchmark::kMillisecond);
+
+void BM_OrvaneThumbnailWholeOutline(benchmark::State &state)
+{
+    runProcess(state, QStringLiteral(ORVANE_RENDER_PATH), {QStringLiteral("--thumbnail"), QStringLiteral("256")});
+}
+BENCHMARK(BM_OrvaneThumbnailWholeOutline)->Apply(bestOfRepetitions)->Unit(benchmark::kMillisecond);
+
 void BM_BareRender(benchmark::State &state)
 {
     runProcess(state, QStringLiteral(RENDER_BARE_PATH), {});
@@ -69,5 +85,9 @@ int main(int argc, char **argv)
 {
     return runBenchmarks(argc, argv,
                          {{"orvane-render, 200 points at 1920 x 1080, whole process", "BM_OrvaneRender",
-                           "BM_BareRender", 1.3}});
+                           "BM_BareRender", 1.3},
+                          {"orvane-render --thumbnail 256, same map and canvas, whole process", "BM_OrvaneThumbnail",
+                           "BM_BareRender", 1.3},
+                          {"orvane-render --thumbnail 256, canvas grown to the outline (2047 x 1115)",
+                           "BM_OrvaneThumbnailWholeOutline", "BM_BareRender", 0}});
 }

@@ -6,6 +6,7 @@
 #include "canvas.h"
 #include "clientarea.h"
 #include "mapsession.h"
+#include "screenfit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,6 +82,8 @@ Form1::Form1(const QString &commandLine, QWidget *parent)
     createMenus();
     createButtons();
     createShortcuts();
+    nameControlsForScreenReaders();
+    createMenuShortcuts();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -96,6 +99,7 @@ Form1::Form1(const QString &commandLine, QWidget *parent)
     setGeometry(ClientOrigin.x(), ClientOrigin.y() - menuHeight, ClientSize.width(),
                 ClientSize.height() + menuHeight);
     clientArea->setGeometry(0, menuHeight, ClientSize.width(), ClientSize.height());
+    keepOnScreen(this);
 
     clientArea->onResize = [this] { Form_Resize(); };
 

@@ -99,6 +99,9 @@ private:
     void createMenus();
     void createButtons();
     void createShortcuts();
+    // Screen readers and keyboards (form1_access.cpp).
+    void nameControlsForScreenReaders();
+    void createMenuShortcuts();
     void applyCanvasSizing();
     void showEditItems(bool enabled);
     void showRunState();

@@ -3,6 +3,7 @@
 
 #include "form2.h"
 
+#include "accessibility.h"
 #include "enterclick.h"
 #include "twips.h"
 
@@ -15,6 +16,7 @@
 Form2::Form2(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
+    installAccessibleRoles();
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Orvane"));
@@ -40,6 +42,7 @@ Form2::Form2(QWidget *parent)
     HScroll1->setValue(1);
     HScroll1->setFocusPolicy(Qt::StrongFocus);
     HScroll1->installEventFilter(this);
+    HScroll1->setAccessibleName(tr("線の太さ", "scroll bar")); // what it sets; its value comes with it
 
     Command1 = new QPushButton(tr("戻る"), this);
     Command1->setObjectName(QStringLiteral("Command1"));

@@ -4,6 +4,7 @@
 #include "form4.h"
 
 #include "enterclick.h"
+#include "screenfit.h"
 #include "filefilter.h"
 
 #include <QCloseEvent>
@@ -42,10 +43,12 @@ Form4::Form4(QWidget *parent)
     setSizeGripEnabled(false);
     resize(ClientSize);
     move(ScreenPosition);
+    keepOnScreen(this);
 
     Text1 = new QLineEdit(QStringLiteral("Text1"), this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(16, 8, 441, 25);
+    Text1->setAccessibleName(tr("ファイル名"));
     Command1 = addButton(this, "Command1", QStringLiteral("OK"), QRect(24, 40, 105, 25));
     Command2 = addButton(this, "Command2", QStringLiteral("Cancel"), QRect(128, 40, 105, 25));
     Command3 = addButton(this, "Command3", tr("参照"), QRect(352, 40, 105, 25));

@@ -3,6 +3,8 @@
 
 #include "frmsplash.h"
 
+#include "accessibility.h"
+#include "screenfit.h"
 #include "twips.h"
 #include "version.h"
 
@@ -62,8 +64,11 @@ void autoSize(QLabel *label)
 frmSplash::frmSplash(QWidget *parent)
     : QFrame(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
+    installAccessibleRoles();
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // It shows no title bar; screen readers still hear the program's title.
+    setAccessibleName(QStringLiteral("Orvane"));
 
     // No title bar: the window draws its own fixed frame around its inside.
     setFrameStyle(QFrame::WinPanel | QFrame::Raised);
@@ -80,6 +85,7 @@ frmSplash::frmSplash(QWidget *parent)
     frame->setGeometry(Twips::rect(120, 0, 7785, 3810).translated(clientOrigin()));
 
     Image1 = addPicture(frame, "Image1", QStringLiteral(":/pictures/splash.gif"), Twips::rect(120, 360, 2625, 3090));
+    Image1->setAccessibleName(tr("地図の絵"));
 
     lblCompanyProduct = addLabel(frame, "lblCompanyProduct", QStringLiteral("Orvane Project"),
                                  Twips::rect(2760, 480, 2655, 360));
@@ -90,6 +96,7 @@ frmSplash::frmSplash(QWidget *parent)
     lblProductName->setFont(boldGothic(32.25));
 
     imgLogo = addPicture(frame, "imgLogo", QStringLiteral(":/pictures/orvane.ico"), Twips::rect(3600, 1440, 1335, 1305));
+    imgLogo->setAccessibleName(tr("Orvaneのアイコン"));
 
     lblPlatform = addLabel(frame, "lblPlatform", QStringLiteral("For Windows95"), Twips::rect(5280, 2040, 2205, 315));
     lblPlatform->setFont(boldGothic(15.75));
@@ -130,6 +137,7 @@ frmSplash::frmSplash(QWidget *parent)
     connect(Command1, &QPushButton::clicked, this, &frmSplash::Command1_Click);
 
     centreOnScreen();
+    keepOnScreen(this);
     Form_Load();
     Timer1->start();
 }

@@ -42,6 +42,59 @@ grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo does not c
 grep -q "<screenshot type=\"default\">" "$metainfo" || fail "metainfo has no screenshot"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "metainfo does not launch the desktop entry"
 
+# The outline files' MIME type: well-formed, accepted by shared-mime-info's
+# own tool, and what a file manager then makes of a .map file; the desktop
+# entry opens it.
+mimexml=$root/share/mime/packages/orvane.xml
+[ -f "$mimexml" ] || fail "MIME package file missing"
+xmllint --noout "$mimexml" || fail "MIME package file is not well-formed XML"
+mkdir -p "$work/xdg/mime/packages" "$work/home"
+cp "$mimexml" "$work/xdg/mime/packages/"
+XDG_DATA_HOME=$work/home XDG_DATA_DIRS=$work/xdg update-mime-database "$work/xdg/mime" >"$work/mime.log" 2>&1 || { cat "$work/mime.log" >&2; fail "update-mime-database failed"; }
+[ ! -s "$work/mime.log" ] || { cat "$work/mime.log" >&2; fail "update-mime-database warns"; }
+grep -qx "application/x-orvane-map text/plain" "$work/xdg/mime/subclasses" || fail "the MIME type is not a kind of text/plain"
+grep -q 'xml:lang="ja"' "$work/xdg/mime/application/x-orvane-map.xml" || fail "the MIME type has no Japanese comment"
+printf '3\r\n10\r\n200\r\n380\r\n20\r\n290\r\n40\r\n' >"$work/my island.map"
+type=$(XDG_DATA_HOME=$work/home XDG_DATA_DIRS=$work/xdg gio info -a standard::content-type "$work/my island.map" 2>/dev/null |
+    sed -n 's/^ *standard::content-type: //p')
+[ "$type" = application/x-orvane-map ] || fail "a .map file is '$type', not application/x-orvane-map"
+grep -qx "MimeType=application/x-orvane-map;" "$desktop" || fail "desktop entry does not open application/x-orvane-map"
+
+# The thumbnailer entry, run as a file manager runs it: TryExec and Exec's
+# program found on PATH, %s the size, %i the file as a path and as a
+# file:// URI, %o the PNG to write, each one argument.
+thumbnailer=$root/share/thumbnailers/orvane.thumbnailer
+[ -f "$thumbnailer" ] || fail "thumbnailer entry missing"
+grep -qx "\[Thumbnailer Entry\]" "$thumbnailer" || fail "thumbnailer entry has no [Thumbnailer Entry] group"
+grep -qx "MimeType=application/x-orvane-map;" "$thumbnailer" || fail "thumbnailer entry is not for application/x-orvane-map"
+tryexec=$(sed -n 's/^TryExec=//p' "$thumbnailer")
+exec_line=$(sed -n 's/^Exec=//p' "$thumbnailer")
+PATH=$root/bin:$PATH command -v "$tryexec" | grep -qx "$root/bin/$tryexec" || fail "TryExec=$tryexec is not the installed program"
+for input in "$work/my island.map" "file://$work/my%20island.map"; do
+    rm -f "$work/thumbnail.png"
+    set -f
+    set --
+    for word in $exec_line; do
+        case $word in
+            %s) set -- "$@" 256 ;;
+            %i) set -- "$@" "$input" ;;
+            %o) set -- "$@" "$work/thumbnail.png" ;;
+            *) set -- "$@" "$word" ;;
+        esac
+    done
+    set +f
+    env -i PATH="$root/bin:/usr/bin:/bin" "$@" 2>"$work/thumbnail.log" ||
+        { cat "$work/thumbnail.log" >&2; fail "thumbnailer failed on $input"; }
+    file "$work/thumbnail.png" | grep -q "PNG image data, 256 x 1[0-9][0-9]," || fail "thumbnailer wrote no 256-pixel PNG for $input"
+    darkest=$(/usr/bin/convert "$work/thumbnail.png" -colorspace Gray -format '%[fx:int(255*minima)]' info:)
+    [ "$darkest" -lt 160 ] || fail "the thumbnail of $input shows no coastline"
+done
+printf 'not an outline\r\n' >"$work/damaged.map"
+rm -f "$work/thumbnail.png"
+status=0
+env -i PATH="$root/bin" orvane-render --thumbnail 256 "$work/damaged.map" "$work/thumbnail.png" 2>/dev/null || status=$?
+[ "$status" -eq 1 ] && [ ! -e "$work/thumbnail.png" ] || fail "a damaged .map gave status $status or a thumbnail"
+
 # Debian's documentation: copyright file, changelog and both manual pages.
 doc=$root/share/doc/orvane
 grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$doc/copyright" ||
@@ -61,6 +114,12 @@ status=0
 QT_QPA_PLATFORM=offscreen timeout 3 "$root/bin/orvane" >"$work/run.log" 2>&1 || status=$?
 [ "$status" -eq 124 ] || { cat "$work/run.log" >&2; fail "installed program ended with status $status"; }
 
+# Without any display it says so in one line and exits 1, not Qt's abort.
+status=0
+env -i "$root/bin/orvane" >"$work/nodisplay.log" 2>&1 || status=$?
+[ "$status" -eq 1 ] && [ "$(wc -l <"$work/nodisplay.log")" -eq 1 ] && grep -q orvane-render "$work/nodisplay.log" ||
+    { cat "$work/nodisplay.log" >&2; fail "installed program without a display ended with status $status"; }
+
 # The installed renderer draws a map with nothing around it: no display,
 # no environment at all.
 [ -x "$root/bin/orvane-render" ] || fail "orvane-render missing"
@@ -78,6 +137,9 @@ deb=$work/cpack/orvane_${version}_$(dpkg --print-architecture).deb
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|; s|/$||' | grep -v '^$' | sort >"$work/deb.list"
 (cd "$stage" && find . -mindepth 1 | sed 's|^\.||' | sort) >"$work/stage.list"
 diff -u "$work/stage.list" "$work/deb.list" || fail "package contents differ from the install tree"
+for file in /usr/share/mime/packages/orvane.xml /usr/share/thumbnailers/orvane.thumbnailer /usr/bin/orvane-render; do
+    grep -qx "$file" "$work/deb.list" || fail "package lacks $file"
+done
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libqt6svg6 libwmf-0.2-7 libemf2svg1 qt6-translations-l10n fonts-ipafont-gothic qt6-image-formats-plugins; do
     echo "$depends" | grep -q "$needed" || fail "package does not depend on $needed: $depends"

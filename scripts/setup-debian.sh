@@ -15,6 +15,7 @@ libwmf-dev libemf2svg-dev libjpeg62-turbo-dev libexpat1-dev libfontconfig-dev zl
 libbenchmark-dev
 xvfb xdotool imagemagick
 desktop-file-utils appstream dpkg-dev file
+shared-mime-info libxml2-utils libglib2.0-bin
 reuse lintian man-db
 librsvg2-bin poppler-utils
 "

@@ -6,6 +6,7 @@
 #include "form4.h"
 #include "guidriver.h"
 #include "filenaming.h"
+#include "painthandoff.h"
 #include "modalanswer.h"
 
 #include <QDir>
@@ -451,6 +452,55 @@ private slots:
         QTRY_COMPARE(calls(onPath.path()), "1\n[" + cached.toUtf8() + "]\n");
         QVERIFY(!QImage(cached, "BMP").isNull());
         qputenv("PATH", oldPath);
+    }
+
+    // An installed copy leaves its folder as the package made it, even for
+    // root, who may write there; a build or unpacked folder keeps the
+    // bitmap beside the program.
+    void installedCopyWritesIntoTheCache_data()
+    {
+        QTest::addColumn<QString>("programFolder");
+        QTest::addColumn<bool>("commandLink");
+        QTest::addColumn<bool>("renderer");
+        QTest::addColumn<bool>("cached");
+        QTest::newRow("installed") << "usr/libexec/orvane" << true << true << true;
+        QTest::newRow("build folder") << "build/app" << false << true << false;
+        QTest::newRow("no renderer beside") << "usr/libexec/orvane" << true << false << false;
+        QTest::newRow("no command link") << "usr/libexec/orvane" << false << true << false;
+    }
+
+    void installedCopyWritesIntoTheCache()
+    {
+        QFETCH(QString, programFolder);
+        QFETCH(bool, commandLink);
+        QFETCH(bool, renderer);
+        QFETCH(bool, cached);
+        QTemporaryDir root;
+        const QString program = root.filePath(programFolder);
+        const QString bin = QDir(program).filePath(QStringLiteral("../../bin"));
+        QVERIFY(QDir().mkpath(program) && QDir().mkpath(bin));
+        makeStandIn(program);
+        writeBytes(QDir(program).filePath(QStringLiteral("orvane")), "#!/bin/sh\n");
+        if (commandLink)
+            QVERIFY(QFile::link(QStringLiteral("../libexec/orvane/orvane"), QDir(bin).filePath(QStringLiteral("orvane"))));
+        if (renderer) {
+            const QString render = QDir(bin).filePath(QStringLiteral("orvane-render"));
+            writeBytes(render, "#!/bin/sh\n");
+            QFile::setPermissions(render, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        QCOMPARE(isInstalledProgramFolder(program), cached);
+
+        const QString cache = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+                                  .filePath(QStringLiteral("orvane.bmp"));
+        QFile::remove(cache);
+        Form1 w;
+        w.programDirectory = program;
+        QTest::mouseClick(w.Command7, Qt::LeftButton);
+        const QString beside = QDir(program).filePath(QStringLiteral("orvane.bmp"));
+        const QString expected = cached ? cache : beside;
+        QTRY_COMPARE(calls(program), "1\n[" + expected.toUtf8() + "]\n");
+        QVERIFY(!QImage(expected, "BMP").isNull());
+        QCOMPARE(QFile::exists(beside), !cached);
     }
 
     void goesOnWithoutAPaintProgram()

@@ -151,6 +151,10 @@
         <translation>Invalid file name<byte value="xd"/>
 (Recognised picture files include bitmap files (.BMP), icon files (.ICO), run-length encoded files (.RLE), metafiles (.WMF), enhanced metafiles (.EMF), GIF files and JPEG files (.JPG).)</translation>
     </message>
+    <message>
+        <source>地図を描くキャンバス</source>
+        <translation>Map canvas</translation>
+    </message>
 </context>
 <context>
     <name>Form2</name>
@@ -161,6 +165,11 @@
     <message>
         <source>戻る</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>線の太さ</source>
+        <comment>scroll bar</comment>
+        <translation>Line width</translation>
     </message>
 </context>
 <context>
@@ -184,6 +193,10 @@
         <source>参照</source>
         <translation>Browse...</translation>
     </message>
+    <message>
+        <source>ファイル名</source>
+        <translation>File name</translation>
+    </message>
 </context>
 <context>
     <name>frmSplash</name>
@@ -198,6 +211,14 @@
     <message>
         <source>ﾊﾞｰｼﾞｮﾝ </source>
         <translation>Version </translation>
+    </message>
+    <message>
+        <source>地図の絵</source>
+        <translation>Map picture</translation>
+    </message>
+    <message>
+        <source>Orvaneのアイコン</source>
+        <translation>Orvane icon</translation>
     </message>
 </context>
 </TS>

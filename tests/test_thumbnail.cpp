@@ -1,0 +1,157 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+// orvane-render --thumbnail as a file manager runs it: the map fitted into a
+// square PNG, the outline named by a path or a file:// URI, and a damaged
+// outline leaving no picture behind, so the file manager shows its icon.
+
+#include "outlinefile.h"
+#include "sessionfixture.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using SessionFixture::outlineOf;
+
+namespace {
+
+int render(const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessEnvironment(QProcessEnvironment()); // file managers run thumbnailers without a display
+    process.start(QStringLiteral(ORVANE_RENDER_PATH), arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process.exitCode();
+}
+
+QByteArray bytesOf(const QString &fileName)
+{
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool hasLine(const QImage &image, const QRect &area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 200)
+                return true;
+    return false;
+}
+
+} // namespace
+
+class TestThumbnail : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString island; // inside the start canvas, with a blank and a non-ASCII letter in its name
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        island = path(QStringLiteral("my île.map"));
+        QVERIFY(writeOutlineFile(island, outlineOf({{40, 50}, {300, 80}, {360, 260}, {60, 240}, {40, 50}})));
+    }
+
+    // The thumbnail is the rendered map, smoothly scaled to fit: the same
+    // pixels as the full-size picture scaled by Qt, never enlarged.
+    void fitsTheMapIntoTheSquare_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("256") << 256 << QSize(401, 310).scaled(256, 256, Qt::KeepAspectRatio);
+        QTest::newRow("128") << 128 << QSize(401, 310).scaled(128, 128, Qt::KeepAspectRatio);
+        QTest::newRow("larger than the map") << 512 << QSize(401, 310);
+    }
+
+    void fitsTheMapIntoTheSquare()
+    {
+        QFETCH(int, side);
+        QFETCH(QSize, expected);
+        const QString full = path(QStringLiteral("full.png")), thumbnail = path(QStringLiteral("thumb.png"));
+        QCOMPARE(render({island, full}), 0);
+        QCOMPARE(render({QStringLiteral("--thumbnail"), QString::number(side), island, thumbnail}), 0);
+        QCOMPARE(bytesOf(thumbnail).left(8), QByteArray("\x89PNG\r\n\x1a\n"));
+        const QImage got(thumbnail);
+        QCOMPARE(got.size(), expected);
+        QImage want = QImage(full).convertToFormat(QImage::Format_RGB32);
+        if (want.size() != expected)
+            want = want.scaled(expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QCOMPARE(got.convertToFormat(QImage::Format_RGB32), want);
+        QVERIFY(hasLine(got, got.rect()));
+        QCOMPARE(got.pixel(0, 0), qRgb(255, 255, 255));
+    }
+
+    // File managers hand over a path or a file:// URI, percent-encoded.
+    void readsAPathOrAFileUri()
+    {
+        const QString byPath = path(QStringLiteral("path.png")), byUri = path(QStringLiteral("uri.png"));
+        const QString uri = QString::fromLatin1(QUrl::fromLocalFile(island).toEncoded());
+        QVERIFY(uri.startsWith(QLatin1String("file:///")) && uri.contains(QLatin1String("%20")));
+        QCOMPARE(render({QStringLiteral("--thumbnail"), QStringLiteral("256"), island, byPath}), 0);
+        QCOMPARE(render({QStringLiteral("--thumbnail"), QStringLiteral("256"), uri, byUri}), 0);
+        QVERIFY(!bytesOf(byPath).isEmpty());
+        QCOMPARE(bytesOf(byUri), bytesOf(byPath));
+    }
+
+    // A map drawn in a larger window shows whole, not cut at the start size.
+    void showsTheWholeOutline()
+    {
+        const QString wide = path(QStringLiteral("wide.map")), thumbnail = path(QStringLiteral("wide.png"));
+        QVERIFY(writeOutlineFile(wide, outlineOf({{20, 20}, {900, 40}, {880, 500}, {20, 20}})));
+        QCOMPARE(render({QStringLiteral("--thumbnail"), QStringLiteral("256"), wide, thumbnail}), 0);
+        const QImage got(thumbnail);
+        QCOMPARE(got.width(), 256);
+        QVERIFY(got.height() < 256);
+        // The far corner at (880, 500) lies near the thumbnail's lower right.
+        const QPoint corner(880 * got.width() / 991, 500 * got.width() / 991);
+        QVERIFY(hasLine(got, QRect(corner - QPoint(4, 4), QSize(9, 9))));
+    }
+
+    // Nothing is written for what cannot be thumbnailed: a file manager then
+    // falls back to its icon.
+    void refusesWithoutOutput_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        const QString damaged = path(QStringLiteral("damaged.map"));
+        QFile f(damaged);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("3\r\n10\r\n20\r\nthirty\r\n");
+        f.close();
+        const QString t = QStringLiteral("--thumbnail");
+        QTest::newRow("damaged outline") << QStringList{t, QStringLiteral("256"), damaged} << 1;
+        QTest::newRow("missing outline") << QStringList{t, QStringLiteral("256"), path(QStringLiteral("none.map"))} << 1;
+        QTest::newRow("other scheme") << QStringList{t, QStringLiteral("256"), QStringLiteral("sftp://host") + island} << 2;
+        QTest::newRow("file URI of another host")
+            << QStringList{t, QStringLiteral("256"), QStringLiteral("file://elsewhere") + island} << 2;
+        QTest::newRow("size 0") << QStringList{t, QStringLiteral("0"), island} << 2;
+        QTest::newRow("size too large") << QStringList{t, QStringLiteral("4097"), island} << 2;
+        QTest::newRow("size not a number") << QStringList{t, QStringLiteral("big"), island} << 2;
+        QTest::newRow("with --scale") << QStringList{QStringLiteral("--scale"), QStringLiteral("2"), t,
+                                                     QStringLiteral("256"), island}
+                                      << 2;
+    }
+
+    void refusesWithoutOutput()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        const QString output = path(QStringLiteral("refused.png"));
+        QCOMPARE(render(arguments << output), status);
+        QVERIFY(!QFile::exists(output));
+    }
+};
+
+QTEST_MAIN(TestThumbnail)
+#include "test_thumbnail.moc"
