@@ -122,6 +122,9 @@ void MapSession::startRun()
     m_canvas.clear();
     m_runButtonShown = true;
     m_genPos = 1;
+    // An earlier run left persistent drawing off, so the clear above kept its
+    // coastline; the timer starts between off and on, and the run leaves
+    // persistent drawing on until its first tick, as on a fresh canvas.
     m_canvas.setPersistentDrawing(false);
     m_timerRunning = true;
     m_canvas.setPersistentDrawing(true);

@@ -496,6 +496,28 @@ private slots:
             QCOMPARE(s->canvas().persistentImage(), coastline(outline, segments, {401, 310}));
     }
 
+    // After a run persistent drawing is off. Make-map clears with it off, so
+    // the earlier coastline stays, and then leaves it on: lines drawn before
+    // the first tick go into the picture, as on a fresh canvas.
+    void makeMapAfterARunDrawsIntoThePictureAgain()
+    {
+        auto s = drawingSession(Square);
+        const Outline square = s->outline();
+        s->startRun();
+        for (int k = 1; k < square.PointCount; ++k)
+            s->tick();
+        QVERIFY(!s->canvas().persistentDrawing());
+        const std::size_t coastlineLines = s->canvas().record().lines.size();
+
+        s->startRun();
+        QVERIFY(s->canvas().persistentDrawing());
+        QCOMPARE(s->canvas().record().lines.size(), coastlineLines);
+        QCOMPARE(s->canvas().persistentImage(), coastline(square, square.PointCount - 1, {401, 310}));
+        addPoints(*s, {{200, 150}});
+        QCOMPARE(s->canvas().record().lines.size(), coastlineLines + 1);
+        QVERIFY(s->canvas().screenLines().empty());
+    }
+
     void newDuringARunKeepsTheGrownSegment()
     {
         auto s = drawingSession(Square);
