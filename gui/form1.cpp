@@ -270,9 +270,10 @@ void Form1::Form_Resize()
     applyCanvasSizing();
 }
 
-// The window's own surface is redrawn when it is shown, restored from
-// minimised too (a show event as well); a compositor keeps it otherwise, so child repaints, menus and tooltips going
-// away size nothing.
+// The window draws its own surface afresh only when it is shown, restored
+// from minimised included, which Qt reports as a show event; otherwise the
+// compositor keeps it. So the canvas is sized there, and child repaints or
+// menus and tooltips going away size nothing.
 void Form1::Form_Paint()
 {
     applyCanvasSizing();
