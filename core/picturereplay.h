@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "linepainter.h"
 #include "picturerecord.h"
 
 #include <QImage>
@@ -21,7 +22,3 @@ QImage canvasBaseImage(QSize size, QRgb sea, const QImage &underlay);
 // its unscaled width gave it, and the underlay smoothly enlarged: an enlarged
 // screen. A null image for a scale outside 1..16 or an empty size.
 QImage replayRecord(const PictureRecord &record, int scale = 1);
-
-// The pen a line of `width` pixels is drawn with at `scale`: as wide as the
-// screen's pen enlarged, with the cap of the unscaled width.
-QPen scaledCanvasPen(QRgb colour, int width, int scale);
