@@ -4,6 +4,7 @@
 #include "rendermap.h"
 
 #include "mapexport.h"
+#include "maplimits.h"
 #include "mapsession.h"
 #include "picture.h"
 #include "renderoptions.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QSize StartCanvasSize(401, 310);
 
 QString whyUnreadable(const QString &fileName, const QString &whatItIsNot)
 {
@@ -51,7 +51,7 @@ int renderMap(const RenderOptions &options, QString &error)
     MapSession session;
     // The canvas as the program starts it, then the settings, as the
     // colour and width windows would give them.
-    session.resizeCanvas(options.size.value_or(StartCanvasSize));
+    session.resizeCanvas(options.size.value_or(MapLimits::StartCanvasSize));
     session.setSeaColour(options.seaColour);
     session.setLineColour(options.lineColour);
     session.setPenWidth(options.lineWidth);

@@ -4,6 +4,7 @@
 #include "renderoptions.h"
 
 #include "mapexport.h"
+#include "maplimits.h"
 #include "version.h"
 
 #include <QCommandLineParser>
@@ -11,10 +12,8 @@
 
 namespace {
 
-constexpr int LargestSide = 16384;
 // A raster picture beyond this many pixels (1 GiB of memory) is refused.
 constexpr qint64 LargestRasterPixels = qint64(1) << 28;
-const QSize StartCanvasSize(401, 310);
 
 std::optional<QRgb> colourFrom(const QString &text)
 {
@@ -32,7 +31,8 @@ std::optional<QSize> sizeFrom(const QString &text)
     if (!match.hasMatch())
         return std::nullopt;
     const QSize size(match.captured(1).toInt(), match.captured(2).toInt());
-    if (size.width() < 1 || size.height() < 1 || size.width() > LargestSide || size.height() > LargestSide)
+    if (size.width() < 1 || size.height() < 1 || size.width() > MapLimits::LargestSide
+        || size.height() > MapLimits::LargestSide)
         return std::nullopt;
     return size;
 }
@@ -109,7 +109,7 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
         options.size = sizeFrom(parser.value(size));
         if (!options.size)
             return usageError(QStringLiteral("--size takes WxH, each from 1 to %1: '%2'")
-                                  .arg(LargestSide)
+                                  .arg(MapLimits::LargestSide)
                                   .arg(parser.value(size)));
     }
     options.underlayFile = parser.value(underlay);
@@ -125,13 +125,13 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
         *target = *colour;
     }
     if (parser.isSet(width)) {
-        const std::optional<int> value = wholeNumberFrom(parser.value(width), 1, 10);
+        const std::optional<int> value = wholeNumberFrom(parser.value(width), MapLimits::SmallestPenWidth, MapLimits::LargestPenWidth);
         if (!value)
             return usageError(QStringLiteral("--line-width takes a whole number from 1 to 10: '%1'").arg(parser.value(width)));
         options.lineWidth = *value;
     }
     if (parser.isSet(scale)) {
-        const std::optional<int> value = wholeNumberFrom(parser.value(scale), 1, 16);
+        const std::optional<int> value = wholeNumberFrom(parser.value(scale), MapLimits::SmallestScale, MapLimits::LargestScale);
         if (!value)
             return usageError(QStringLiteral("--scale takes a whole number from 1 to 16: '%1'").arg(parser.value(scale)));
         options.scale = *value;
@@ -141,7 +141,7 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
     if (options.transparentSea && format != PictureFormat::Png)
         return usageError(QStringLiteral("--transparent-sea works only for PNG output"));
     const bool raster = format == PictureFormat::Bmp || format == PictureFormat::Png;
-    const QSize canvas = options.size.value_or(StartCanvasSize);
+    const QSize canvas = options.size.value_or(MapLimits::StartCanvasSize);
     if (raster && qint64(canvas.width()) * canvas.height() * options.scale * options.scale > LargestRasterPixels)
         return usageError(QStringLiteral("a %1x%2 picture is too large to draw").arg(canvas.width() * options.scale).arg(canvas.height() * options.scale));
     return {options, QString(), 0};

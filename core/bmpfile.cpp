@@ -3,6 +3,7 @@
 
 #include "bmpfile.h"
 
+#include "maplimits.h"
 #include "replacefile.h"
 
 #include <QBuffer>
@@ -15,8 +16,8 @@ bool writeBmpFile(const QString &fileName, const QImage &image)
     QImage opaque = image.convertToFormat(QImage::Format_RGB32);
     // 96 dpi, whatever screen the program runs on (or none), so the same
     // picture always gives the same file.
-    opaque.setDotsPerMeterX(3780);
-    opaque.setDotsPerMeterY(3780);
+    opaque.setDotsPerMeterX(MapLimits::DotsPerMetre);
+    opaque.setDotsPerMeterY(MapLimits::DotsPerMetre);
     // Encoded in memory first: the writer goes row by row, and rows straight
     // into the file cost a write each.
     QByteArray bytes;

@@ -4,6 +4,7 @@
 #include "mapexport.h"
 
 #include "bmpfile.h"
+#include "maplimits.h"
 #include "picturereplay.h"
 #include "replacefile.h"
 
@@ -351,8 +352,8 @@ bool writeMapPicture(const QString &fileName, const PictureRecord &record, const
         image = options.transparentSea ? transparentSea(image, record.sea, record.underlay.size() * scale)
                                        : image.convertToFormat(QImage::Format_RGB32);
         // 96 dpi whatever the screen, so the same map always gives the same file.
-        image.setDotsPerMeterX(3780);
-        image.setDotsPerMeterY(3780);
+        image.setDotsPerMeterX(MapLimits::DotsPerMetre);
+        image.setDotsPerMeterY(MapLimits::DotsPerMetre);
         return replaceFile(fileName, [&image](QIODevice &out) { return QImageWriter(&out, "png").write(image); });
     }
     case PictureFormat::Svg: {

@@ -74,8 +74,8 @@ QImage canvasBaseImage(QSize size, QRgb sea, const QImage &underlay)
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    image.setDotsPerMeterX(3780);
-    image.setDotsPerMeterY(3780);
+    image.setDotsPerMeterX(MapLimits::DotsPerMetre);
+    image.setDotsPerMeterY(MapLimits::DotsPerMetre);
     image.fill(QColor::fromRgb(sea));
     if (!underlay.isNull()) {
         QPainter p(&image);
@@ -86,7 +86,7 @@ QImage canvasBaseImage(QSize size, QRgb sea, const QImage &underlay)
 
 QImage replayRecord(const PictureRecord &record, int scale)
 {
-    if (scale < 1 || scale > MaxReplayScale)
+    if (scale < MapLimits::SmallestScale || scale > MapLimits::LargestScale)
         return {};
     ReplaySurface surface(record, scale);
     std::size_t next = 0;

@@ -3,13 +3,13 @@
 #pragma once
 
 #include "linepainter.h"
+#include "maplimits.h"
 #include "picturerecord.h"
 
 #include <QImage>
 
-// The largest enlargement a record is replayed at: 16 times a 1920 x 1080
-// canvas is about 2 GiB of pixels already.
-constexpr int MaxReplayScale = 16;
+// The largest enlargement a record is replayed at.
+constexpr int MaxReplayScale = MapLimits::LargestScale;
 
 // A fresh canvas image of `size` pixels: the sea colour with the underlay at
 // its top-left corner, marked 96 dpi whatever the screen, so the same map

@@ -5,6 +5,7 @@
 
 #include "canvas.h"
 #include "clientarea.h"
+#include "maplimits.h"
 #include "mapsession.h"
 
 #include <QAction>
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr QPoint ClientOrigin{320, 256};
-constexpr QSize ClientSize{401, 310};
+constexpr QSize ClientSize = MapLimits::StartCanvasSize;
 constexpr int ButtonRowHeight = 32; // the Canvas starts below the buttons
 
 QAction *addEntry(QMenu *menu, const char *name, const QString &caption)

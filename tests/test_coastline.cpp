@@ -6,6 +6,7 @@
 // works out from the rule alone (regenerate it with that script, never from
 // the program's output).
 
+#include "maplimits.h"
 #include "subdivide.h"
 #include "recordingcanvas.h"
 
@@ -80,7 +81,7 @@ private slots:
     {
         QFETCH(int, index);
         const GoldenSegment golden = readGolden().at(index);
-        QCOMPARE(golden.lines.size(), 504);
+        QCOMPARE(golden.lines.size(), MapLimits::LinesPerSegment);
 
         RecordingCanvas canvas;
         canvas.line = Ink;
