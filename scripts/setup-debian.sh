@@ -15,7 +15,7 @@ libwmf-dev libemf2svg-dev libjpeg62-turbo-dev libexpat1-dev libfontconfig-dev zl
 libbenchmark-dev
 xvfb xdotool imagemagick
 desktop-file-utils appstream dpkg-dev file
-reuse lintian man-db
+reuse lintian man-db clang-format
 librsvg2-bin poppler-utils
 "
 # "fuzz": also clang and its libFuzzer runtime, for fuzz/run.sh.
