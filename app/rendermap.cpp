@@ -5,6 +5,7 @@
 
 #include "descriptorwriter.h"
 #include "mapexport.h"
+#include "maplimits.h"
 #include "mapsession.h"
 #include "picture.h"
 #include "regularfile.h"
@@ -21,15 +22,14 @@
 
 namespace {
 
-const QSize StartCanvasSize(401, 310);
 
 // A thumbnail shows the whole outline: without a size of its own the canvas
 // grows past the start size to hold every point, with room for the
 // coastline's bumps.
 QSize canvasHolding(const Outline &outline)
 {
-    constexpr int LargestSide = 4096;
-    int width = StartCanvasSize.width(), height = StartCanvasSize.height();
+    constexpr int LargestSide = MapLimits::LargestThumbnailSide;
+    int width = MapLimits::StartCanvasSize.width(), height = MapLimits::StartCanvasSize.height();
     for (int i = 1; i <= outline.PointCount; ++i) {
         width = std::max(width, outline.PointX[i] + outline.PointX[i] / 10 + 1);
         height = std::max(height, outline.PointY[i] + outline.PointY[i] / 10 + 1);
@@ -124,7 +124,7 @@ int renderMap(const RenderOptions &options, QString &error)
     session.setSeaColour(options.seaColour);
     session.setLineColour(options.lineColour);
     session.setPenWidth(options.lineWidth);
-    session.resizeCanvas(options.size.value_or(StartCanvasSize));
+    session.resizeCanvas(options.size.value_or(MapLimits::StartCanvasSize));
     if (!options.underlayFile.isEmpty()) {
         const QImage underlay = loadPicture(options.underlayFile);
         if (!session.setUnderlay(underlay)) {

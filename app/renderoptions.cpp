@@ -3,6 +3,8 @@
 
 #include "renderoptions.h"
 
+#include "mapexport.h"
+#include "maplimits.h"
 #include "version.h"
 
 #include <QCommandLineParser>
@@ -12,11 +14,8 @@
 
 namespace {
 
-constexpr int LargestSide = 16384;
-// A raster picture beyond this many pixels (1 GiB of memory) is refused.
-constexpr qint64 LargestRasterPixels = qint64(1) << 28;
-const QSize StartCanvasSize(401, 310);
-constexpr int LargestThumbnail = 4096;
+using MapLimits::LargestRasterPixels;
+constexpr int LargestThumbnail = MapLimits::LargestThumbnailSide;
 
 const QString WrittenFormats = QStringLiteral("BMP, PNG, SVG and PDF");
 
@@ -44,7 +43,7 @@ std::optional<QSize> sizeFrom(const QString &text)
     if (!match)
         return std::nullopt;
     const QSize size(match->captured(1).toInt(), match->captured(2).toInt());
-    if (size.width() < 1 || size.height() < 1 || size.width() > LargestSide || size.height() > LargestSide)
+    if (size.width() < 1 || size.height() < 1 || size.width() > MapLimits::LargestSide || size.height() > MapLimits::LargestSide)
         return std::nullopt;
     return size;
 }
@@ -87,7 +86,7 @@ struct Options
     QCommandLineOption size{QStringLiteral("size"),
                             QStringLiteral("Canvas size in pixels, each side 1 to %1 (default 401x310; with "
                                            "--underlay, the picture's size).")
-                                .arg(LargestSide),
+                                .arg(MapLimits::LargestSide),
                             QStringLiteral("WxH")};
     QCommandLineOption underlay{QStringLiteral("underlay"),
                                 QStringLiteral("Picture under the lines: BMP, RLE, ICO, GIF, JPEG, PNG, WebP, TIFF, "
@@ -233,7 +232,7 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
         options.size = sizeFrom(parser.value(o.size));
         if (!options.size)
             return usageError(QStringLiteral("--size takes WxH, each from 1 to %1: '%2'")
-                                  .arg(LargestSide)
+                                  .arg(MapLimits::LargestSide)
                                   .arg(printable(parser.value(o.size))));
     }
     options.underlayFile = parser.value(o.underlay);
@@ -249,13 +248,13 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
         *target = *colour;
     }
     if (parser.isSet(o.width)) {
-        const std::optional<int> value = wholeNumberFrom(parser.value(o.width), 1, 10);
+        const std::optional<int> value = wholeNumberFrom(parser.value(o.width), MapLimits::SmallestPenWidth, MapLimits::LargestPenWidth);
         if (!value)
             return usageError(QStringLiteral("--line-width takes a whole number from 1 to 10: '%1'").arg(printable(parser.value(o.width))));
         options.lineWidth = *value;
     }
     if (parser.isSet(o.scale)) {
-        const std::optional<int> value = wholeNumberFrom(parser.value(o.scale), 1, 16);
+        const std::optional<int> value = wholeNumberFrom(parser.value(o.scale), MapLimits::SmallestScale, MapLimits::LargestScale);
         if (!value)
             return usageError(QStringLiteral("--scale takes a whole number from 1 to 16: '%1'").arg(printable(parser.value(o.scale))));
         options.scale = *value;
@@ -279,7 +278,7 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
         return usageError(QStringLiteral("--transparent-sea works only for PNG, SVG and PDF output"));
     // With an underlay and no size, the canvas is known once the picture is read.
     if (options.size || options.underlayFile.isEmpty()) {
-        const QString tooLarge = tooLargeToDraw(options, options.size.value_or(StartCanvasSize));
+        const QString tooLarge = tooLargeToDraw(options, options.size.value_or(MapLimits::StartCanvasSize));
         if (!tooLarge.isEmpty())
             return usageError(tooLarge);
     }

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // One SubdivideSegment call on a 300-pixel diagonal, drawn into a 1920 x 1080
-// Canvas, against the same subdivisions drawn by one bare QPainter on an image.
+// Canvas within a run, against the same subdivisions drawn by one bare
+// QPainter on an image, without and with a clip.
 
 #include "barepaintercanvas.h"
 #include "benchmain.h"
@@ -21,6 +22,7 @@
 namespace {
 
 const QSize CanvasSize(1920, 1080);
+constexpr int RunSegments = 199;
 
 // About 300 pixels long, at 45 degrees.
 SegmentValues diagonal()
@@ -37,17 +39,36 @@ void repaintOutsideTheTiming(benchmark::State &state)
     state.ResumeTiming();
 }
 
+// What make-map does to the canvas: a clear with persistent drawing on,
+// off and on again, and room for the run's lines.
+void startRun(ImageCanvas &image)
+{
+    image.setPersistentDrawing(true);
+    image.clear();
+    image.setPersistentDrawing(false);
+    image.setPersistentDrawing(true);
+    image.reserveLines(RunSegments * 504);
+}
+
 void BM_SubdivideSegment_Canvas(benchmark::State &state)
 {
     ImageCanvas image;
     image.resize(CanvasSize);
     Canvas canvas(image);
     canvas.show();
-    image.setPersistentDrawing(false);
+    startRun(image);
     QCoreApplication::processEvents();
+    int calls = 0;
     for (auto _ : state) {
         SegmentValues seg = diagonal();
         SubdivideSegment(seg, image);
+        if (++calls % RunSegments == 0) {
+            // A run has at most 199 segments; then make-map starts afresh,
+            // as the program does, so the record never outgrows one run.
+            state.PauseTiming();
+            startRun(image);
+            state.ResumeTiming();
+        }
         repaintOutsideTheTiming(state);
     }
 }
@@ -76,7 +97,8 @@ void BM_SubdivideSegment_BarePainter(benchmark::State &state)
 }
 BENCHMARK(BM_SubdivideSegment_BarePainter)->Apply(bestOfRepetitions)->Unit(benchmark::kMicrosecond);
 
-// A stricter floor: Qt's raster engine draws long lines faster with a clip set.
+// The stricter floor: Qt's raster engine draws long lines faster with a clip
+// set, and the canvas always has one.
 void BM_SubdivideSegment_ClippedPainter(benchmark::State &state)
 {
     drawWithBarePainter(state, true);
@@ -90,6 +112,6 @@ int main(int argc, char **argv)
     return runBenchmarks(argc, argv,
                          {{"SubdivideSegment into a 1920x1080 Canvas", "BM_SubdivideSegment_Canvas",
                            "BM_SubdivideSegment_BarePainter", 1.3},
-                          {"SubdivideSegment against a clipped painter, for information",
-                           "BM_SubdivideSegment_Canvas", "BM_SubdivideSegment_ClippedPainter", 0}});
+                          {"SubdivideSegment against a clipped bare painter", "BM_SubdivideSegment_Canvas",
+                           "BM_SubdivideSegment_ClippedPainter", 1.10}});
 }

@@ -3,6 +3,7 @@
 
 #include "bmpfile.h"
 
+#include "maplimits.h"
 #include "replacefile.h"
 
 #include <QIODevice>
@@ -12,7 +13,7 @@
 namespace {
 
 constexpr int HeaderBytes = 14 + 40;
-constexpr quint32 DotsPerMetre = 3780; // 96 dpi
+constexpr quint32 DotsPerMetre = MapLimits::DotsPerMetre; // 96 dpi
 
 void putWord(unsigned char *&at, quint16 v)
 {

@@ -6,8 +6,9 @@
 
 #include <QRgb>
 
-// The drawing operations the program's logic uses on the Canvas. The real
-// Canvas widget implements them; tests implement them to record every call.
+// The drawing operations the program's logic uses on the Canvas. ImageCanvas
+// implements them (the Canvas widget only paints its image); tests
+// implement them to record every call.
 // Coordinates are canvas pixels (origin top-left, y down); colours are 24-bit RGB.
 class CanvasOps
 {

@@ -57,22 +57,6 @@ QRegion areaOfLines(const std::vector<RecordedLine> &lines, std::size_t from, QS
 
 } // namespace
 
-void drawCanvasLines(QPainter &painter, const std::vector<RecordedLine> &lines, const QRect &within)
-{
-    QRgb colour = 0;
-    int width = -1;
-    for (const RecordedLine &l : lines) {
-        if (!within.isNull() && !lineMeets(l, within))
-            continue;
-        if (l.colour != colour || l.width != width) {
-            colour = l.colour;
-            width = l.width;
-            painter.setPen(canvasPen(colour, width));
-        }
-        painter.drawLine(QLineF(l.x1, l.y1, l.x2, l.y2));
-    }
-}
-
 ImageCanvas::ImageCanvas(QObject *parent)
     : QObject(parent)
 {
@@ -86,8 +70,7 @@ ImageCanvas::~ImageCanvas()
 
 void ImageCanvas::endPainter() const
 {
-    if (m_painter.isActive())
-        m_painter.end();
+    m_painter.end();
 }
 
 void ImageCanvas::clear()
@@ -152,18 +135,9 @@ void ImageCanvas::paintPersistent(const RecordedLine &line)
 {
     if (m_image.isNull())
         return;
-    if (!m_painter.isActive()) {
+    if (!m_painter.isActive())
         m_painter.begin(&m_image);
-        m_painter.setRenderHint(QPainter::Antialiasing, false);
-        // Qt's raster engine draws long lines several times faster with a clip set.
-        m_painter.setClipRect(m_image.rect());
-        m_painter.setPen(canvasPen(line.colour, line.width));
-    } else if (line.colour != m_painterColour || line.width != m_painterWidth) {
-        m_painter.setPen(canvasPen(line.colour, line.width));
-    }
-    m_painterColour = line.colour;
-    m_painterWidth = line.width;
-    m_painter.drawLine(QLineF(line.x1, line.y1, line.x2, line.y2));
+    m_painter.draw(line);
     m_record.lines.push_back(line);
     markDirty(line);
 }
@@ -226,14 +200,14 @@ void ImageCanvas::restoreArea(const QRegion &area) const
     if (m_image.isNull() || area.isEmpty())
         return;
     endPainter();
-    QPainter painter(&m_image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    LinePainter painter;
+    painter.begin(&m_image);
     for (const QRect &piece : area) {
-        painter.setClipRect(piece);
-        painter.fillRect(piece, QColor::fromRgb(m_seaColour));
+        painter.setClip(piece);
+        painter.painter().fillRect(piece, QColor::fromRgb(m_seaColour));
         if (!m_underlay.isNull())
-            painter.drawImage(0, 0, m_underlay);
-        drawCanvasLines(painter, m_record.lines, piece);
+            painter.painter().drawImage(0, 0, m_underlay);
+        painter.drawMeeting(m_record.lines, piece);
     }
 }
 

@@ -3,19 +3,15 @@
 #pragma once
 
 #include "canvasops.h"
+#include "linepainter.h"
 #include "picturerecord.h"
 
 #include <QImage>
 #include <QObject>
-#include <QPainter>
 #include <QRegion>
 #include <QSize>
 
 #include <vector>
-
-// Draws lines as the canvas does, with the painter's clip as it is; with
-// `within`, only those that pass through that rectangle.
-void drawCanvasLines(QPainter &painter, const std::vector<RecordedLine> &lines, const QRect &within = QRect());
 
 // The map's drawing surface without a window: a persistent image (sea
 // colour, underlay and every line drawn while persistent drawing is on) and,
@@ -117,9 +113,7 @@ private:
     mutable std::vector<RecordedLine> m_screenBefore;
 
     // One painter kept open across a burst of persistent lines.
-    mutable QPainter m_painter;
-    mutable QRgb m_painterColour = 0;
-    mutable int m_painterWidth = 0;
+    mutable LinePainter m_painter;
 
     // What to repaint: bounds of ordinary drawing plus exact areas of
     // lines taken out.

@@ -6,6 +6,7 @@
 #include "bmpfile.h"
 #include "imagecanvas.h"
 #include "mapsvg.h"
+#include "maplimits.h"
 #include "picturereplay.h"
 #include "replacefile.h"
 #include "vectorpicture.h"
@@ -82,9 +83,9 @@ bool writePicture(QIODevice &out, const PictureRecord &record, const QImage &per
             image.convertTo(QImage::Format_RGB32);
         // 96 dpi whatever the screen, so the same map always gives the same
         // file; the canvas's pictures are made so, and stay unshared.
-        if (image.dotsPerMeterX() != 3780 || image.dotsPerMeterY() != 3780) {
-            image.setDotsPerMeterX(3780);
-            image.setDotsPerMeterY(3780);
+        if (image.dotsPerMeterX() != MapLimits::DotsPerMetre || image.dotsPerMeterY() != MapLimits::DotsPerMetre) {
+            image.setDotsPerMeterX(MapLimits::DotsPerMetre);
+            image.setDotsPerMeterY(MapLimits::DotsPerMetre);
         }
         return QImageWriter(&out, "png").write(image);
     }

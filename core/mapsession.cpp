@@ -5,6 +5,7 @@
 
 #include "maphistory.h"
 #include "mapexport.h"
+#include "maplimits.h"
 #include "outlinefile.h"
 #include "rounding.h"
 
@@ -122,12 +123,15 @@ void MapSession::startRun()
     m_canvas.clear();
     m_runButtonShown = true;
     m_genPos = 1;
+    // An earlier run left persistent drawing off, so the clear above kept its
+    // coastline; the timer starts between off and on, and the run leaves
+    // persistent drawing on until its first tick, as on a fresh canvas.
     m_canvas.setPersistentDrawing(false);
     m_timerRunning = true;
     m_canvas.setPersistentDrawing(true);
     // Each segment draws 404 lines in the line colour and 100 in the sea colour.
     if (m_outline.PointCount > 1)
-        m_canvas.reserveLines(std::size_t(m_outline.PointCount - 1) * 504);
+        m_canvas.reserveLines(std::size_t(m_outline.PointCount - 1) * MapLimits::LinesPerSegment);
     setRunState(m_timerRunning, m_runButtonShown, m_runButton);
 }
 
@@ -180,7 +184,7 @@ void MapSession::setLineColour(QRgb colour)
 void MapSession::setPenWidth(int pixels)
 {
     const MapHistory::Step step(*m_history);
-    m_canvas.setPenWidth(std::clamp(pixels, 1, 10));
+    m_canvas.setPenWidth(std::clamp(pixels, MapLimits::SmallestPenWidth, MapLimits::LargestPenWidth));
 }
 
 void MapSession::resizeCanvas(QSize size)

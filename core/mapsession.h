@@ -42,7 +42,6 @@ public:
 
     // The generation run.
     std::int16_t genPos() const { return m_genPos; }
-    const SegmentValues &segment() const { return m_segment; }
     bool timerRunning() const { return m_timerRunning; }
     bool runButtonShown() const { return m_runButtonShown; }
     RunButton runButton() const { return m_runButton; }

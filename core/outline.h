@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "maplimits.h"
+
 #include <array>
 #include <cstdint>
 
@@ -11,7 +13,7 @@ class CanvasOps;
 // (slot 0 is never used, so indices read as they do in the program's rules).
 struct Outline
 {
-    static constexpr int Capacity = 200;
+    static constexpr int Capacity = MapLimits::OutlinePoints;
 
     std::array<std::int16_t, Capacity + 1> PointX{};
     std::array<std::int16_t, Capacity + 1> PointY{};

@@ -32,6 +32,7 @@ public:
     ReplaySurface(const PictureRecord &record, int scale)
         : m_record(record)
         , m_scale(scale)
+        , m_painter(scale)
     {
         if (!record.underlay.isNull())
             m_underlay = scaledUnderlay(record, scale);
@@ -42,8 +43,7 @@ public:
     // What was drawn stays; new area takes the sea colour and the underlay.
     void resize(const QSize &size)
     {
-        if (m_painter.isActive())
-            m_painter.end();
+        m_painter.end();
         QImage grown = freshImage(size);
         if (!grown.isNull() && !m_image.isNull()) {
             QPainter p(&grown);
@@ -55,22 +55,13 @@ public:
 
     void draw(const RecordedLine &line)
     {
-        if (!m_painter.isActive())
-            return;
-        if (!m_penSet || line.colour != m_penColour || line.width != m_penWidth) {
-            m_painter.setPen(scaledCanvasPen(line.colour, line.width, m_scale));
-            m_penSet = true;
-            m_penColour = line.colour;
-            m_penWidth = line.width;
-        }
-        const double s = m_scale;
-        m_painter.drawLine(QLineF(line.x1 * s, line.y1 * s, line.x2 * s, line.y2 * s));
+        if (m_painter.isActive())
+            m_painter.draw(line);
     }
 
     QImage finish()
     {
-        if (m_painter.isActive())
-            m_painter.end();
+        m_painter.end();
         return m_image;
     }
 
@@ -79,24 +70,15 @@ private:
 
     void beginPainter()
     {
-        m_penSet = false;
-        if (m_image.isNull())
-            return;
-        m_painter.begin(&m_image);
-        m_painter.setRenderHint(QPainter::Antialiasing, false);
-        // The canvas's painter has this clip, and Qt's raster engine draws
-        // long lines faster with one; the pixels must be the canvas's.
-        m_painter.setClipRect(m_image.rect());
+        if (!m_image.isNull())
+            m_painter.begin(&m_image);
     }
 
     const PictureRecord &m_record;
     const int m_scale;
     QImage m_underlay;
     QImage m_image;
-    QPainter m_painter;
-    bool m_penSet = false;
-    QRgb m_penColour = 0;
-    int m_penWidth = 0;
+    LinePainter m_painter;
 };
 
 } // namespace
@@ -108,8 +90,8 @@ QImage canvasBaseImage(QSize size, QRgb sea, const QImage &underlay)
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    image.setDotsPerMeterX(3780);
-    image.setDotsPerMeterY(3780);
+    image.setDotsPerMeterX(MapLimits::DotsPerMetre);
+    image.setDotsPerMeterY(MapLimits::DotsPerMetre);
     image.fill(QColor::fromRgb(sea));
     if (!underlay.isNull()) {
         QPainter p(&image);
@@ -118,16 +100,9 @@ QImage canvasBaseImage(QSize size, QRgb sea, const QImage &underlay)
     return image;
 }
 
-QPen scaledCanvasPen(QRgb colour, int width, int scale)
-{
-    QPen pen = canvasPen(colour, width * scale);
-    pen.setCapStyle(canvasPen(colour, width).capStyle());
-    return pen;
-}
-
 QImage replayRecord(const PictureRecord &record, int scale)
 {
-    if (scale < 1 || scale > MaxReplayScale)
+    if (scale < MapLimits::SmallestScale || scale > MapLimits::LargestScale)
         return {};
     ReplaySurface surface(record, scale);
     std::size_t next = 0;

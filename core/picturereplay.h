@@ -2,13 +2,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "linepainter.h"
+#include "maplimits.h"
 #include "picturerecord.h"
 
 #include <QImage>
 
-// The largest enlargement a record is replayed at: 16 times a 1920 x 1080
-// canvas is about 2 GiB of pixels already.
-constexpr int MaxReplayScale = 16;
+// The largest enlargement a record is replayed at.
+constexpr int MaxReplayScale = MapLimits::LargestScale;
 
 // A fresh canvas image of `size` pixels: the sea colour with the underlay at
 // its top-left corner, marked 96 dpi whatever the screen, so the same map
@@ -21,7 +22,3 @@ QImage canvasBaseImage(QSize size, QRgb sea, const QImage &underlay);
 // its unscaled width gave it, and the underlay smoothly enlarged: an enlarged
 // screen. A null image for a scale outside 1..16 or an empty size.
 QImage replayRecord(const PictureRecord &record, int scale = 1);
-
-// The pen a line of `width` pixels is drawn with at `scale`: as wide as the
-// screen's pen enlarged, with the cap of the unscaled width.
-QPen scaledCanvasPen(QRgb colour, int width, int scale);

@@ -55,11 +55,12 @@ void Canvas::paintEvent(QPaintEvent *event)
 {
     const QImage &image = m_image.persistentImage();
     const std::vector<RecordedLine> &lines = m_image.screenLines();
-    QPainter painter(this);
+    LinePainter painter;
+    painter.begin(this);
     for (const QRect &area : event->region()) {
-        painter.setClipRect(area);
-        painter.drawImage(area, image, area);
-        drawCanvasLines(painter, lines, area);
+        painter.setClip(area);
+        painter.painter().drawImage(area, image, area);
+        painter.drawMeeting(lines, area);
     }
 }
 

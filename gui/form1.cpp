@@ -5,6 +5,7 @@
 
 #include "canvas.h"
 #include "clientarea.h"
+#include "maplimits.h"
 #include "mapsession.h"
 #include "screenfit.h"
 
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr QPoint ClientOrigin{320, 256};
-constexpr QSize ClientSize{401, 310};
+constexpr QSize ClientSize = MapLimits::StartCanvasSize;
 constexpr int ButtonRowHeight = 32; // the Canvas starts below the buttons
 
 QAction *addEntry(QMenu *menu, const char *name, const QString &caption)
@@ -274,9 +275,10 @@ void Form1::Form_Resize()
     applyCanvasSizing();
 }
 
-// The window's own surface is redrawn when it is shown, restored from
-// minimised too (a show event as well); a compositor keeps it otherwise, so child repaints, menus and tooltips going
-// away size nothing.
+// The window draws its own surface afresh only when it is shown, restored
+// from minimised included, which Qt reports as a show event; otherwise the
+// compositor keeps it. So the canvas is sized there, and child repaints or
+// menus and tooltips going away size nothing.
 void Form1::Form_Paint()
 {
     applyCanvasSizing();

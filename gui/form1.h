@@ -66,7 +66,6 @@ public:
     void tngel_Click();
     void Picture1_MouseMove(int Button, int Shift, double X, double Y);
     void Picture1_MouseUp(int Button, int Shift, double X, double Y);
-    void RedrawOutline();
 
     // --- Generation run (form1_generation.cpp) ------------------
     void run_Click();

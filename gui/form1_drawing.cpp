@@ -10,11 +10,6 @@
 
 #include <QApplication>
 
-void Form1::RedrawOutline()
-{
-    session->redrawOutline();
-}
-
 void Form1::canall_Click()
 {
     session->newOutline();

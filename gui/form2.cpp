@@ -5,6 +5,7 @@
 
 #include "accessibility.h"
 #include "enterclick.h"
+#include "maplimits.h"
 #include "twips.h"
 
 #include <QIcon>
@@ -36,7 +37,7 @@ Form2::Form2(QWidget *parent)
     HScroll1 = new QScrollBar(Qt::Horizontal, this);
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
     HScroll1->setGeometry(Twips::rect(1680, 120, 2895, 495));
-    HScroll1->setRange(1, 10);
+    HScroll1->setRange(MapLimits::SmallestPenWidth, MapLimits::LargestPenWidth);
     HScroll1->setSingleStep(1);
     HScroll1->setPageStep(1);
     HScroll1->setValue(1);

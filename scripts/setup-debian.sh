@@ -16,7 +16,7 @@ libbenchmark-dev
 xvfb xdotool imagemagick
 desktop-file-utils appstream dpkg-dev file
 shared-mime-info libxml2-utils libglib2.0-bin
-reuse lintian man-db
+reuse lintian man-db clang-format
 librsvg2-bin poppler-utils
 "
 # "fuzz": also clang and its libFuzzer runtime, for fuzz/run.sh.

@@ -108,7 +108,7 @@ private slots:
         const QString byMenu = outcome(row, [&row](Form1 &w) {
             QVERIFY(GuiDriver::chooseMenuEntry(w.menuBar(), w.*row.entry));
         });
-        const QString byKey = outcome(row, [&row](Form1 &w) {
+        const QString byKey = outcome(row, [&row](Form1 &) {
             QTest::keyClick(QApplication::focusWidget(), row.keys.key(), row.keys.keyboardModifiers());
         });
         QCOMPARE(byMenu, expected);

@@ -4,6 +4,7 @@
 // The program's commands on the document, without a window: drawing, the
 // edit items, the generation run, sizes, files.
 
+#include "maplimits.h"
 #include "mapsession.h"
 #include "outlinefile.h"
 #include "recordingcanvas.h"
@@ -18,6 +19,8 @@ using namespace SessionFixture;
 
 namespace {
 
+constexpr int StartCanvasPixels = MapLimits::StartCanvasSize.width() * MapLimits::StartCanvasSize.height();
+
 const QList<QPoint> Square = {{60, 60}, {300, 70}, {290, 230}, {70, 220}};
 
 void addPoints(MapSession &s, const QList<QPoint> &points)
@@ -30,7 +33,7 @@ void addPoints(MapSession &s, const QList<QPoint> &points)
 std::unique_ptr<MapSession> drawingSession(const QList<QPoint> &points = {})
 {
     auto s = std::make_unique<MapSession>();
-    s->resizeCanvas({401, 310});
+    s->resizeCanvas(MapLimits::StartCanvasSize);
     s->startDrawing();
     addPoints(*s, points);
     return s;
@@ -399,7 +402,7 @@ private slots:
         QCOMPARE(s->runButton(), MapSession::RunButton::Abort);
         QCOMPARE(s->genPos(), 1);
         QVERIFY(s->canvas().persistentDrawing());
-        QCOMPARE(countPixels(s->canvas().persistentImage(), White), 401 * 310); // the outline is cleared away
+        QCOMPARE(countPixels(s->canvas().persistentImage(), White), StartCanvasPixels); // the outline is cleared away
         QVERIFY(s->drawMode()); // the run leaves drawing mode alone
         QVERIFY(s->editItemsEnabled());
     }
@@ -420,7 +423,7 @@ private slots:
                 const RecordedLine &l = s->canvas().record().lines[i];
                 QCOMPARE((RecordingCanvas::Line{l.x1, l.y1, l.x2, l.y2, l.colour, true}), calls[i]);
             }
-            QCOMPARE(s->canvas().persistentImage(), coastline(square, k, {401, 310}));
+            QCOMPARE(s->canvas().persistentImage(), coastline(square, k, MapLimits::StartCanvasSize));
             QVERIFY(!s->canvas().persistentDrawing());
             QCOMPARE(s->timerRunning(), k < 3);
             QCOMPARE(s->runButtonShown(), k < 3);
@@ -493,7 +496,29 @@ private slots:
         }
         QCOMPARE(int(s->genPos()), genPos);
         if (!steps.contains(QStringLiteral("new")) && !steps.contains(QStringLiteral("cancel")))
-            QCOMPARE(s->canvas().persistentImage(), coastline(outline, segments, {401, 310}));
+            QCOMPARE(s->canvas().persistentImage(), coastline(outline, segments, MapLimits::StartCanvasSize));
+    }
+
+    // After a run persistent drawing is off. Make-map clears with it off, so
+    // the earlier coastline stays, and then leaves it on: lines drawn before
+    // the first tick go into the picture, as on a fresh canvas.
+    void makeMapAfterARunDrawsIntoThePictureAgain()
+    {
+        auto s = drawingSession(Square);
+        const Outline square = s->outline();
+        s->startRun();
+        for (int k = 1; k < square.PointCount; ++k)
+            s->tick();
+        QVERIFY(!s->canvas().persistentDrawing());
+        const std::size_t coastlineLines = s->canvas().record().lines.size();
+
+        s->startRun();
+        QVERIFY(s->canvas().persistentDrawing());
+        QCOMPARE(s->canvas().record().lines.size(), coastlineLines);
+        QCOMPARE(s->canvas().persistentImage(), coastline(square, square.PointCount - 1, MapLimits::StartCanvasSize));
+        addPoints(*s, {{200, 150}});
+        QCOMPARE(s->canvas().record().lines.size(), coastlineLines + 1);
+        QVERIFY(s->canvas().screenLines().empty());
     }
 
     void newDuringARunKeepsTheGrownSegment()
@@ -504,7 +529,7 @@ private slots:
         s->tick();
         s->newOutline(); // the clear comes with persistent drawing off
         s->tick();
-        QCOMPARE(s->canvas().persistentImage(), coastline(square, 1, {401, 310}));
+        QCOMPARE(s->canvas().persistentImage(), coastline(square, 1, MapLimits::StartCanvasSize));
     }
 
     // --- Colours and sizes ---------------------------------------------------
@@ -540,7 +565,7 @@ private slots:
         QCOMPARE(img.pixel(203, 75), Green);
         s->setSeaColour(Blue);
         img = s->canvas().persistentImage();
-        QCOMPARE(countPixels(img, Blue), 401 * 310); // the sea colour wipes every line
+        QCOMPARE(countPixels(img, Blue), StartCanvasPixels); // the sea colour wipes every line
         QCOMPARE(s->canvas().lineColour(), Green);
         QCOMPARE(s->outline().PointCount, 3);
     }
@@ -655,7 +680,7 @@ private slots:
         QTemporaryDir dir;
         const QString name = file.isEmpty() ? dir.filePath(QStringLiteral("none.map")) : writeFile(dir, "s.map", file);
         MapSession s;
-        s.resizeCanvas({401, 310});
+        s.resizeCanvas(MapLimits::StartCanvasSize);
         s.loadAtStartup(name);
         QCOMPARE(s.outline().PointCount, count);
         QVERIFY(!s.drawMode());

@@ -5,6 +5,7 @@
 // pixel for pixel, whatever the user did since the image was last reset:
 // that is what lets every export show what the screen shows.
 
+#include "maplimits.h"
 #include "mapsession.h"
 #include "picturereplay.h"
 #include "sessionfixture.h"
@@ -77,7 +78,7 @@ private slots:
         });
         QTest::newRow("underlay") << Steps([](MapSession &s) {
             QVERIFY(s.setUnderlay(checkerboard(QSize(300, 200))));
-            s.resizeCanvas(QSize(401, 310));
+            s.resizeCanvas(MapLimits::StartCanvasSize);
             drawOutline(s, Island);
             runToTheEnd(s);
         });
@@ -97,7 +98,7 @@ private slots:
         QTest::newRow("canvas shrunk and grown between lines") << Steps([](MapSession &s) {
             drawOutline(s, Island);
             s.resizeCanvas(QSize(150, 120));
-            s.resizeCanvas(QSize(401, 310));
+            s.resizeCanvas(MapLimits::StartCanvasSize);
             runToTheEnd(s);
         });
     }
@@ -105,7 +106,7 @@ private slots:
     {
         QFETCH(Steps, steps);
         MapSession s;
-        s.resizeCanvas(QSize(401, 310));
+        s.resizeCanvas(MapLimits::StartCanvasSize);
         steps(s);
         const ImageCanvas &canvas = s.canvas();
         const QImage replayed = replayRecord(canvas.record(), 1);
@@ -117,11 +118,11 @@ private slots:
     void screenLinesAreNotRecorded()
     {
         MapSession s;
-        s.resizeCanvas(QSize(401, 310));
+        s.resizeCanvas(MapLimits::StartCanvasSize);
         drawOutline(s, Island);
         runToTheEnd(s);
         const std::size_t recorded = s.canvas().record().lines.size();
-        QCOMPARE(recorded, std::size_t(Island.size() - 1) * 504);
+        QCOMPARE(recorded, std::size_t(Island.size() - 1) * MapLimits::LinesPerSegment);
         drawOutline(s, {{5, 300}, {390, 5}});
         s.mouseMove(200, 200);
         QVERIFY(!s.canvas().screenLines().empty());

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // Inputs that once crashed a reader, read past its buffer or asked for an
-// oversized block (found by the fuzz targets in fuzz/). Every file under
+// oversized block (found by the fuzz targets in fuzz/), and outline files at
+// the edges of the reader's rules, one folder a reader. Every file under
 // data/regressions/ must now give what any input must give.
 
 #include "outlinefile.h"
@@ -18,16 +19,21 @@
 
 namespace {
 
-QString regressions(const char *kind)
+QString regressions(const QString &kind = QString())
 {
-    return QStringLiteral(ORVANE_TEST_DATA_DIR "/regressions/") + QLatin1String(kind);
+    return QStringLiteral(ORVANE_TEST_DATA_DIR "/regressions/") + kind;
 }
 
-// One row a file; a missing folder gives no rows.
+// The kinds of input kept, one folder each.
+const QStringList Kinds = {QStringLiteral("pictures"), QStringLiteral("outlines")};
+
+// One row a file; a missing or empty folder fails, so that no reader goes unchecked.
 void addFileRows(const QString &folder)
 {
     QTest::addColumn<QString>("file");
-    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files, QDir::Name))
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+    QVERIFY2(!files.isEmpty(), qPrintable(folder + QStringLiteral(" holds no file")));
+    for (const QFileInfo &info : files)
         QTest::newRow(qPrintable(info.fileName())) << info.absoluteFilePath();
 }
 
@@ -72,12 +78,17 @@ private slots:
         FcPatternDestroy(pattern);
     }
 
+    // Each kind has its files, and no folder holds a kind nothing reads.
     void everyKindHasItsFolder()
     {
-        QVERIFY(!QDir(regressions("pictures")).isEmpty(QDir::Files));
+        for (const QString &kind : Kinds)
+            QVERIFY2(!QDir(regressions(kind)).isEmpty(QDir::Files), qPrintable(kind));
+        const QStringList folders = QDir(regressions()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &folder : folders)
+            QVERIFY2(Kinds.contains(folder), qPrintable(folder + QStringLiteral(" is read by no test")));
     }
 
-    void picturesGiveASafePictureOrNone_data() { addFileRows(regressions("pictures")); }
+    void picturesGiveASafePictureOrNone_data() { addFileRows(regressions(QStringLiteral("pictures"))); }
     void picturesGiveASafePictureOrNone()
     {
         QFETCH(QString, file);
@@ -91,11 +102,9 @@ private slots:
                      qPrintable(QStringLiteral("a block of %1 bytes").arg(LargestAllocation::sinceReset())));
     }
 
-    void outlinesGiveAGoodOutlineOrNone_data() { addFileRows(regressions("outlines")); }
+    void outlinesGiveAGoodOutlineOrNone_data() { addFileRows(regressions(QStringLiteral("outlines"))); }
     void outlinesGiveAGoodOutlineOrNone()
     {
-        if (!QTest::currentDataTag())
-            QSKIP("no outline file has been a finding yet");
         QFETCH(QString, file);
         const std::optional<Outline> read = readOutline(contents(file));
         if (!read)

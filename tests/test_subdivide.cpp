@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Orvane project
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "maplimits.h"
 #include "rounding.h"
 #include "subdivide.h"
 #include "recordingcanvas.h"
@@ -16,7 +17,7 @@ using Line = RecordingCanvas::Line;
 const QRgb Ink = qRgb(200, 30, 10);
 const QRgb Sea = qRgb(10, 40, 220);
 
-constexpr int LinesPerCall = 504;
+constexpr int LinesPerCall = MapLimits::LinesPerSegment;
 constexpr int Pairs = 100;
 
 struct Call
