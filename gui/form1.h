@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 class QAction;
 class QLineEdit;
@@ -29,6 +30,56 @@ public:
     explicit Form1(const QString &commandLine = QString(), QWidget *parent = nullptr);
     ~Form1() override;
 
+    // The document the window shows: outline, drawing mode, run, colours, canvas.
+    MapSession &mapSession() { return *session; }
+    const MapSession &mapSession() const { return *session; }
+    // The folder searched first for Pbrush and given the hand-off bitmap;
+    // empty, the default, means the folder of the program file.
+    void setProgramDirectory(const QString &folder) { programDirectory = folder; }
+    // Replaces what ending the program does, so tests can observe it.
+    void setExitProgram(std::function<void()> exit) { exitProgram = std::move(exit); }
+
+    // The event handlers are the window's interface; the controls stay
+    // private, each with its member's name as its object name.
+
+    // --- Main window (form1.cpp) -------------------------------------
+    void Form_Load();
+    void Form_Resize();
+    void Form_Paint();
+    void End_Click();
+
+    // --- Outline and drawing (form1_drawing.cpp) ------------------
+    void canall_Click();
+    void beginw_Click();
+    void endw_Click();
+    void can1_Click();
+    void tngel_Click();
+    void Picture1_MouseMove(int Button, int Shift, double X, double Y);
+    void Picture1_MouseUp(int Button, int Shift, double X, double Y);
+
+    // --- Generation run (form1_generation.cpp) ------------------
+    void run_Click();
+    void Timer1_Timer();
+    void Command8_Click();
+
+    // --- Files and pictures (form1_files.cpp) ----------------------
+    void PicSave_Click();
+    void PicLoad_Click();
+    void sitae_Click();
+    void sitaecls_Click();
+    void mmbmp_Click();
+    void paint_Click();
+
+    // --- Settings and About (form1_settings.cpp) -----------------
+    void setcolor_Click();
+    void ww_Click();
+    void ver_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
     // --- Controls --------------------------------------------------------
     ClientArea *clientArea = nullptr;
     Canvas *Picture1 = nullptr;
@@ -46,56 +97,12 @@ public:
     QAction *setcolor = nullptr, *ww = nullptr;
     QAction *ver = nullptr;
 
-    // --- The document: outline, drawing mode, run, colours, canvas -------
     MapSession *session = nullptr;
-
-    // Ends the program; replaceable so tests can observe it.
     std::function<void()> exitProgram;
-
-    // --- Main window (form1.cpp) -------------------------------------
-    void Form_Load();
-    void Form_Resize();
-    void Form_Paint();
-    void End_Click();
-
-    // --- Outline and drawing (form1_drawing.cpp) ------------------
-    void canall_Click();
-    void beginw_Click();
-    void endw_Click();
-    void can1_Click();
-    void tngel_Click();
-    void Picture1_MouseMove(int Button, int Shift, double X, double Y);
-    void Picture1_MouseUp(int Button, int Shift, double X, double Y);
-    void RedrawOutline();
-
-    // --- Generation run (form1_generation.cpp) ------------------
-    void run_Click();
-    void Timer1_Timer();
-    void Command8_Click();
-
-    // --- Files and pictures (form1_files.cpp) ----------------------
-    void PicSave_Click();
-    void PicLoad_Click();
-    void sitae_Click();
-    void sitaecls_Click();
-    void mmbmp_Click();
-    void paint_Click();
-    // The folder searched first for Pbrush and given the hand-off bitmap;
-    // empty means the folder of the program file.
-    QString programDirectory;
-
-    // --- Settings and About (form1_settings.cpp) -----------------
-    void setcolor_Click();
-    void ww_Click();
-    void ver_Click();
+    QString programDirectory;        // empty: the folder of the program file
     QPointer<Form2> lineWidthWindow; // the open line-width window, if any
     QPointer<frmSplash> aboutWindow; // the open About window, if any
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
     void createMenus();
     void createButtons();
     void createShortcuts();
@@ -105,6 +112,7 @@ private:
     void applyCanvasSizing();
     void showEditItems(bool enabled);
     void showRunState();
+    void RedrawOutline();
 
     QString m_commandLine;
 };
