@@ -54,8 +54,9 @@ void runOnce(const QSize &canvas)
         window.show();
     drawSpreadOutline(window, 200);
     QEventLoop loop;
-    QObject::connect(window.Timer1, &QTimer::timeout, &loop, [&] {
-        if (!window.Command8->isVisible())
+    const auto *abortButton = window.findChild<QPushButton *>(QStringLiteral("Command8"));
+    QObject::connect(window.findChild<QTimer *>(QStringLiteral("Timer1")), &QTimer::timeout, &loop, [&] {
+        if (!abortButton->isVisible())
             loop.quit();
     });
     window.run_Click();

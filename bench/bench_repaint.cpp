@@ -44,15 +44,15 @@ void measureMoves(benchmark::State &state, bool persistentDrawing)
         // After the first segment of a run, later lines go to the screen only.
         window.run_Click();
         window.Timer1_Timer();
-        window.Timer1->stop();
+        window.findChild<QTimer *>(QStringLiteral("Timer1"))->stop();
     }
+    Canvas *picture = window.findChild<Canvas *>(QStringLiteral("Picture1"));
     QCoreApplication::processEvents();
     int i = 0;
     for (auto _ : state) {
         const QPointF p = wanderingMouse(i++);
-        QMouseEvent move(QEvent::MouseMove, p, window.Picture1->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QCoreApplication::sendEvent(window.Picture1, &move);
+        QMouseEvent move(QEvent::MouseMove, p, picture->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(picture, &move);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }

@@ -51,17 +51,17 @@ void measureMoves(benchmark::State &state, bool persistentDrawing)
     giveCanvasSize(window, CanvasSize);
     drawSpreadOutline(window, Points);
     window.beginw_Click();
-    window.session->canvas().setPersistentDrawing(persistentDrawing);
+    window.mapSession().canvas().setPersistentDrawing(persistentDrawing);
     PaintCounter counter;
-    window.Picture1->installEventFilter(&counter);
+    Canvas *picture = window.findChild<Canvas *>(QStringLiteral("Picture1"));
+    picture->installEventFilter(&counter);
     QCoreApplication::processEvents();
     int i = 0;
     for (auto _ : state) {
         const QPointF p = bandEnd(i++);
         const int paintsBefore = counter.paints;
-        QMouseEvent move(QEvent::MouseMove, p, window.Picture1->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QCoreApplication::sendEvent(window.Picture1, &move);
+        QMouseEvent move(QEvent::MouseMove, p, picture->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(picture, &move);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         if (counter.paints != paintsBefore + 1) {
@@ -88,9 +88,9 @@ BENCHMARK(BM_RubberBandMove_PersistentOff)->Apply(bestOfRepetitions)->Unit(bench
 void copyAndDraw(benchmark::State &state, bool clipped)
 {
     Form1 window;
-    window.session->resizeCanvas(CanvasSize);
+    window.mapSession().resizeCanvas(CanvasSize);
     drawSpreadOutline(window, Points);
-    const Outline &o = window.session->outline();
+    const Outline &o = window.mapSession().outline();
     QImage picture(CanvasSize, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QImage screen(CanvasSize, QImage::Format_RGB32);

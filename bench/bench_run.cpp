@@ -27,8 +27,9 @@ void BM_GenerationRun(benchmark::State &state)
     drawSpreadOutline(window, Points);
     QEventLoop loop;
     // Connected after the window's own tick handler, so it sees the run's end at once.
-    QObject::connect(window.Timer1, &QTimer::timeout, &loop, [&] {
-        if (!window.Command8->isVisible())
+    const auto *abortButton = window.findChild<QPushButton *>(QStringLiteral("Command8"));
+    QObject::connect(window.findChild<QTimer *>(QStringLiteral("Timer1")), &QTimer::timeout, &loop, [&] {
+        if (!abortButton->isVisible())
             loop.quit();
     });
     for (auto _ : state) {
@@ -37,7 +38,7 @@ void BM_GenerationRun(benchmark::State &state)
         window.run_Click();
         loop.exec();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        if (window.session->genPos() != Points)
+        if (window.mapSession().genPos() != Points)
             state.SkipWithError("the run did not reach the last point");
     }
 }

@@ -34,7 +34,7 @@ void BM_UndoWholeRun(benchmark::State &state)
     Form1 window;
     giveCanvasSize(window, QSize(1920, 1080));
     drawSpreadOutline(window, Points);
-    MapSession &session = *window.session;
+    MapSession &session = window.mapSession();
     runToEnd(session);
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -66,13 +66,13 @@ void BM_HistoryOfTenRuns(benchmark::State &state)
         giveCanvasSize(window, QSize(1920, 1080));
         drawSpreadOutline(window, Points);
         for (int i = 0; i < 10; ++i)
-            runToEnd(*window.session);
-        const std::size_t bytes = window.session->history().bytes();
+            runToEnd(window.mapSession());
+        const std::size_t bytes = window.mapSession().history().bytes();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         state.counters["history_MiB"] = double(bytes) / (1 << 20);
         state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024;
-        state.counters["steps"] = window.session->history().count();
+        state.counters["steps"] = window.mapSession().history().count();
         if (bytes > MapHistory::ByteLimit)
             state.SkipWithError("the history is above its byte limit");
     }

@@ -105,7 +105,7 @@ void giveCanvasSize(Form1 &window, const QSize &canvas)
 
 void drawSpreadOutline(Form1 &window, int count)
 {
-    const QSize size = window.session->canvas().size();
+    const QSize size = window.mapSession().canvas().size();
     window.beginw_Click();
     for (int i = 0; i < count; ++i) {
         // A coarse zig-zag that reaches every part of the canvas.

@@ -68,6 +68,7 @@ Form1::Form1(const QString &commandLine, QWidget *parent)
     connect(session, &MapSession::runStateChanged, this, &Form1::showRunState);
 
     clientArea = new ClientArea(this);
+    clientArea->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(clientArea);
 
     Text1 = new QLineEdit(QStringLiteral("Text1"), clientArea);

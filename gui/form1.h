@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 class QAction;
 class QLineEdit;
@@ -29,28 +30,17 @@ public:
     explicit Form1(const QString &commandLine = QString(), QWidget *parent = nullptr);
     ~Form1() override;
 
-    // --- Controls --------------------------------------------------------
-    ClientArea *clientArea = nullptr;
-    Canvas *Picture1 = nullptr;
-    QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr,
-                *Command5 = nullptr, *Command6 = nullptr, *Command7 = nullptr, *Command8 = nullptr;
-    QLineEdit *Text1 = nullptr;
-    QTimer *Timer1 = nullptr;
+    // The document the window shows: outline, drawing mode, run, colours, canvas.
+    MapSession &mapSession() { return *session; }
+    const MapSession &mapSession() const { return *session; }
+    // The folder searched first for Pbrush and given the hand-off bitmap;
+    // empty, the default, means the folder of the program file.
+    void setProgramDirectory(const QString &folder) { programDirectory = folder; }
+    // Replaces what ending the program does, so tests can observe it.
+    void setExitProgram(std::function<void()> exit) { exitProgram = std::move(exit); }
 
-    // Menus and their entries.
-    QMenu *File = nullptr, *comm = nullptr, *set = nullptr, *hlp = nullptr;
-    QAction *canall = nullptr, *PicSave = nullptr, *PicLoad = nullptr, *mmbmp = nullptr, *paint = nullptr,
-            *end = nullptr;
-    QAction *beginw = nullptr, *endw = nullptr, *can1 = nullptr, *tngel = nullptr, *sitae = nullptr,
-            *sitaecls = nullptr, *run = nullptr;
-    QAction *setcolor = nullptr, *ww = nullptr;
-    QAction *ver = nullptr;
-
-    // --- The document: outline, drawing mode, run, colours, canvas -------
-    MapSession *session = nullptr;
-
-    // Ends the program; replaceable so tests can observe it.
-    std::function<void()> exitProgram;
+    // The event handlers are the window's interface; the controls stay
+    // private, each with its member's name as its object name.
 
     // --- Main window (form1.cpp) -------------------------------------
     void Form_Load();
@@ -79,22 +69,40 @@ public:
     void sitaecls_Click();
     void mmbmp_Click();
     void paint_Click();
-    // The folder searched first for Pbrush and given the hand-off bitmap;
-    // empty means the folder of the program file.
-    QString programDirectory;
 
     // --- Settings and About (form1_settings.cpp) -----------------
     void setcolor_Click();
     void ww_Click();
     void ver_Click();
-    QPointer<Form2> lineWidthWindow; // the open line-width window, if any
-    QPointer<frmSplash> aboutWindow; // the open About window, if any
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    // --- Controls --------------------------------------------------------
+    ClientArea *clientArea = nullptr;
+    Canvas *Picture1 = nullptr;
+    QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr,
+                *Command5 = nullptr, *Command6 = nullptr, *Command7 = nullptr, *Command8 = nullptr;
+    QLineEdit *Text1 = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    // Menus and their entries.
+    QMenu *File = nullptr, *comm = nullptr, *set = nullptr, *hlp = nullptr;
+    QAction *canall = nullptr, *PicSave = nullptr, *PicLoad = nullptr, *mmbmp = nullptr, *paint = nullptr,
+            *end = nullptr;
+    QAction *beginw = nullptr, *endw = nullptr, *can1 = nullptr, *tngel = nullptr, *sitae = nullptr,
+            *sitaecls = nullptr, *run = nullptr;
+    QAction *setcolor = nullptr, *ww = nullptr;
+    QAction *ver = nullptr;
+
+    MapSession *session = nullptr;
+    std::function<void()> exitProgram;
+    QString programDirectory;        // empty: the folder of the program file
+    QPointer<Form2> lineWidthWindow; // the open line-width window, if any
+    QPointer<frmSplash> aboutWindow; // the open About window, if any
+
     void createMenus();
     void createButtons();
     void createShortcuts();

@@ -5,7 +5,7 @@
 // names, in the language the environment asks for. CTest runs this program
 // once for English and once for Japanese; ORVANE_EXPECTED_LANGUAGE says which.
 
-#include "form1.h"
+#include "mainwindowfixture.h"
 #include "form2.h"
 #include "form3.h"
 #include "form4.h"
@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+
+using MainWindowFixture::control;
 #include <QTest>
 
 namespace {
@@ -129,7 +131,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form1));
         form1.run_Click(); // Command8 shows its caption only during a run
         record(QStringLiteral("Form1"), &form1, &reachedInForm1);
-        hiddenFieldReached = reachedInForm1.contains(form1.Text1);
+        hiddenFieldReached = reachedInForm1.contains(control<QLineEdit>(form1, "Text1"));
         form1.Command8_Click();
 
         Form2 form2;

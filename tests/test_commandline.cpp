@@ -40,8 +40,8 @@ private slots:
         file.close();
         {
             Form1 w(app->outlineFileName());
-            QCOMPARE(w.session->outline().PointCount, 3);
-            QCOMPARE(w.session->outline().PointX[2], 200);
+            QCOMPARE(w.mapSession().outline().PointCount, 3);
+            QCOMPARE(w.mapSession().outline().PointX[2], 200);
             QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
             QCOMPARE(w.layoutDirection(), Qt::LeftToRight);
         }

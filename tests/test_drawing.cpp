@@ -27,7 +27,7 @@ class TestDrawing : public QObject
     void addPoints(const QList<QPoint> &points)
     {
         for (const QPoint &p : points)
-            clickAt(w->Picture1, p);
+            clickAt(control<Canvas>(*w, "Picture1"), p);
     }
 
 private slots:
@@ -40,21 +40,21 @@ private slots:
 
     void mouseIsIgnoredWhileNotDrawing()
     {
-        moveTo(w->Picture1, {50, 50});
-        clickAt(w->Picture1, {50, 50});
-        QCOMPARE(w->session->outline().PointCount, 0);
+        moveTo(control<Canvas>(*w, "Picture1"), {50, 50});
+        clickAt(control<Canvas>(*w, "Picture1"), {50, 50});
+        QCOMPARE(w->mapSession().outline().PointCount, 0);
         QVERIFY(canvasOf(*w).screenLines().empty());
     }
 
     void clicksAddPointsAndSwitchTheEditItems()
     {
-        QTest::mouseClick(w->Command4, Qt::LeftButton);
-        QVERIFY(w->session->drawMode());
-        clickAt(w->Picture1, {40, 60});
-        QCOMPARE(w->session->outline().PointCount, 1);
+        QTest::mouseClick(control<QPushButton>(*w, "Command4"), Qt::LeftButton);
+        QVERIFY(w->mapSession().drawMode());
+        clickAt(control<Canvas>(*w, "Picture1"), {40, 60});
+        QCOMPARE(w->mapSession().outline().PointCount, 1);
         QCOMPARE(editItemsShown(*w), std::optional<bool>(false));
-        clickAt(w->Picture1, {140, 60});
-        QCOMPARE(w->session->outline().PointCount, 2);
+        clickAt(control<Canvas>(*w, "Picture1"), {140, 60});
+        QCOMPARE(w->mapSession().outline().PointCount, 2);
         QCOMPARE(editItemsShown(*w), std::optional<bool>(true));
         QCOMPARE(screen(*w).pixel(90, 60), Black);
     }
@@ -78,10 +78,10 @@ private slots:
         QFETCH(int, count);
         QFETCH(QPoint, stored);
         w->beginw_Click();
-        GuiDriver::sendMouse(w->Picture1, QEvent::MouseButtonRelease, pos, button);
-        QCOMPARE(w->session->outline().PointCount, count);
+        GuiDriver::sendMouse(control<Canvas>(*w, "Picture1"), QEvent::MouseButtonRelease, pos, button);
+        QCOMPARE(w->mapSession().outline().PointCount, count);
         if (count)
-            QCOMPARE(QPoint(w->session->outline().PointX[1], w->session->outline().PointY[1]), stored);
+            QCOMPARE(QPoint(w->mapSession().outline().PointX[1], w->mapSession().outline().PointY[1]), stored);
     }
 
     void rubberBandFollowsTheMouseOnScreenOnly()
@@ -89,12 +89,12 @@ private slots:
         w->beginw_Click();
         canvasOf(*w).setPersistentDrawing(false); // as after a generation run
         addPoints({{10, 100}, {110, 100}});
-        moveTo(w->Picture1, {110.4, 200.6});
+        moveTo(control<Canvas>(*w, "Picture1"), {110.4, 200.6});
         QCOMPARE(canvasOf(*w).screenLines().size(), std::size_t(2)); // the segment and the band
         QImage s = screen(*w);
         QCOMPARE(s.pixel(60, 100), Black);
         QCOMPARE(s.pixel(110, 150), Black);
-        moveTo(w->Picture1, {300, 100});
+        moveTo(control<Canvas>(*w, "Picture1"), {300, 100});
         s = screen(*w);
         QCOMPARE(s.pixel(110, 150), White); // the old band is gone
         QCOMPARE(s.pixel(200, 100), Black);
@@ -104,18 +104,18 @@ private slots:
 
     void endDrawingByButtonAndMenu()
     {
-        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "Command4"), Qt::LeftButton);
         addPoints({{10, 10}, {100, 10}, {100, 100}});
         canvasOf(*w).setPersistentDrawing(false);
-        moveTo(w->Picture1, {10, 200});
-        QTest::mouseClick(w->Command5, Qt::LeftButton);
-        QVERIFY(!w->session->drawMode());
+        moveTo(control<Canvas>(*w, "Picture1"), {10, 200});
+        QTest::mouseClick(control<QPushButton>(*w, "Command5"), Qt::LeftButton);
+        QVERIFY(!w->mapSession().drawMode());
         QCOMPARE(canvasOf(*w).screenLines().size(), std::size_t(2)); // the outline, not the band
-        QVERIFY(chooseMenuEntry(w->menuBar(), w->beginw));
-        QVERIFY(w->session->drawMode());
-        QVERIFY(chooseMenuEntry(w->menuBar(), w->endw));
-        QVERIFY(!w->session->drawMode());
-        QCOMPARE(w->session->outline().PointCount, 3);
+        QVERIFY(chooseMenuEntry(w->menuBar(), control<QAction>(*w, "beginw")));
+        QVERIFY(w->mapSession().drawMode());
+        QVERIFY(chooseMenuEntry(w->menuBar(), control<QAction>(*w, "endw")));
+        QVERIFY(!w->mapSession().drawMode());
+        QCOMPARE(w->mapSession().outline().PointCount, 3);
     }
 
     void newByButtonAndMenu_data()
@@ -130,10 +130,10 @@ private slots:
         w->beginw_Click();
         addPoints({{10, 10}, {50, 10}, {50, 50}});
         if (byButton)
-            QTest::mouseClick(w->Command1, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*w, "Command1"), Qt::LeftButton);
         else
-            QVERIFY(chooseMenuEntry(w->menuBar(), w->canall));
-        QCOMPARE(w->session->outline().PointCount, 0);
+            QVERIFY(chooseMenuEntry(w->menuBar(), control<QAction>(*w, "canall")));
+        QCOMPARE(w->mapSession().outline().PointCount, 0);
         QCOMPARE(editItemsShown(*w), std::optional<bool>(false));
         QCOMPARE(screen(*w).pixel(30, 10), White);
     }
@@ -142,23 +142,23 @@ private slots:
     {
         w->beginw_Click();
         addPoints({{10, 10}, {100, 10}, {100, 100}});
-        QVERIFY(chooseMenuEntry(w->menuBar(), w->can1));
-        QCOMPARE(w->session->outline().PointCount, 2);
-        QVERIFY(chooseMenuEntry(w->menuBar(), w->can1));
-        QCOMPARE(w->session->outline().PointCount, 1);
+        QVERIFY(chooseMenuEntry(w->menuBar(), control<QAction>(*w, "can1")));
+        QCOMPARE(w->mapSession().outline().PointCount, 2);
+        QVERIFY(chooseMenuEntry(w->menuBar(), control<QAction>(*w, "can1")));
+        QCOMPARE(w->mapSession().outline().PointCount, 1);
         QCOMPARE(editItemsShown(*w), std::optional<bool>(false));
-        QVERIFY(chooseMenuEntry(w->menuBar(), w->can1)); // disabled: nothing happens
-        QCOMPARE(w->session->outline().PointCount, 1);
+        QVERIFY(chooseMenuEntry(w->menuBar(), control<QAction>(*w, "can1"))); // disabled: nothing happens
+        QCOMPARE(w->mapSession().outline().PointCount, 1);
     }
 
     void connectThroughTheMenu()
     {
         w->beginw_Click();
         addPoints({{10, 10}, {100, 10}, {100, 100}});
-        QVERIFY(chooseMenuEntry(w->menuBar(), w->tngel));
-        QCOMPARE(QPoint(w->session->outline().PointX[3], w->session->outline().PointY[3]), QPoint(10, 10));
+        QVERIFY(chooseMenuEntry(w->menuBar(), control<QAction>(*w, "tngel")));
+        QCOMPARE(QPoint(w->mapSession().outline().PointX[3], w->mapSession().outline().PointY[3]), QPoint(10, 10));
         addPoints({{10, 200}});
-        QCOMPARE(w->session->outline().PointCount, 4);
+        QCOMPARE(w->mapSession().outline().PointCount, 4);
         QCOMPARE(screen(*w).pixel(10, 105), Black);
     }
 
@@ -166,11 +166,12 @@ private slots:
     {
         w->beginw_Click();
         for (int i = 0; i < Outline::Capacity; ++i)
-            GuiDriver::sendMouse(w->Picture1, QEvent::MouseButtonRelease, QPointF(i % 400, 10 + i), Qt::LeftButton);
-        QCOMPARE(w->session->outline().PointCount, 200);
-        const Outline full = w->session->outline();
-        clickAt(w->Picture1, {300, 300});
-        QVERIFY(sameOutline(w->session->outline(), full));
+            GuiDriver::sendMouse(control<Canvas>(*w, "Picture1"), QEvent::MouseButtonRelease, QPointF(i % 400, 10 + i),
+                                 Qt::LeftButton);
+        QCOMPARE(w->mapSession().outline().PointCount, 200);
+        const Outline full = w->mapSession().outline();
+        clickAt(control<Canvas>(*w, "Picture1"), {300, 300});
+        QVERIFY(sameOutline(w->mapSession().outline(), full));
         QVERIFY(w->isVisible());
     }
 };

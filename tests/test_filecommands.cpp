@@ -87,22 +87,22 @@ private slots:
     void saveThenOpenGivesTheOutlineBackWithEmptySlotsAbove()
     {
         const Outline drawn = outlineOf({{10, 20}, {30, 40}, {-5, 60}}, 77);
-        w->session->restoreOutline(drawn, false);
+        w->mapSession().restoreOutline(drawn, false);
         const QString name = path("round trip.map");
-        Answers a = run([this] { QTest::mouseClick(w->Command3, Qt::LeftButton); }, name);
+        Answers a = run([this] { QTest::mouseClick(control<QPushButton>(*w, "Command3"), Qt::LeftButton); }, name);
         QCOMPARE(a.form4Title, QStringLiteral("Saving File"));
         QVERIFY(!a.message);
         QCOMPARE(fileBytes(name), QByteArray("3\r\n10\r\n30\r\n-5\r\n20\r\n40\r\n60\r\n"));
-        QVERIFY(sameOutline(w->session->outline(), drawn)); // saving changes nothing
+        QVERIFY(sameOutline(w->mapSession().outline(), drawn)); // saving changes nothing
 
         w->canall_Click();
-        a = run([this] { viaMenu(w->PicLoad); }, name);
+        a = run([this] { viaMenu(control<QAction>(*w, "PicLoad")); }, name);
         QCOMPARE(a.form4Title, QStringLiteral("Loading File"));
         QVERIFY(!a.message);
-        QCOMPARE(w->session->outline().PointCount, 3);
+        QCOMPARE(w->mapSession().outline().PointCount, 3);
         for (int i = 1; i <= 200; ++i) {
-            QCOMPARE(w->session->outline().PointX[i], i <= 3 ? drawn.PointX[i] : 0);
-            QCOMPARE(w->session->outline().PointY[i], i <= 3 ? drawn.PointY[i] : 0);
+            QCOMPARE(w->mapSession().outline().PointX[i], i <= 3 ? drawn.PointX[i] : 0);
+            QCOMPARE(w->mapSession().outline().PointY[i], i <= 3 ? drawn.PointY[i] : 0);
         }
     }
 
@@ -117,10 +117,10 @@ private slots:
     {
         QFETCH(QList<QPoint>, points);
         QFETCH(QByteArray, bytes);
-        w->session->restoreOutline(outlineOf(points), false);
+        w->mapSession().restoreOutline(outlineOf(points), false);
         const QString name = path("small.map");
         writeBytes(name, "an older file of any kind, longer than the new one");
-        run([this] { viaMenu(w->PicSave); }, name);
+        run([this] { viaMenu(control<QAction>(*w, "PicSave")); }, name);
         QCOMPARE(fileBytes(name), bytes);
     }
 
@@ -128,20 +128,21 @@ private slots:
     void failedOpenLeavesEverythingAsItWas()
     {
         QFETCH(QByteArray, bytes);
-        QTest::mouseClick(w->Command4, Qt::LeftButton);
-        clickAt(w->Picture1, {20, 20});
-        clickAt(w->Picture1, {120, 40}); // enables the edit items
-        QTest::mouseClick(w->Command5, Qt::LeftButton);
-        const Outline before = w->session->outline();
+        QTest::mouseClick(control<QPushButton>(*w, "Command4"), Qt::LeftButton);
+        clickAt(control<Canvas>(*w, "Picture1"), {20, 20});
+        clickAt(control<Canvas>(*w, "Picture1"), {120, 40}); // enables the edit items
+        QTest::mouseClick(control<QPushButton>(*w, "Command5"), Qt::LeftButton);
+        const Outline before = w->mapSession().outline();
         const QImage canvas = canvasOf(*w).persistentImage();
         const QString name = path("damaged.map");
         writeBytes(name, bytes);
 
-        const Answers a = run([this] { QTest::mouseClick(w->Command2, Qt::LeftButton); }, name);
+        const Answers a =
+            run([this] { QTest::mouseClick(control<QPushButton>(*w, "Command2"), Qt::LeftButton); }, name);
         expectFileError(a, QStringLiteral("File-Open"));
-        QVERIFY(sameOutline(w->session->outline(), before));
+        QVERIFY(sameOutline(w->mapSession().outline(), before));
         QCOMPARE(editItemsShown(*w), std::optional<bool>(true));
-        QVERIFY(!w->session->clientUnits());
+        QVERIFY(!w->mapSession().clientUnits());
         QCOMPARE(canvasOf(*w).persistentImage(), canvas);
     }
 
@@ -149,20 +150,24 @@ private slots:
     {
         // "OK" at once hands over the program's folder followed by "*.*".
         const QString initial = QCoreApplication::applicationDirPath() + QStringLiteral("/*.*");
-        expectFileError(run([this] { viaMenu(w->PicSave); }, initial), QStringLiteral("File-Save"));
+        expectFileError(run([this] { viaMenu(control<QAction>(*w, "PicSave")); }, initial),
+                        QStringLiteral("File-Save"));
         QVERIFY(!QFile::exists(initial));
-        expectFileError(run([this] { viaMenu(w->PicLoad); }, initial), QStringLiteral("File-Open"));
-        expectFileError(run([this] { viaMenu(w->PicSave); }, folder->path()), QStringLiteral("File-Save"));
-        expectFileError(run([this] { viaMenu(w->PicLoad); }, folder->path()), QStringLiteral("File-Open"));
-        expectFileError(run([this] { viaMenu(w->PicSave); }, path("missing folder/a.map")),
+        expectFileError(run([this] { viaMenu(control<QAction>(*w, "PicLoad")); }, initial),
+                        QStringLiteral("File-Open"));
+        expectFileError(run([this] { viaMenu(control<QAction>(*w, "PicSave")); }, folder->path()),
+                        QStringLiteral("File-Save"));
+        expectFileError(run([this] { viaMenu(control<QAction>(*w, "PicLoad")); }, folder->path()),
+                        QStringLiteral("File-Open"));
+        expectFileError(run([this] { viaMenu(control<QAction>(*w, "PicSave")); }, path("missing folder/a.map")),
                         QStringLiteral("File-Save"));
 
         // After failures the next good save and open work.
-        w->session->restoreOutline(outlineOf({{1, 2}, {3, 4}}), false);
-        QVERIFY(!run([this] { viaMenu(w->PicSave); }, path("good.map")).message);
+        w->mapSession().restoreOutline(outlineOf({{1, 2}, {3, 4}}), false);
+        QVERIFY(!run([this] { viaMenu(control<QAction>(*w, "PicSave")); }, path("good.map")).message);
         w->canall_Click();
-        QVERIFY(!run([this] { viaMenu(w->PicLoad); }, path("good.map")).message);
-        QCOMPARE(w->session->outline().PointCount, 2);
+        QVERIFY(!run([this] { viaMenu(control<QAction>(*w, "PicLoad")); }, path("good.map")).message);
+        QCOMPARE(w->mapSession().outline().PointCount, 2);
     }
 
     void failedSaveLeavesTheExistingFile()
@@ -170,22 +175,23 @@ private slots:
         const QString name = path("readonly.map");
         writeBytes(name, "1\r\n5\r\n5\r\n");
         QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        w->session->restoreOutline(outlineOf({{1, 2}, {3, 4}}), false);
-        expectFileError(run([this] { viaMenu(w->PicSave); }, name), QStringLiteral("File-Save"));
+        w->mapSession().restoreOutline(outlineOf({{1, 2}, {3, 4}}), false);
+        expectFileError(run([this] { viaMenu(control<QAction>(*w, "PicSave")); }, name), QStringLiteral("File-Save"));
         QCOMPARE(fileBytes(name), QByteArray("1\r\n5\r\n5\r\n"));
     }
 
     void cancelledOrEmptyNamesDoNothing()
     {
-        w->session->restoreOutline(outlineOf({{1, 2}, {3, 4}, {5, 6}}), false);
-        const Outline before = w->session->outline();
-        for (QAction *entry : {w->PicSave, w->PicLoad, w->sitae, w->mmbmp}) {
+        w->mapSession().restoreOutline(outlineOf({{1, 2}, {3, 4}, {5, 6}}), false);
+        const Outline before = w->mapSession().outline();
+        for (QAction *entry : {control<QAction>(*w, "PicSave"), control<QAction>(*w, "PicLoad"),
+                               control<QAction>(*w, "sitae"), control<QAction>(*w, "mmbmp")}) {
             for (const QString &name : {QString(), QStringLiteral("")}) {
                 const Answers a = run([this, entry] { viaMenu(entry); }, name);
                 QVERIFY(!a.message);
             }
         }
-        QVERIFY(sameOutline(w->session->outline(), before));
+        QVERIFY(sameOutline(w->mapSession().outline(), before));
         QVERIFY(canvasOf(*w).underlay().isNull());
         QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList());
     }
@@ -212,13 +218,13 @@ private slots:
         QFETCH(int, countBefore);
         QFETCH(QByteArray, file);
         QFETCH(bool, enabledAfter);
-        w->session->restoreOutline(outlineOf(QList<QPoint>(countBefore, QPoint(3, 3))), enabledBefore);
+        w->mapSession().restoreOutline(outlineOf(QList<QPoint>(countBefore, QPoint(3, 3))), enabledBefore);
         QString name;
         if (!file.isEmpty()) {
             name = path("items.map");
             writeBytes(name, file);
         }
-        const Answers a = run([this] { viaMenu(w->PicLoad); }, name);
+        const Answers a = run([this] { viaMenu(control<QAction>(*w, "PicLoad")); }, name);
         QVERIFY(!a.message);
         QCOMPARE(editItemsShown(*w), std::optional<bool>(enabledAfter));
     }
@@ -234,14 +240,14 @@ private slots:
         writeBytes(name, file);
         canvasOf(*w).drawLine(0, 100, 400, 100);
         const QImage before = canvasOf(*w).persistentImage();
-        const QRect geometry = w->Picture1->geometry();
+        const QRect geometry = control<Canvas>(*w, "Picture1")->geometry();
 
-        run([this] { viaMenu(w->PicLoad); }, name);
-        QCOMPARE(w->session->outline().PointCount, 10);
-        QCOMPARE(w->session->clientUnits(), std::optional<QSizeF>(QSizeF(300, 200)));
-        QCOMPARE(w->Picture1->geometry(), geometry);
+        run([this] { viaMenu(control<QAction>(*w, "PicLoad")); }, name);
+        QCOMPARE(w->mapSession().outline().PointCount, 10);
+        QCOMPARE(w->mapSession().clientUnits(), std::optional<QSizeF>(QSizeF(300, 200)));
+        QCOMPARE(control<Canvas>(*w, "Picture1")->geometry(), geometry);
         QCOMPARE(canvasOf(*w).persistentImage(), before);
-        QVERIFY(!w->session->drawMode());
+        QVERIFY(!w->mapSession().drawMode());
     }
 
     void startUpLoad_data() { SessionFixture::addStartUpFileRows(); }
@@ -258,8 +264,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&started));
         QTest::qWait(30);
         QVERIFY(!noMessage->answered());
-        QCOMPARE(started.session->outline().PointCount, count);
-        QVERIFY(!started.session->drawMode());
+        QCOMPARE(started.mapSession().outline().PointCount, count);
+        QVERIFY(!started.mapSession().drawMode());
         QCOMPARE(editItemsShown(started), std::optional<bool>(false));
         const QImage canvas = canvasOf(started).persistentImage();
         QCOMPARE(canvas.pixel(110, 50), count ? Black : White); // on the first segment
@@ -269,17 +275,17 @@ private slots:
     void underlayLoadsAndClears()
     {
         const QString picture = QStringLiteral(ORVANE_TEST_DATA_DIR "/underlay.wmf");
-        const Answers a = run([this] { viaMenu(w->sitae); }, picture);
+        const Answers a = run([this] { viaMenu(control<QAction>(*w, "sitae")); }, picture);
         QCOMPARE(a.form4Title, QStringLiteral("Loading-Picture"));
         QVERIFY(!a.message);
         // The Canvas takes the picture's size until the window's sizing rule
         // applies again; the picture lies at its top-left corner.
-        QCOMPARE(w->Picture1->size(), QSize(100, 80));
+        QCOMPARE(control<Canvas>(*w, "Picture1")->size(), QSize(100, 80));
         QCOMPARE(canvasOf(*w).persistentImage().pixel(50, 40), qRgb(255, 0, 0));
         QCOMPARE(canvasOf(*w).persistentImage().pixel(10, 10), White);
-        QCOMPARE(w->session->outline().PointCount, 0);
+        QCOMPARE(w->mapSession().outline().PointCount, 0);
 
-        viaMenu(w->sitaecls);
+        viaMenu(control<QAction>(*w, "sitaecls"));
         QVERIFY(canvasOf(*w).underlay().isNull());
         w->Form_Resize();
         QCOMPARE(canvasOf(*w).persistentImage().pixel(50, 40), White);
@@ -302,7 +308,7 @@ private slots:
         const QString file = folder->filePath(name);
         QVERIFY(picture.save(file, "BMP"));
         QVERIFY(QFile::exists(file));
-        const Answers a = run([this] { viaMenu(w->sitae); }, file);
+        const Answers a = run([this] { viaMenu(control<QAction>(*w, "sitae")); }, file);
         expectFileError(a, QStringLiteral("Fale-Open"), PictureError);
         QVERIFY(canvasOf(*w).underlay().isNull());
         QCOMPARE(canvasOf(*w).size(), QSize(401, 310));
@@ -311,17 +317,17 @@ private slots:
     void clearingWithoutUnderlayKeepsTheLines()
     {
         canvasOf(*w).drawLine(0, 50, 300, 50);
-        viaMenu(w->sitaecls);
+        viaMenu(control<QAction>(*w, "sitaecls"));
         QCOMPARE(canvasOf(*w).persistentImage().pixel(100, 50), Black);
     }
 
     void underlayRefusesWhatIsNoPicture()
     {
-        run([this] { viaMenu(w->sitae); }, QStringLiteral(ORVANE_TEST_DATA_DIR "/underlay.rle"));
+        run([this] { viaMenu(control<QAction>(*w, "sitae")); }, QStringLiteral(ORVANE_TEST_DATA_DIR "/underlay.rle"));
         const QImage earlier = canvasOf(*w).underlay();
         const QString text = path("outline.map");
         writeBytes(text, "3\r\n10\r\n30\r\n-5\r\n20\r\n40\r\n60\r\n");
-        const Answers a = run([this] { viaMenu(w->sitae); }, text);
+        const Answers a = run([this] { viaMenu(control<QAction>(*w, "sitae")); }, text);
         expectFileError(a, QStringLiteral("Fale-Open"), PictureError);
         QCOMPARE(canvasOf(*w).underlay(), earlier);
         QVERIFY(!earlier.isNull());
@@ -334,7 +340,7 @@ private slots:
         canvasOf(*w).drawLine(10, 30, 200, 30); // on the screen only
         const QString name = path("export.bmp");
         writeBytes(name, "3\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n"); // an outline file is replaced too
-        const Answers a = run([this] { viaMenu(w->mmbmp); }, name);
+        const Answers a = run([this] { viaMenu(control<QAction>(*w, "mmbmp")); }, name);
         QCOMPARE(a.form4Title, QStringLiteral("Form4"));
         QVERIFY(!a.message);
 
@@ -342,7 +348,7 @@ private slots:
         QVERIFY(bytes.startsWith("BM"));
         QCOMPARE(int(quint8(bytes[28])), 24); // bits a pixel
         const QImage saved = QImage::fromData(bytes, "BMP");
-        QCOMPARE(saved.size(), w->Picture1->size());
+        QCOMPARE(saved.size(), control<Canvas>(*w, "Picture1")->size());
         QCOMPARE(saved.pixel(100, 10), Black);
         QCOMPARE(saved.pixel(100, 30), White);
         QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
@@ -366,7 +372,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, start);
         canvasOf(*w).drawLine(10, 10, 200, 10);
-        const Answers a = run([this] { viaMenu(w->mmbmp); }, path(qPrintable(name)));
+        const Answers a = run([this] { viaMenu(control<QAction>(*w, "mmbmp")); }, path(qPrintable(name)));
         QVERIFY(!a.message);
         const QByteArray bytes = fileBytes(path(qPrintable(name)));
         QVERIFY2(bytes.startsWith(start), bytes.left(8).toHex().constData());
@@ -386,7 +392,7 @@ private slots:
         QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner));
         for (const QString &name : {folder->path(), readOnly, path("no folder/x.bmp"),
                                     QCoreApplication::applicationDirPath() + QStringLiteral("/*.*")})
-            expectFileError(run([this] { viaMenu(w->mmbmp); }, name), QStringLiteral("BMP-Save"));
+            expectFileError(run([this] { viaMenu(control<QAction>(*w, "mmbmp")); }, name), QStringLiteral("BMP-Save"));
         QCOMPARE(fileBytes(readOnly), QByteArray("old"));
     }
 };
@@ -418,20 +424,20 @@ private slots:
         QVERIFY(QDir().mkpath(programDir));
         makeStandIn(programDir);
         Form1 w;
-        w.programDirectory = programDir;
+        w.setProgramDirectory(programDir);
         w.show();
         canvasOf(w).drawLine(5, 5, 100, 5);
         const QString bitmap = QDir(programDir).filePath(QStringLiteral("orvane.bmp"));
         const QByteArray expectedCall = "1\n[" + bitmap.toUtf8() + "]\n";
 
-        QTest::mouseClick(w.Command7, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "Command7"), Qt::LeftButton);
         QTRY_COMPARE(calls(programDir), expectedCall);
         const QImage handedOff(bitmap, "BMP");
-        QCOMPARE(handedOff.size(), w.Picture1->size());
+        QCOMPARE(handedOff.size(), control<Canvas>(w, "Picture1")->size());
         QCOMPARE(handedOff.pixel(50, 5), Black);
 
         canvasOf(w).drawLine(5, 20, 100, 20);
-        QVERIFY(GuiDriver::chooseMenuEntry(w.menuBar(), w.paint));
+        QVERIFY(GuiDriver::chooseMenuEntry(w.menuBar(), control<QAction>(w, "paint")));
         QTRY_COMPARE(calls(programDir), expectedCall + expectedCall);
         QCOMPARE(QImage(bitmap, "BMP").pixel(50, 20), Black); // written anew
         QVERIFY(!QFile::exists(QDir(base.path()).filePath(QStringLiteral("x"))));
@@ -444,9 +450,9 @@ private slots:
         const QByteArray oldPath = qgetenv("PATH");
         qputenv("PATH", onPath.path().toUtf8() + ":" + oldPath);
         Form1 w;
-        w.programDirectory = onPath.filePath(QStringLiteral("no such folder"));
+        w.setProgramDirectory(onPath.filePath(QStringLiteral("no such folder")));
         w.show();
-        QTest::mouseClick(w.Command7, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "Command7"), Qt::LeftButton);
         const QString cached = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
                                    .filePath(QStringLiteral("orvane.bmp"));
         QTRY_COMPARE(calls(onPath.path()), "1\n[" + cached.toUtf8() + "]\n");
@@ -494,8 +500,8 @@ private slots:
                                   .filePath(QStringLiteral("orvane.bmp"));
         QFile::remove(cache);
         Form1 w;
-        w.programDirectory = program;
-        QTest::mouseClick(w.Command7, Qt::LeftButton);
+        w.setProgramDirectory(program);
+        QTest::mouseClick(control<QPushButton>(w, "Command7"), Qt::LeftButton);
         const QString beside = QDir(program).filePath(QStringLiteral("orvane.bmp"));
         const QString expected = cached ? cache : beside;
         QTRY_COMPARE(calls(program), "1\n[" + expected.toUtf8() + "]\n");
@@ -509,12 +515,12 @@ private slots:
         const QByteArray oldPath = qgetenv("PATH");
         qputenv("PATH", empty.path().toUtf8());
         Form1 w;
-        w.programDirectory = empty.path();
-        w.session->restoreOutline(outlineOf({{1, 1}}), false);
-        QTest::mouseClick(w.Command7, Qt::LeftButton);
+        w.setProgramDirectory(empty.path());
+        w.mapSession().restoreOutline(outlineOf({{1, 1}}), false);
+        QTest::mouseClick(control<QPushButton>(w, "Command7"), Qt::LeftButton);
         qputenv("PATH", oldPath);
         QVERIFY(QFile::exists(QDir(empty.path()).filePath(QStringLiteral("orvane.bmp"))));
-        QCOMPARE(w.session->outline().PointCount, 1);
+        QCOMPARE(w.mapSession().outline().PointCount, 1);
     }
 };
 

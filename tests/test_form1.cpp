@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Orvane project
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "clientarea.h"
 #include "filenaming.h"
+#include "form4.h"
 #include "guidriver.h"
 #include "mainwindowfixture.h"
+#include "modalanswer.h"
 #include "sessionfixture.h"
 
 #include <QDir>
@@ -33,9 +34,63 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.windowTitle(), QStringLiteral("Orvane"));
         QVERIFY(!w.windowIcon().isNull());
-        QCOMPARE(w.clientArea->size(), QSize(401, 310));
-        QCOMPARE(w.clientArea->mapToGlobal(QPoint(0, 0)), QPoint(320, 256));
-        QVERIFY(w.clientArea->mapTo(&w, QPoint(0, 0)).y() >= w.menuBar()->height());
+        QCOMPARE(control<QWidget>(w, "clientArea")->size(), QSize(401, 310));
+        QCOMPARE(control<QWidget>(w, "clientArea")->mapToGlobal(QPoint(0, 0)), QPoint(320, 256));
+        QVERIFY(control<QWidget>(w, "clientArea")->mapTo(&w, QPoint(0, 0)).y() >= w.menuBar()->height());
+    }
+
+    // Each control carries its name as its object name, which is how the
+    // tests reach it.
+    void controlsCarryTheirNames_data()
+    {
+        QTest::addColumn<QString>("type");
+        const struct
+        {
+            const char *type;
+            const char *names;
+        } controls[] = {
+            {"ClientArea", "clientArea"},
+            {"Canvas", "Picture1"},
+            {"QPushButton", "Command1 Command2 Command3 Command4 Command5 Command6 Command7 Command8"},
+            {"QLineEdit", "Text1"},
+            {"QTimer", "Timer1"},
+            {"QMenu", "File comm set hlp"},
+            {"QAction",
+             "canall PicSave PicLoad mmbmp paint end beginw endw can1 tngel sitae sitaecls run setcolor ww ver"},
+        };
+        for (const auto &c : controls) {
+            const QStringList names = QString::fromLatin1(c.names).split(QLatin1Char(' '));
+            for (const QString &name : names)
+                QTest::newRow(qPrintable(name)) << QString::fromLatin1(c.type);
+        }
+    }
+
+    void controlsCarryTheirNames()
+    {
+        QFETCH(QString, type);
+        Form1 w;
+        const auto named = w.findChildren<QObject *>(QString::fromLatin1(QTest::currentDataTag()));
+        QCOMPARE(named.size(), 1);
+        QCOMPARE(QString::fromLatin1(named.first()->metaObject()->className()), type);
+    }
+
+    // The file-name window opens over the main window with a Text1, a
+    // Command1 and a Command2 of its own; the main window's are still found.
+    void controlsAreFoundWhileTheFileNameWindowIsOpen()
+    {
+        Form1 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        bool found = false;
+        const auto watch = ModalAnswer::whenShown<Form4>([&](Form4 *form) {
+            QLineEdit *text1 = control<QLineEdit>(w, "Text1");
+            found = text1 != form->Text1 && text1->window() == &w && control<QPushButton>(w, "Command1")->window() == &w
+                && control<QPushButton>(w, "Command2")->window() == &w;
+            QTest::mouseClick(form->Command2, Qt::LeftButton);
+        });
+        w.PicSave_Click();
+        QVERIFY(watch->answered());
+        QVERIFY(found);
     }
 
     void menusHoldEveryEntryInOrder()
@@ -59,7 +114,7 @@ private slots:
                 QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->text()));
                 QVERIFY(!a->isCheckable());
                 QVERIFY(a->isVisible());
-                const bool editItem = a == w.can1 || a == w.tngel;
+                const bool editItem = a == control<QAction>(w, "can1") || a == control<QAction>(w, "tngel");
                 QCOMPARE(a->isEnabled(), a->isSeparator() || !editItem);
             }
             QCOMPARE(captions, expected[m].second);
@@ -110,23 +165,26 @@ private slots:
     {
         Form1 w;
         w.show();
-        QCOMPARE(w.Text1->text(), QStringLiteral("Text1"));
-        QCOMPARE(w.Text1->geometry(), QRect(128, 8, 73, 18));
+        const QLineEdit *text1 = control<QLineEdit>(w, "Text1");
+        QCOMPARE(text1->text(), QStringLiteral("Text1"));
+        QCOMPARE(text1->geometry(), QRect(128, 8, 73, 18));
         // Every pixel of Text1 lies under Command4..Command6.
-        const QRect covered = w.Command4->geometry() | w.Command6->geometry();
-        QVERIFY(covered.contains(w.Text1->geometry()));
-        const QWidget *top = w.clientArea->childAt(w.Text1->geometry().center());
-        QVERIFY(top != w.Text1);
-        QVERIFY(!w.Timer1->isActive());
-        QCOMPARE(w.Timer1->interval(), 1);
-        QCOMPARE(w.Timer1->timerType(), Qt::PreciseTimer);
+        const QRect covered =
+            control<QPushButton>(w, "Command4")->geometry() | control<QPushButton>(w, "Command6")->geometry();
+        QVERIFY(covered.contains(text1->geometry()));
+        const QWidget *top = control<QWidget>(w, "clientArea")->childAt(text1->geometry().center());
+        QVERIFY(top != text1);
+        const QTimer *timer1 = control<QTimer>(w, "Timer1");
+        QVERIFY(!timer1->isActive());
+        QCOMPARE(timer1->interval(), 1);
+        QCOMPARE(timer1->timerType(), Qt::PreciseTimer);
     }
 
     void canvasStartsWhiteBelowTheButtons()
     {
         Form1 w;
         w.show();
-        QCOMPARE(w.Picture1->geometry(), QRect(0, 32, 401, 310));
+        QCOMPARE(control<Canvas>(w, "Picture1")->geometry(), QRect(0, 32, 401, 310));
         const QImage img = canvasOf(w).persistentImage();
         QCOMPARE(img.size(), QSize(401, 310));
         QCOMPARE(countPixels(img, White), 401 * 310);
@@ -134,8 +192,8 @@ private slots:
         QCOMPARE(canvasOf(w).penWidth(), 1);
         QCOMPARE(canvasOf(w).lineColour(), Black);
         QVERIFY(canvasOf(w).persistentDrawing());
-        QCOMPARE(w.session->outline().PointCount, 0);
-        QVERIFY(!w.session->drawMode());
+        QCOMPARE(w.mapSession().outline().PointCount, 0);
+        QVERIFY(!w.mapSession().drawMode());
         QCOMPARE(editItemsShown(w), std::optional<bool>(false));
     }
 
@@ -153,8 +211,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         canvasOf(w).drawLine(0, 5, 150, 5);
         w.resize(clientSize + QSize(0, w.menuBar()->height()));
-        QTRY_COMPARE(w.clientArea->size(), clientSize);
-        QCOMPARE(w.Picture1->geometry(), QRect(QPoint(0, 32), clientSize));
+        QTRY_COMPARE(control<QWidget>(w, "clientArea")->size(), clientSize);
+        QCOMPARE(control<Canvas>(w, "Picture1")->geometry(), QRect(QPoint(0, 32), clientSize));
         const QImage img = canvasOf(w).persistentImage();
         QCOMPARE(img.size(), clientSize);
         QCOMPARE(img.pixel(100, 5), qRgb(0, 0, 0)); // the drawing stays
@@ -168,12 +226,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QImage picture(600, 500, QImage::Format_RGB32);
         picture.fill(Qt::green);
-        w.session->setUnderlay(picture);
+        w.mapSession().setUnderlay(picture);
         QCoreApplication::processEvents();
-        QCOMPARE(w.Picture1->size(), QSize(600, 500));
+        QCOMPARE(control<Canvas>(w, "Picture1")->size(), QSize(600, 500));
         w.resize(w.width() + 10, w.height());
-        QTRY_COMPARE(w.Picture1->size(), w.clientArea->size());
-        QCOMPARE(canvasOf(w).size(), w.clientArea->size());
+        QTRY_COMPARE(control<Canvas>(w, "Picture1")->size(), control<QWidget>(w, "clientArea")->size());
+        QCOMPARE(canvasOf(w).size(), control<QWidget>(w, "clientArea")->size());
     }
 
     // Sizing follows the window being resized, shown or restored, not
@@ -187,25 +245,28 @@ private slots:
         picture.fill(qRgb(0, 160, 0));
         const QString underlay = dir.filePath(QStringLiteral("big.bmp"));
         QVERIFY(picture.save(underlay, "BMP"));
-        QVERIFY(!FileNaming::nameFile([&] { QVERIFY(GuiDriver::chooseMenuEntry(w->menuBar(), w->sitae)); }, underlay)
-                     .message);
+        QAction *sitae = control<QAction>(*w, "sitae");
+        QVERIFY(
+            !FileNaming::nameFile([&] { QVERIFY(GuiDriver::chooseMenuEntry(w->menuBar(), sitae)); }, underlay).message);
         QTest::qWait(20);
         QCOMPARE(canvasOf(*w).size(), QSize(600, 500));
 
         // The tooltip of Command2.
-        const QPoint onCommand2 = w->Command2->rect().center();
-        QTest::mouseMove(w->Command2, onCommand2);
-        QHelpEvent help(QEvent::ToolTip, onCommand2, w->Command2->mapToGlobal(onCommand2));
-        QApplication::sendEvent(w->Command2, &help);
+        QPushButton *command2 = control<QPushButton>(*w, "Command2");
+        const QPoint onCommand2 = command2->rect().center();
+        QTest::mouseMove(command2, onCommand2);
+        QHelpEvent help(QEvent::ToolTip, onCommand2, command2->mapToGlobal(onCommand2));
+        QApplication::sendEvent(command2, &help);
         QTRY_VERIFY(QToolTip::isVisible());
         QToolTip::hideText();
         QTest::qWait(20);
         QCOMPARE(canvasOf(*w).size(), QSize(600, 500));
 
         // A menu opened and closed.
-        QTest::mouseClick(w->menuBar(), Qt::LeftButton, {}, w->menuBar()->actionGeometry(w->File->menuAction()).center());
-        QVERIFY(QTest::qWaitForWindowExposed(w->File));
-        w->File->close();
+        QMenu *file = control<QMenu>(*w, "File");
+        QTest::mouseClick(w->menuBar(), Qt::LeftButton, {}, w->menuBar()->actionGeometry(file->menuAction()).center());
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        file->close();
         QTest::qWait(20);
         QCOMPARE(canvasOf(*w).size(), QSize(600, 500));
 
@@ -213,21 +274,22 @@ private slots:
         w->beginw_Click();
         w->Picture1_MouseUp(1, 0, 50, 50);
         w->Picture1_MouseUp(1, 0, 550, 450);
-        QTest::mouseClick(w->Command6, Qt::LeftButton);
-        QTRY_VERIFY(!w->session->timerRunning());
-        QVERIFY(!FileNaming::nameFile([&] { QVERIFY(GuiDriver::chooseMenuEntry(w->menuBar(), w->mmbmp)); }, QString())
+        QTest::mouseClick(control<QPushButton>(*w, "Command6"), Qt::LeftButton);
+        QTRY_VERIFY(!w->mapSession().timerRunning());
+        QAction *mmbmp = control<QAction>(*w, "mmbmp");
+        QVERIFY(!FileNaming::nameFile([&] { QVERIFY(GuiDriver::chooseMenuEntry(w->menuBar(), mmbmp)); }, QString())
                      .message);
         QTest::qWait(20);
         QCOMPARE(canvasOf(*w).size(), QSize(600, 500));
-        QCOMPARE(w->Picture1->size(), QSize(600, 500));
+        QCOMPARE(control<Canvas>(*w, "Picture1")->size(), QSize(600, 500));
 
         const QString exported = dir.filePath(QStringLiteral("export.bmp"));
-        QVERIFY(!FileNaming::nameFile([&] { QVERIFY(GuiDriver::chooseMenuEntry(w->menuBar(), w->mmbmp)); }, exported)
-                     .message);
+        QVERIFY(
+            !FileNaming::nameFile([&] { QVERIFY(GuiDriver::chooseMenuEntry(w->menuBar(), mmbmp)); }, exported).message);
         QCOMPARE(QImage(exported, "BMP").size(), QSize(600, 500));
 
         w->resize(w->width() + 10, w->height());
-        QTRY_COMPARE(canvasOf(*w).size(), w->clientArea->size());
+        QTRY_COMPARE(canvasOf(*w).size(), control<QWidget>(*w, "clientArea")->size());
     }
 
     void showingOrRestoringTheWindowSizesTheCanvas_data()
@@ -242,7 +304,7 @@ private slots:
         auto w = shownMainWindow();
         QVERIFY(w);
         QTest::qWait(50); // the window system's own events after showing have passed
-        w->session->setUnderlay(checkerboard({600, 500}));
+        w->mapSession().setUnderlay(checkerboard({600, 500}));
         QTest::qWait(50);
         QCOMPARE(canvasOf(*w).size(), QSize(600, 500));
         if (minimise) {
@@ -254,8 +316,8 @@ private slots:
             w->hide();
             w->show();
         }
-        QTRY_COMPARE(canvasOf(*w).size(), w->clientArea->size());
-        QCOMPARE(w->Picture1->size(), QSize(401, 310));
+        QTRY_COMPARE(canvasOf(*w).size(), control<QWidget>(*w, "clientArea")->size());
+        QCOMPARE(control<Canvas>(*w, "Picture1")->size(), QSize(401, 310));
     }
 
     // Each button does what its menu entry does.
@@ -286,7 +348,7 @@ private slots:
             QTemporaryDir dir;
             const QString saved = dir.filePath(QStringLiteral("saved.map"));
             auto w = shownMainWindow();
-            w->programDirectory = dir.path(); // no Pbrush there: only the bitmap is written
+            w->setProgramDirectory(dir.path()); // no Pbrush there: only the bitmap is written
             w->beginw_Click();
             for (const QPoint p : {QPoint(20, 20), QPoint(200, 40), QPoint(120, 200)})
                 w->Picture1_MouseUp(1, 0, p.x(), p.y());
@@ -304,12 +366,12 @@ private slots:
                                    .form4Title;
             else
                 command();
-            o.points = w->session->outline().PointCount;
-            o.drawing = w->session->drawMode();
-            o.running = w->Timer1->isActive() && w->session->timerRunning();
+            o.points = w->mapSession().outline().PointCount;
+            o.drawing = w->mapSession().drawMode();
+            o.running = control<QTimer>(*w, "Timer1")->isActive() && w->mapSession().timerRunning();
             o.handedOff = QFile::exists(QDir(dir.path()).filePath(QStringLiteral("orvane.bmp")));
             o.saved = QFile::exists(saved);
-            w->Timer1->stop();
+            control<QTimer>(*w, "Timer1")->stop();
             return o;
         };
         const Outcome byButton = outcomeOf(true);
@@ -325,12 +387,12 @@ private slots:
     {
         Form1 w;
         int exits = 0;
-        w.exitProgram = [&] { ++exits; };
+        w.setExitProgram([&] { ++exits; });
         w.show();
-        w.Timer1->start();
-        QVERIFY(GuiDriver::chooseMenuEntry(w.menuBar(), w.end));
+        control<QTimer>(w, "Timer1")->start();
+        QVERIFY(GuiDriver::chooseMenuEntry(w.menuBar(), control<QAction>(w, "end")));
         QCOMPARE(exits, 1);
-        QVERIFY(!w.Timer1->isActive());
+        QVERIFY(!control<QTimer>(w, "Timer1")->isActive());
     }
 
     void closeBoxLeavesNoWindowOpen()

@@ -91,9 +91,9 @@ class TestGeneration : public QObject
 
     void drawOutline(const QList<QPoint> &points)
     {
-        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "Command4"), Qt::LeftButton);
         for (const QPoint &p : points)
-            clickAt(w->Picture1, p);
+            clickAt(control<Canvas>(*w, "Picture1"), p);
     }
     // Points released without press, fast enough for long outlines.
     void drawLongOutline(int count)
@@ -101,17 +101,17 @@ class TestGeneration : public QObject
         w->beginw_Click();
         for (int i = 0; i < count; ++i) {
             const QPointF p(20 + (i * 37) % 360, 20 + (i * 53) % 250);
-            GuiDriver::sendMouse(w->Picture1, QEvent::MouseButtonRelease, p, Qt::LeftButton);
+            GuiDriver::sendMouse(control<Canvas>(*w, "Picture1"), QEvent::MouseButtonRelease, p, Qt::LeftButton);
         }
         w->endw_Click();
     }
     bool runEnds()
     {
-        return runEventsUntil([this] { return !w->Command8->isVisible(); });
+        return runEventsUntil([this] { return !control<QPushButton>(*w, "Command8")->isVisible(); });
     }
-    QImage expected(int segments) const { return coastline(w->session->outline(), segments, canvasOf(*w).size()); }
+    QImage expected(int segments) const { return coastline(w->mapSession().outline(), segments, canvasOf(*w).size()); }
     QImage picture() const { return canvasOf(*w).persistentImage(); }
-    bool running() const { return w->Timer1->isActive(); }
+    bool running() const { return control<QTimer>(*w, "Timer1")->isActive(); }
 
 private slots:
     void init()
@@ -134,30 +134,30 @@ private slots:
     {
         QFETCH(bool, byButton);
         drawOutline(Square);
-        QVERIFY(!w->Command8->isVisible());
+        QVERIFY(!control<QPushButton>(*w, "Command8")->isVisible());
         if (byButton)
-            QTest::mouseClick(w->Command6, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*w, "Command6"), Qt::LeftButton);
         else
-            QVERIFY(chooseMenuEntry(w->menuBar(), w->run));
+            QVERIFY(chooseMenuEntry(w->menuBar(), control<QAction>(*w, "run")));
         QVERIFY(running());
-        QCOMPARE(w->Timer1->interval(), 1);
-        QVERIFY(w->Command8->isVisible());
-        QCOMPARE(w->Command8->text(), Abort);
-        QCOMPARE(w->session->genPos(), 1);
+        QCOMPARE(control<QTimer>(*w, "Timer1")->interval(), 1);
+        QVERIFY(control<QPushButton>(*w, "Command8")->isVisible());
+        QCOMPARE(control<QPushButton>(*w, "Command8")->text(), Abort);
+        QCOMPARE(w->mapSession().genPos(), 1);
         QVERIFY(canvasOf(*w).persistentDrawing());
         QVERIFY(allWhite(picture())); // the outline drawn before is cleared away
-        QVERIFY(w->session->drawMode());         // the run leaves drawing mode alone
-        QVERIFY(w->can1->isEnabled());
+        QVERIFY(w->mapSession().drawMode()); // the run leaves drawing mode alone
+        QVERIFY(control<QAction>(*w, "can1")->isEnabled());
     }
 
     void eachTickRepaintsWhatItDrew()
     {
         drawOutline(Square);
         w->run_Click();
-        QTest::mouseClick(w->Command8, Qt::LeftButton); // paused: only the tick below draws
+        QTest::mouseClick(control<QPushButton>(*w, "Command8"), Qt::LeftButton); // paused: only the tick below draws
         QCoreApplication::processEvents();              // the clear's repaint
         PaintRecorder painted;
-        w->Picture1->installEventFilter(&painted);
+        control<Canvas>(*w, "Picture1")->installEventFilter(&painted);
         w->Timer1_Timer();
         QVERIFY(painted.region.isEmpty()); // asked for, not done inside the tick
         QVERIFY(runEventsUntil([&] { return !painted.region.isEmpty(); }));
@@ -177,38 +177,38 @@ private slots:
     void theTimerRunsTheWholeOutline()
     {
         drawOutline(Square);
-        QVERIFY(chooseMenuEntry(w->menuBar(), w->run));
+        QVERIFY(chooseMenuEntry(w->menuBar(), control<QAction>(*w, "run")));
         QVERIFY(runEnds());
         QVERIFY(!running());
-        QCOMPARE(w->session->genPos(), 4);
+        QCOMPARE(w->mapSession().genPos(), 4);
         QCOMPARE(picture(), expected(3));
         QVERIFY(picture() != expected(2));
-        QCOMPARE(w->Command8->text(), Abort);
+        QCOMPARE(control<QPushButton>(*w, "Command8")->text(), Abort);
     }
 
     void pauseAndResumeGiveTheSamePicture()
     {
         drawLongOutline(40);
         // Pause from inside the run, right after the fifth segment.
-        QMetaObject::Connection pauser = connect(w->Timer1, &QTimer::timeout, w.get(), [this] {
-            if (w->session->genPos() == 6)
-                QTest::mouseClick(w->Command8, Qt::LeftButton);
+        QMetaObject::Connection pauser = connect(control<QTimer>(*w, "Timer1"), &QTimer::timeout, w.get(), [this] {
+            if (w->mapSession().genPos() == 6)
+                QTest::mouseClick(control<QPushButton>(*w, "Command8"), Qt::LeftButton);
         });
         w->run_Click();
-        QVERIFY(runEventsUntil([this] { return w->Command8->text() == Resume; }));
+        QVERIFY(runEventsUntil([this] { return control<QPushButton>(*w, "Command8")->text() == Resume; }));
         disconnect(pauser);
         QVERIFY(!running());
-        QVERIFY(w->Command8->isVisible());
-        QCOMPARE(w->session->genPos(), 6);
+        QVERIFY(control<QPushButton>(*w, "Command8")->isVisible());
+        QCOMPARE(w->mapSession().genPos(), 6);
         QCOMPARE(picture(), expected(5)); // the segment in progress completed
         QTest::qWait(30);
-        QCOMPARE(w->session->genPos(), 6); // a paused run stays paused
+        QCOMPARE(w->mapSession().genPos(), 6); // a paused run stays paused
 
-        QTest::mouseClick(w->Command8, Qt::LeftButton);
-        QCOMPARE(w->Command8->text(), Abort);
+        QTest::mouseClick(control<QPushButton>(*w, "Command8"), Qt::LeftButton);
+        QCOMPARE(control<QPushButton>(*w, "Command8")->text(), Abort);
         QVERIFY(running());
         QVERIFY(runEnds());
-        QCOMPARE(w->session->genPos(), 40);
+        QCOMPARE(w->mapSession().genPos(), 40);
         QCOMPARE(picture(), expected(39));
     }
 
@@ -216,36 +216,36 @@ private slots:
     {
         drawOutline(Square);
         w->run_Click();
-        QTest::mouseClick(w->Command8, Qt::LeftButton);
-        QCOMPARE(w->Command8->text(), Resume);
+        QTest::mouseClick(control<QPushButton>(*w, "Command8"), Qt::LeftButton);
+        QCOMPARE(control<QPushButton>(*w, "Command8")->text(), Resume);
         w->run_Click();
         QVERIFY(running());
-        QCOMPARE(w->Command8->text(), Resume);
-        QTest::mouseClick(w->Command8, Qt::LeftButton); // sets 中止, the timer stays on
-        QCOMPARE(w->Command8->text(), Abort);
+        QCOMPARE(control<QPushButton>(*w, "Command8")->text(), Resume);
+        QTest::mouseClick(control<QPushButton>(*w, "Command8"), Qt::LeftButton); // sets 中止, the timer stays on
+        QCOMPARE(control<QPushButton>(*w, "Command8")->text(), Abort);
         QVERIFY(running());
         QVERIFY(runEnds());
         QCOMPARE(picture(), expected(3));
 
         w->run_Click();
-        QTest::mouseClick(w->Command8, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "Command8"), Qt::LeftButton);
         w->run_Click(); // ends before any click: the hidden button keeps 再開
         QVERIFY(runEnds());
-        QCOMPARE(w->Command8->text(), Resume);
+        QCOMPARE(control<QPushButton>(*w, "Command8")->text(), Resume);
     }
 
     void otherCommandsWorkBetweenTicks()
     {
         drawLongOutline(200);
         w->run_Click();
-        QVERIFY(runEventsUntil([this] { return w->session->genPos() > 3; }));
-        QVERIFY(chooseMenuEntry(w->menuBar(), w->beginw));
-        QVERIFY(w->session->drawMode());
-        GuiDriver::moveTo(w->Picture1, {200, 150});
+        QVERIFY(runEventsUntil([this] { return w->mapSession().genPos() > 3; }));
+        QVERIFY(chooseMenuEntry(w->menuBar(), control<QAction>(*w, "beginw")));
+        QVERIFY(w->mapSession().drawMode());
+        GuiDriver::moveTo(control<Canvas>(*w, "Picture1"), {200, 150});
         QVERIFY(int(canvasOf(*w).screenLines().size()) > 0); // outline and rubber band, on screen only
         QVERIFY(runEnds());
-        QCOMPARE(w->session->genPos(), 200);
-        QVERIFY(w->session->drawMode());
+        QCOMPARE(w->mapSession().genPos(), 200);
+        QVERIFY(w->mapSession().drawMode());
     }
 
     void aModalWindowDoesNotStopTheRun()
@@ -255,7 +255,7 @@ private slots:
         int progressWhileModal = 0;
         QTimer::singleShot(60, w.get(), [&] {
             QWidget *modal = QApplication::activeModalWidget();
-            progressWhileModal = w->session->genPos();
+            progressWhileModal = w->mapSession().genPos();
             if (modal)
                 modal->close();
         });

@@ -12,6 +12,7 @@
 #include "form4.h"
 #include "guidriver.h"
 #include "historyfixture.h"
+#include "mainwindowfixture.h"
 #include "maphistory.h"
 #include "mapsession.h"
 #include "modalanswer.h"
@@ -28,6 +29,8 @@
 #include <QTimer>
 
 using namespace HistoryFixture;
+using MainWindowFixture::control;
+using MainWindowFixture::shownWindow;
 
 namespace {
 
@@ -57,8 +60,9 @@ class TestHistoryWindow : public QObject
         QWidget *focus = QApplication::focusWidget();
         if (focus && focus->window() == w.get())
             return focus;
-        w->Picture1->setFocus();
-        return w->Picture1;
+        Canvas *picture = control<Canvas>(*w, "Picture1");
+        picture->setFocus();
+        return picture;
     }
     void undoKey() { QTest::keyClick(keyTarget(), Qt::Key_Z, Qt::ControlModifier); }
     void redoKey(bool y)
@@ -68,12 +72,9 @@ class TestHistoryWindow : public QObject
         else
             QTest::keyClick(keyTarget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     }
-    void click(QPointF at) { GuiDriver::clickAt(w->Picture1, at); }
+    void click(QPointF at) { GuiDriver::clickAt(control<Canvas>(*w, "Picture1"), at); }
     void choose(QAction *entry) { QVERIFY(GuiDriver::chooseMenuEntry(w->menuBar(), entry)); }
-    void waitForRunEnd()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!w->Command8->isVisible(), 5000);
-    }
+    void waitForRunEnd() { QTRY_VERIFY_WITH_TIMEOUT(!control<QPushButton>(*w, "Command8")->isVisible(), 5000); }
 
 private slots:
     void init()
@@ -86,54 +87,54 @@ private slots:
 
     void keysWorkWhereverTheFocusIs()
     {
-        QTest::mouseClick(w->Command4, Qt::LeftButton); // 描画開始
+        QTest::mouseClick(control<QPushButton>(*w, "Command4"), Qt::LeftButton); // 描画開始
         click({10, 10});
         click({60, 40});
-        for (QWidget *focus : {static_cast<QWidget *>(w->Picture1), static_cast<QWidget *>(w->Command4)}) {
+        for (QWidget *focus : {control<QWidget>(*w, "Picture1"), control<QWidget>(*w, "Command4")}) {
             focus->setFocus();
-            QCOMPARE(w->session->outline().PointCount, 2);
+            QCOMPARE(w->mapSession().outline().PointCount, 2);
             undoKey();
-            QCOMPARE(w->session->outline().PointCount, 1);
-            QVERIFY(!w->can1->isEnabled());
+            QCOMPARE(w->mapSession().outline().PointCount, 1);
+            QVERIFY(!control<QAction>(*w, "can1")->isEnabled());
             redoKey(false);
-            QCOMPARE(w->session->outline().PointCount, 2);
-            QVERIFY(w->can1->isEnabled());
+            QCOMPARE(w->mapSession().outline().PointCount, 2);
+            QVERIFY(control<QAction>(*w, "can1")->isEnabled());
             undoKey();
             redoKey(true);
-            QCOMPARE(w->session->outline().PointCount, 2);
+            QCOMPARE(w->mapSession().outline().PointCount, 2);
         }
     }
 
     void undoDuringARunStopsItAndTakesItBack()
     {
-        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "Command4"), Qt::LeftButton);
         for (int i = 0; i < 40; ++i)
             click({5.0 + i * 9 % 380, 5.0 + i * 37 % 250});
-        QTest::mouseClick(w->Command5, Qt::LeftButton); // 描画終了
-        const State before = stateOf(*w->session);
-        QTest::mouseClick(w->Command6, Qt::LeftButton); // 地図化
-        QTRY_VERIFY(w->session->genPos() > 3);
-        QVERIFY(w->Timer1->isActive());
-        QVERIFY(w->Command8->isVisible());
-        const QString caption = w->Command8->text();
-        w->Picture1->setFocus();
+        QTest::mouseClick(control<QPushButton>(*w, "Command5"), Qt::LeftButton); // 描画終了
+        const State before = stateOf(w->mapSession());
+        QTest::mouseClick(control<QPushButton>(*w, "Command6"), Qt::LeftButton); // 地図化
+        QTRY_VERIFY(w->mapSession().genPos() > 3);
+        QVERIFY(control<QTimer>(*w, "Timer1")->isActive());
+        QVERIFY(control<QPushButton>(*w, "Command8")->isVisible());
+        const QString caption = control<QPushButton>(*w, "Command8")->text();
+        control<Canvas>(*w, "Picture1")->setFocus();
         undoKey();
-        QVERIFY(!w->Timer1->isActive());
-        QVERIFY(!w->Command8->isVisible());
-        QCOMPARE(w->Command8->text(), caption);
-        QVERIFY(sameDocument(stateOf(*w->session), before));
+        QVERIFY(!control<QTimer>(*w, "Timer1")->isActive());
+        QVERIFY(!control<QPushButton>(*w, "Command8")->isVisible());
+        QCOMPARE(control<QPushButton>(*w, "Command8")->text(), caption);
+        QVERIFY(sameDocument(stateOf(w->mapSession()), before));
         QTest::qWait(20); // no tick comes any more
-        QVERIFY(sameDocument(stateOf(*w->session), before));
+        QVERIFY(sameDocument(stateOf(w->mapSession()), before));
     }
 
     void undoWithNothingToUndoDoesNothing()
     {
-        const State start = stateOf(*w->session);
-        QVERIFY(!w->session->history().canUndo());
+        const State start = stateOf(w->mapSession());
+        QVERIFY(!w->mapSession().history().canUndo());
         undoKey();
         redoKey(false);
-        QVERIFY(sameDocument(stateOf(*w->session), start));
-        QVERIFY(!w->Command8->isVisible());
+        QVERIFY(sameDocument(stateOf(w->mapSession()), start));
+        QVERIFY(!control<QPushButton>(*w, "Command8")->isVisible());
     }
 
     // Steps, undos and redos at random; undoing every step then gives the
@@ -150,8 +151,8 @@ private slots:
         under.fill(qRgb(180, 220, 255));
         QVERIFY(under.save(picture, "BMP"));
 
-        QTest::mouseClick(w->Command4, Qt::LeftButton);
-        const State start = stateOf(*w->session);
+        QTest::mouseClick(control<QPushButton>(*w, "Command4"), Qt::LeftButton);
+        const State start = stateOf(w->mapSession());
         for (int i = 0; i < count; ++i) {
             const int pick = rng.bounded(14);
             switch (pick) {
@@ -159,13 +160,13 @@ private slots:
                 click({rng.bounded(380.0), rng.bounded(270.0)});
                 break;
             case 4:
-                choose(w->can1);
+                choose(control<QAction>(*w, "can1"));
                 break;
             case 5:
-                choose(w->tngel);
+                choose(control<QAction>(*w, "tngel"));
                 break;
             case 6:
-                QTest::mouseClick(w->Command6, Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(*w, "Command6"), Qt::LeftButton);
                 waitForRunEnd();
                 break;
             case 7: {
@@ -180,15 +181,16 @@ private slots:
                     QTest::mouseClick(sea ? form->Command1 : form->Command2, Qt::LeftButton);
                     QTest::mouseClick(form->Command3, Qt::LeftButton);
                 });
-                choose(w->setcolor);
+                choose(control<QAction>(*w, "setcolor"));
                 QVERIFY(watch->answered());
                 break;
             }
             case 8: {
-                choose(w->ww);
-                QVERIFY(w->lineWidthWindow);
-                w->lineWidthWindow->HScroll1->setValue(1 + rng.bounded(10));
-                QTest::mouseClick(w->lineWidthWindow->Command1, Qt::LeftButton);
+                choose(control<QAction>(*w, "ww"));
+                Form2 *widthWindow = shownWindow<Form2>();
+                QVERIFY(widthWindow);
+                widthWindow->HScroll1->setValue(1 + rng.bounded(10));
+                QTest::mouseClick(widthWindow->Command1, Qt::LeftButton);
                 break;
             }
             case 9: {
@@ -196,15 +198,15 @@ private slots:
                     form->Text1->setText(picture);
                     QTest::mouseClick(form->Command1, Qt::LeftButton);
                 });
-                choose(w->sitae);
+                choose(control<QAction>(*w, "sitae"));
                 QVERIFY(watch->answered());
                 break;
             }
             case 10:
-                choose(w->sitaecls);
+                choose(control<QAction>(*w, "sitaecls"));
                 break;
             case 11:
-                QTest::mouseClick(w->Command1, Qt::LeftButton); // 新規作成
+                QTest::mouseClick(control<QPushButton>(*w, "Command1"), Qt::LeftButton); // 新規作成
                 break;
             case 12:
                 undoKey();
@@ -216,18 +218,18 @@ private slots:
         }
         waitForRunEnd();
         // The end is the state after the newest step, past any undos at the close.
-        for (int i = 0; i < MapHistory::StepLimit && w->session->history().canRedo(); ++i)
+        for (int i = 0; i < MapHistory::StepLimit && w->mapSession().history().canRedo(); ++i)
             redoKey(true);
-        const State end = stateOf(*w->session);
-        for (int i = 0; i < MapHistory::StepLimit && w->session->history().canUndo(); ++i)
+        const State end = stateOf(w->mapSession());
+        for (int i = 0; i < MapHistory::StepLimit && w->mapSession().history().canUndo(); ++i)
             undoKey();
-        QVERIFY(!w->session->history().canUndo());
-        if (w->session->history().count() < MapHistory::StepLimit)
-            QVERIFY(sameDocument(stateOf(*w->session), start));
-        for (int i = 0; i < MapHistory::StepLimit && w->session->history().canRedo(); ++i)
+        QVERIFY(!w->mapSession().history().canUndo());
+        if (w->mapSession().history().count() < MapHistory::StepLimit)
+            QVERIFY(sameDocument(stateOf(w->mapSession()), start));
+        for (int i = 0; i < MapHistory::StepLimit && w->mapSession().history().canRedo(); ++i)
             redoKey(false);
-        QVERIFY(!w->session->history().canRedo());
-        QVERIFY(sameDocument(stateOf(*w->session), end));
+        QVERIFY(!w->mapSession().history().canRedo());
+        QVERIFY(sameDocument(stateOf(w->mapSession()), end));
     }
 };
 

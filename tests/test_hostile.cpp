@@ -57,6 +57,7 @@ using FileNaming::fileBytes;
 using FileNaming::InvalidName;
 using FileNaming::writeBytes;
 using MainWindowFixture::canvasOf;
+using MainWindowFixture::control;
 using SessionFixture::sameOutline;
 
 using FileNaming::PictureError;
@@ -73,15 +74,15 @@ CommandInfo infoOf(Command command, Form1 &w)
 {
     switch (command) {
     case Command::Open:
-        return {w.PicLoad, QStringLiteral("File-Open"), InvalidName};
+        return {control<QAction>(w, "PicLoad"), QStringLiteral("File-Open"), InvalidName};
     case Command::Save:
-        return {w.PicSave, QStringLiteral("File-Save"), InvalidName};
+        return {control<QAction>(w, "PicSave"), QStringLiteral("File-Save"), InvalidName};
     case Command::Underlay:
-        return {w.sitae, QStringLiteral("Fale-Open"), PictureError};
+        return {control<QAction>(w, "sitae"), QStringLiteral("Fale-Open"), PictureError};
     case Command::Export:
         break;
     }
-    return {w.mmbmp, QStringLiteral("BMP-Save"), InvalidName};
+    return {control<QAction>(w, "mmbmp"), QStringLiteral("BMP-Save"), InvalidName};
 }
 
 QByteArray fixture(const char *name)
@@ -214,7 +215,8 @@ struct ProgramState
 
     static ProgramState of(Form1 &w)
     {
-        return {w.session->outline(), canvasOf(w).persistentImage(), canvasOf(w).underlay(), w.Picture1->size()};
+        return {w.mapSession().outline(), canvasOf(w).persistentImage(), canvasOf(w).underlay(),
+                control<Canvas>(w, "Picture1")->size()};
     }
     bool operator==(const ProgramState &o) const
     {
@@ -289,11 +291,11 @@ private slots:
         writeBytes(underlay, fixture("underlay.gif"));
         QCOMPARE(run(Command::Underlay, underlay).first, QString());
         w->Form_Resize();
-        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "Command4"), Qt::LeftButton);
         for (const QPoint p : {QPoint(20, 20), QPoint(120, 40), QPoint(60, 90)})
-            GuiDriver::clickAt(w->Picture1, p);
-        QTest::mouseClick(w->Command5, Qt::LeftButton);
-        QCOMPARE(w->session->outline().PointCount, 3);
+            GuiDriver::clickAt(control<Canvas>(*w, "Picture1"), p);
+        QTest::mouseClick(control<QPushButton>(*w, "Command5"), Qt::LeftButton);
+        QCOMPARE(w->mapSession().outline().PointCount, 3);
         QVERIFY(!canvasOf(*w).underlay().isNull());
     }
     void cleanup()
@@ -399,7 +401,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&started));
         QTest::qWait(30);
         QVERIFY(!noMessage->answered());
-        QCOMPARE(started.session->outline().PointCount, 0);
+        QCOMPARE(started.mapSession().outline().PointCount, 0);
     }
 
     void namesWithShellAndNonAsciiCharactersArePlainNames_data()
@@ -421,17 +423,17 @@ private slots:
         QVERIFY(QDir::setCurrent(folder->path())); // where a shell would make "x"
         const QString map = path(name + QStringLiteral(".map"));
         const QString bmp = path(name + QStringLiteral(".bmp"));
-        const Outline drawn = w->session->outline();
+        const Outline drawn = w->mapSession().outline();
 
         QCOMPARE(run(Command::Save, map), std::make_pair(QString(), QString()));
         QCOMPARE(fileBytes(map), QByteArray("3\r\n20\r\n120\r\n60\r\n20\r\n40\r\n90\r\n"));
         w->canall_Click();
         QCOMPARE(run(Command::Open, map), std::make_pair(QString(), QString()));
-        QVERIFY(sameOutline(w->session->outline(), drawn));
+        QVERIFY(sameOutline(w->mapSession().outline(), drawn));
 
         QCOMPARE(run(Command::Export, bmp), std::make_pair(QString(), QString()));
         const QImage exported(bmp, "BMP");
-        QCOMPARE(exported.size(), w->Picture1->size());
+        QCOMPARE(exported.size(), control<Canvas>(*w, "Picture1")->size());
         QCOMPARE(run(Command::Underlay, bmp), std::make_pair(QString(), QString()));
         QCOMPARE(canvasOf(*w).underlay().convertToFormat(QImage::Format_RGB32),
                  exported.convertToFormat(QImage::Format_RGB32));
@@ -531,7 +533,7 @@ private slots:
             QCOMPARE(fileBytes(name), QByteArray("3\r\n20\r\n120\r\n60\r\n20\r\n40\r\n90\r\n"));
         } else {
             const QImage exported(name, "BMP");
-            QCOMPARE(exported.size(), w->Picture1->size());
+            QCOMPARE(exported.size(), control<Canvas>(*w, "Picture1")->size());
             QCOMPARE(exported.convertToFormat(QImage::Format_RGB32),
                      canvasOf(*w).persistentImage().convertToFormat(QImage::Format_RGB32));
         }
@@ -615,7 +617,7 @@ private slots:
               encoded(picture, "PNG"), encoded(picture, "WEBP"), encoded(picture, "TIFF"), DetailedSvg}) {
             const QString name = path(QStringLiteral("whole"));
             writeBytes(name, bytes);
-            w->session->setUnderlay(QImage());
+            w->mapSession().setUnderlay(QImage());
             QCOMPARE(run(Command::Underlay, name), std::make_pair(QString(), QString()));
             QVERIFY(!canvasOf(*w).underlay().isNull());
         }

@@ -12,21 +12,23 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+using MainWindowFixture::control;
+
 namespace {
 
 struct KeyRow
 {
     const char *name;
     QKeyCombination keys;
-    QAction *Form1::*entry;
+    const char *entry; // the menu entry's object name
     bool asksForAFile;
 };
 
 const KeyRow Keys[] = {
-    {"Ctrl+N new", Qt::CTRL | Qt::Key_N, &Form1::canall, false},
-    {"Ctrl+O open", Qt::CTRL | Qt::Key_O, &Form1::PicLoad, true},
-    {"Ctrl+S save", Qt::CTRL | Qt::Key_S, &Form1::PicSave, true},
-    {"Ctrl+Q quit", Qt::CTRL | Qt::Key_Q, &Form1::end, false},
+    {"Ctrl+N new", Qt::CTRL | Qt::Key_N, "canall", false},
+    {"Ctrl+O open", Qt::CTRL | Qt::Key_O, "PicLoad", true},
+    {"Ctrl+S save", Qt::CTRL | Qt::Key_S, "PicSave", true},
+    {"Ctrl+Q quit", Qt::CTRL | Qt::Key_Q, "end", false},
 };
 
 } // namespace
@@ -50,16 +52,17 @@ class TestKeyboard : public QObject
         if (!QTest::qWaitForWindowActive(w.get()))
             return QStringLiteral("not active");
         int exits = 0;
-        w->exitProgram = [&exits] { ++exits; };
+        w->setExitProgram([&exits] { ++exits; });
         w->beginw_Click();
-        GuiDriver::clickAt(w->Picture1, {10, 10});
-        GuiDriver::clickAt(w->Picture1, {60, 40});
-        w->Picture1->setFocus();
-        QSignalSpy triggered(w.get()->*row.entry, &QAction::triggered);
+        Canvas *picture = control<Canvas>(*w, "Picture1");
+        GuiDriver::clickAt(picture, {10, 10});
+        GuiDriver::clickAt(picture, {60, 40});
+        picture->setFocus();
+        QSignalSpy triggered(control<QAction>(*w, row.entry), &QAction::triggered);
 
         QString title, saved;
         if (row.asksForAFile) {
-            const bool opening = row.entry == &Form1::PicLoad;
+            const bool opening = qstrcmp(row.entry, "PicLoad") == 0;
             const QString name = opening ? folder.filePath(QStringLiteral("three.map"))
                                          : folder.filePath(QStringLiteral("saved%1.map").arg(++runs));
             const FileNaming::Answers answers = FileNaming::nameFile([&] { trigger(*w); }, name);
@@ -72,7 +75,7 @@ class TestKeyboard : public QObject
         return QStringLiteral("triggered %1, window '%2', points %3, exits %4, saved %5")
             .arg(triggered.count())
             .arg(title)
-            .arg(w->session->outline().PointCount)
+            .arg(w->mapSession().outline().PointCount)
             .arg(exits)
             .arg(saved);
     }
@@ -106,7 +109,7 @@ private slots:
         QFETCH(QString, expected);
         const KeyRow &row = Keys[index];
         const QString byMenu = outcome(row, [&row](Form1 &w) {
-            QVERIFY(GuiDriver::chooseMenuEntry(w.menuBar(), w.*row.entry));
+            QVERIFY(GuiDriver::chooseMenuEntry(w.menuBar(), control<QAction>(w, row.entry)));
         });
         const QString byKey = outcome(row, [&row](Form1 &) {
             QTest::keyClick(QApplication::focusWidget(), row.keys.key(), row.keys.keyboardModifiers());
@@ -122,12 +125,13 @@ private slots:
         QVERIFY(w);
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        w->Command4->setFocus();
+        control<QPushButton>(*w, "Command4")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
-        QVERIFY(QTest::qWaitForWindowExposed(w->File));
-        QCOMPARE(w->menuBar()->activeAction(), w->File->menuAction());
-        QCOMPARE(w->File->title(), QStringLiteral("ファイル"));
-        w->File->close();
+        QMenu *file = control<QMenu>(*w, "File");
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        QCOMPARE(w->menuBar()->activeAction(), file->menuAction());
+        QCOMPARE(file->title(), QStringLiteral("ファイル"));
+        file->close();
     }
 
     // The keys live on the window: no entry shows a shortcut or a mnemonic.

@@ -7,15 +7,16 @@
 // 1920 x 1080 one, where they fit and nothing moves; ORVANE_SCREEN_FITS
 // says which.
 
-#include "form1.h"
 #include "form4.h"
 #include "frmsplash.h"
-#include "clientarea.h"
+#include "mainwindowfixture.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+
+using MainWindowFixture::control;
 
 namespace {
 
@@ -64,11 +65,11 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         if (fits()) {
-            QCOMPARE(w.clientArea->mapToGlobal(QPoint(0, 0)), QPoint(320, 256));
+            QCOMPARE(control<QWidget>(w, "clientArea")->mapToGlobal(QPoint(0, 0)), QPoint(320, 256));
             return;
         }
         checkOnScreen(w, true, true);
-        QCOMPARE(w.clientArea->size(), QSize(401, 310)); // moved, not shrunk
+        QCOMPARE(control<QWidget>(w, "clientArea")->size(), QSize(401, 310)); // moved, not shrunk
     }
 
     void fileNameWindow()

@@ -5,8 +5,8 @@
 // through "現在の状態をBmpで保存") and by orvane-render gives the same file,
 // byte for byte.
 
-#include "form1.h"
 #include "filenaming.h"
+#include "mainwindowfixture.h"
 #include "mapsession.h"
 #include "outlinefile.h"
 
@@ -17,6 +17,8 @@
 #include <QTimer>
 
 #include <cmath>
+
+using MainWindowFixture::control;
 
 namespace {
 
@@ -63,13 +65,13 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.resize(canvas.width(), canvas.height() + window.menuBar()->height());
-        QTRY_COMPARE(window.session->canvas().size(), canvas);
-        window.session->setSeaColour(sea);
-        window.session->setLineColour(line);
-        window.session->setPenWidth(width);
+        QTRY_COMPARE(window.mapSession().canvas().size(), canvas);
+        window.mapSession().setSeaColour(sea);
+        window.mapSession().setLineColour(line);
+        window.mapSession().setPenWidth(width);
         QVERIFY(!FileNaming::nameFile([&] { window.PicLoad_Click(); }, outline).message);
         window.run_Click();
-        QTRY_VERIFY_WITH_TIMEOUT(!window.Timer1->isActive(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!control<QTimer>(window, "Timer1")->isActive(), 20000);
         const QString fromProgram = dir.filePath(QStringLiteral("program.bmp"));
         QVERIFY(!FileNaming::nameFile([&] { window.mmbmp_Click(); }, fromProgram).message);
 

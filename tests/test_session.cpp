@@ -33,8 +33,9 @@
 #include <QTest>
 #include <QTimer>
 
-using ModalAnswer::whenShown;
 using MainWindowFixture::canvasOf;
+using MainWindowFixture::control;
+using ModalAnswer::whenShown;
 using SessionFixture::samePoints;
 
 namespace {
@@ -64,19 +65,30 @@ public:
     QString step()
     {
         switch (pick(20)) {
-        case 0: return menuOrButton(w().beginw, w().Command4, "start drawing");
-        case 1: return menuOrButton(w().endw, w().Command5, "end drawing");
-        case 2: return menuOrButton(w().canall, w().Command1, "new");
-        case 3: return menuOrButton(w().run, w().Command6, "make map");
+        case 0:
+            return menuOrButton(control<QAction>(w(), "beginw"), control<QPushButton>(w(), "Command4"),
+                                "start drawing");
+        case 1:
+            return menuOrButton(control<QAction>(w(), "endw"), control<QPushButton>(w(), "Command5"), "end drawing");
+        case 2:
+            return menuOrButton(control<QAction>(w(), "canall"), control<QPushButton>(w(), "Command1"), "new");
+        case 3:
+            return menuOrButton(control<QAction>(w(), "run"), control<QPushButton>(w(), "Command6"), "make map");
         case 4:
-            if (w().Command8->isVisible())
-                QTest::mouseClick(w().Command8, Qt::LeftButton);
+            if (control<QPushButton>(w(), "Command8")->isVisible())
+                QTest::mouseClick(control<QPushButton>(w(), "Command8"), Qt::LeftButton);
             return QStringLiteral("abort/resume");
-        case 5: GuiDriver::chooseMenuEntry(w().menuBar(), w().can1); return QStringLiteral("cancel one");
-        case 6: GuiDriver::chooseMenuEntry(w().menuBar(), w().tngel); return QStringLiteral("connect");
+        case 5:
+            GuiDriver::chooseMenuEntry(w().menuBar(), control<QAction>(w(), "can1"));
+            return QStringLiteral("cancel one");
+        case 6:
+            GuiDriver::chooseMenuEntry(w().menuBar(), control<QAction>(w(), "tngel"));
+            return QStringLiteral("connect");
         case 7:
         case 8:
-        case 9: GuiDriver::moveTo(w().Picture1, randomPoint()); return QStringLiteral("mouse move");
+        case 9:
+            GuiDriver::moveTo(control<Canvas>(w(), "Picture1"), randomPoint());
+            return QStringLiteral("mouse move");
         case 10:
         case 11: return release();
         case 12: return openFile();
@@ -84,7 +96,9 @@ public:
         case 14: return changeColour();
         case 15: return changeWidth();
         case 16: return loadUnderlay();
-        case 17: GuiDriver::chooseMenuEntry(w().menuBar(), w().sitaecls); return QStringLiteral("clear underlay");
+        case 17:
+            GuiDriver::chooseMenuEntry(w().menuBar(), control<QAction>(w(), "sitaecls"));
+            return QStringLiteral("clear underlay");
         default: QTest::qWait(pick(4)); return QStringLiteral("wait for ticks");
         }
     }
@@ -93,30 +107,31 @@ public:
     // in what the window shows of it.
     QString brokenInvariant()
     {
-        const MapSession &s = *w().session;
+        const MapSession &s = w().mapSession();
         const Outline &o = s.outline();
         if (o.PointCount < 0 || o.PointCount > Outline::Capacity)
             return QStringLiteral("PointCount %1 out of range").arg(o.PointCount);
         if (s.timerRunning() && !s.runButtonShown())
             return QStringLiteral("the run goes on with its button hidden");
-        if (w().Timer1->isActive() != s.timerRunning())
+        if (control<QTimer>(w(), "Timer1")->isActive() != s.timerRunning())
             return QStringLiteral("Timer1 does not follow the run state");
-        if (w().Command8->isVisible() != s.runButtonShown())
+        if (control<QPushButton>(w(), "Command8")->isVisible() != s.runButtonShown())
             return QStringLiteral("Command8 does not follow the run state");
         const QString caption = s.runButton() == MapSession::RunButton::Abort ? QStringLiteral("中止") : QStringLiteral("再開");
-        if (w().Command8->text() != caption)
-            return QStringLiteral("Command8 shows %1").arg(w().Command8->text());
+        if (control<QPushButton>(w(), "Command8")->text() != caption)
+            return QStringLiteral("Command8 shows %1").arg(control<QPushButton>(w(), "Command8")->text());
         // A run started from the paused state shows "再開" while the timer
         // runs; "中止" on a shown button always means a running timer.
         if (s.runButtonShown() && s.runButton() == MapSession::RunButton::Abort && !s.timerRunning())
             return QStringLiteral("Command8 offers 中止 but the run is paused");
         if (s.genPos() < 0 || s.genPos() > std::max<int>(1, Outline::Capacity))
             return QStringLiteral("run position %1 out of range").arg(s.genPos());
-        if (w().can1->isEnabled() != s.editItemsEnabled() || w().tngel->isEnabled() != s.editItemsEnabled())
+        if (control<QAction>(w(), "can1")->isEnabled() != s.editItemsEnabled()
+            || control<QAction>(w(), "tngel")->isEnabled() != s.editItemsEnabled())
             return QStringLiteral("the edit items do not follow the session");
         if (s.canvas().persistentImage().size() != s.canvas().size())
             return QStringLiteral("persistent image does not match the canvas");
-        if (w().Picture1->size() != s.canvas().size())
+        if (control<Canvas>(w(), "Picture1")->size() != s.canvas().size())
             return QStringLiteral("the Canvas widget does not match the canvas");
         const int width = s.canvas().penWidth();
         if (width < 1 || width > 10)
@@ -146,7 +161,8 @@ private:
     {
         static const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
                                                   Qt::MiddleButton};
-        GuiDriver::sendMouse(w().Picture1, QEvent::MouseButtonRelease, randomPoint(), buttons[pick(5)]);
+        GuiDriver::sendMouse(control<Canvas>(w(), "Picture1"), QEvent::MouseButtonRelease, randomPoint(),
+                             buttons[pick(5)]);
         return QStringLiteral("mouse release");
     }
 
@@ -158,27 +174,29 @@ private:
 
     QString openFile()
     {
-        const Outline before = w().session->outline();
+        const Outline before = w().mapSession().outline();
         const int which = pick(int(m_maps.size()) + 2);
         if (which >= int(m_maps.size())) {
             // A damaged file or "Cancel": the outline stays as it was.
             const QString name = which == int(m_maps.size()) ? m_dir + "/damaged.map" : QString();
-            nameFile([this] { QTest::mouseClick(w().Command2, Qt::LeftButton); }, name);
-            expect(samePoints(w().session->outline(), before), "a failed open changed the outline");
+            nameFile([this] { QTest::mouseClick(control<QPushButton>(w(), "Command2"), Qt::LeftButton); }, name);
+            expect(samePoints(w().mapSession().outline(), before), "a failed open changed the outline");
             return QStringLiteral("open damaged or cancel");
         }
-        nameFile([this] { QTest::mouseClick(w().Command2, Qt::LeftButton); }, m_maps[which].first);
-        expect(samePoints(w().session->outline(), m_maps[which].second), "open did not give the file's outline");
+        nameFile([this] { QTest::mouseClick(control<QPushButton>(w(), "Command2"), Qt::LeftButton); },
+                 m_maps[which].first);
+        expect(samePoints(w().mapSession().outline(), m_maps[which].second), "open did not give the file's outline");
         return QStringLiteral("open good file");
     }
 
     QString saveFile()
     {
         const QString name = m_dir + QStringLiteral("/saved %1.map").arg(pick(3));
-        const bool failed = nameFile([this] { QTest::mouseClick(w().Command3, Qt::LeftButton); }, name);
+        const bool failed =
+            nameFile([this] { QTest::mouseClick(control<QPushButton>(w(), "Command3"), Qt::LeftButton); }, name);
         expect(!failed, "save showed an error");
         const std::optional<Outline> back = readOutlineFile(name);
-        expect(back && samePoints(*back, w().session->outline()), "the saved file does not read back equal");
+        expect(back && samePoints(*back, w().mapSession().outline()), "the saved file does not read back equal");
         return QStringLiteral("save");
     }
 
@@ -198,7 +216,7 @@ private:
             QTest::mouseClick(sea ? form->Command1 : form->Command2, Qt::LeftButton);
             QTest::mouseClick(form->Command3, Qt::LeftButton);
         });
-        GuiDriver::chooseMenuEntry(w().menuBar(), w().setcolor);
+        GuiDriver::chooseMenuEntry(w().menuBar(), control<QAction>(w(), "setcolor"));
         if (!cancel) {
             const QRgb now = sea ? canvasOf(w()).seaColour() : canvasOf(w()).lineColour();
             expect(now == colour.rgb(), "the chosen colour was not applied");
@@ -208,7 +226,7 @@ private:
 
     QString changeWidth()
     {
-        GuiDriver::chooseMenuEntry(w().menuBar(), w().ww);
+        GuiDriver::chooseMenuEntry(w().menuBar(), control<QAction>(w(), "ww"));
         Form2 *form = nullptr;
         for (QWidget *top : QApplication::topLevelWidgets())
             if (auto *f = qobject_cast<Form2 *>(top); f && f->isVisible())
@@ -231,8 +249,9 @@ private:
     {
         const bool good = pick(3) != 0;
         const QImage before = canvasOf(w()).underlay();
-        const bool failed = nameFile([this] { GuiDriver::chooseMenuEntry(w().menuBar(), w().sitae); },
-                                     m_dir + (good ? "/under lay.bmp" : "/not a picture.txt"));
+        const bool failed =
+            nameFile([this] { GuiDriver::chooseMenuEntry(w().menuBar(), control<QAction>(w(), "sitae")); },
+                     m_dir + (good ? "/under lay.bmp" : "/not a picture.txt"));
         expect(failed != good, "the underlay load reported the wrong outcome");
         if (!good)
             expect(canvasOf(w()).underlay() == before, "a failed load changed the underlay");
@@ -313,7 +332,7 @@ private slots:
             QVERIFY2(!QApplication::activeModalWidget(), qPrintable(where + "a modal window stayed open"));
         }
         // Let a run in progress finish or pause cleanly before the window goes.
-        session.w().session->stopTimer();
+        session.w().mapSession().stopTimer();
     }
 };
 

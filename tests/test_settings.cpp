@@ -66,9 +66,9 @@ class TestSettings : public QObject
 
     Form2 *openLineWidthWindow()
     {
-        if (!chooseMenuEntry(w->menuBar(), w->ww))
+        if (!chooseMenuEntry(w->menuBar(), control<QAction>(*w, "ww")))
             return nullptr;
-        return w->lineWidthWindow;
+        return shownWindow<Form2>();
     }
 
     // Opens the colour window from the menu and runs `inside` on it; returns
@@ -80,7 +80,7 @@ class TestSettings : public QObject
             if (window->isVisible())
                 QTest::mouseClick(window->Command3, Qt::LeftButton);
         });
-        QVERIFY(chooseMenuEntry(w->menuBar(), w->setcolor));
+        QVERIFY(chooseMenuEntry(w->menuBar(), control<QAction>(*w, "setcolor")));
         QVERIFY(colourWindow->answered());
         QVERIFY(!qobject_cast<Form3 *>(QApplication::activeModalWidget()));
     }
@@ -88,10 +88,10 @@ class TestSettings : public QObject
     // Clicks points of the outline; each new segment goes into the persistent image.
     void addPoints(const QList<QPoint> &points)
     {
-        if (!w->session->drawMode())
-            QTest::mouseClick(w->Command4, Qt::LeftButton);
+        if (!w->mapSession().drawMode())
+            QTest::mouseClick(control<QPushButton>(*w, "Command4"), Qt::LeftButton);
         for (const QPoint &p : points)
-            clickAt(w->Picture1, p);
+            clickAt(control<Canvas>(*w, "Picture1"), p);
     }
 
 private slots:
@@ -102,8 +102,11 @@ private slots:
     }
     void cleanup()
     {
-        if (w->lineWidthWindow)
-            delete w->lineWidthWindow.data();
+        // The line-width window has no owner: it goes with the main window.
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget *top : windows)
+            if (qobject_cast<Form2 *>(top))
+                delete top;
         w.reset();
     }
 
@@ -111,7 +114,7 @@ private slots:
 
     void backWithoutTouchingTheScrollBarSetsOne()
     {
-        w->session->setPenWidth(6);
+        w->mapSession().setPenWidth(6);
         QPointer<Form2> window = openLineWidthWindow();
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -128,7 +131,7 @@ private slots:
 
     void closeBoxAppliesNothing()
     {
-        w->session->setPenWidth(3);
+        w->mapSession().setPenWidth(3);
         QPointer<Form2> window = openLineWidthWindow();
         QTest::keyClick(window->HScroll1, Qt::Key_End);
         QCOMPARE(window->Label2->text(), QStringLiteral("10"));
@@ -257,7 +260,7 @@ private slots:
             if (window->isVisible())
                 window->close();
         });
-        QVERIFY(chooseMenuEntry(w->menuBar(), w->setcolor));
+        QVERIFY(chooseMenuEntry(w->menuBar(), control<QAction>(*w, "setcolor")));
         QVERIFY(colourWindow->answered());
         QVERIFY(closedByKey);
         QCOMPARE(canvasOf(*w).lineColour(), Red);
@@ -268,18 +271,19 @@ private slots:
     void colourWindowIsModalWithItsDesign()
     {
         // A click on "描画開始" sent through the window system, as a user's is.
-        const QPoint onCommand4 = w->Command4->mapTo(w.get(), w->Command4->rect().center());
+        const QPushButton *command4 = control<QPushButton>(*w, "Command4");
+        const QPoint onCommand4 = command4->mapTo(w.get(), command4->rect().center());
         withColourWindow([&](Form3 *window) {
             QCOMPARE(window->windowTitle(), QStringLiteral("Form3"));
             QCOMPARE(window->size(), QSize(143, 192));
             QVERIFY(!window->parentWidget());
             QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, onCommand4);
-            QVERIFY(!w->session->drawMode()); // the main window takes no input meanwhile
+            QVERIFY(!w->mapSession().drawMode()); // the main window takes no input meanwhile
             for (QPushButton *button : {window->Command1, window->Command2, window->Command3})
                 QVERIFY(!button->isDefault() && !button->autoDefault());
         });
         QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, onCommand4);
-        QVERIFY(w->session->drawMode());
+        QVERIFY(w->mapSession().drawMode());
     }
 
     void cancelChangesNeitherColourAndShowsNothing()
@@ -305,7 +309,7 @@ private slots:
         for (int y = 10; y < 30; ++y)
             for (int x = 10; x < 30; ++x)
                 underlay.setPixel(x, y, qRgb(200, 0, 200));
-        w->session->setUnderlay(underlay);
+        w->mapSession().setUnderlay(underlay);
         addPoints({{0, 100}, {250, 100}});
         canvasOf(*w).setPersistentDrawing(false); // also the lines shown on screen only
         canvasOf(*w).drawLine(0, 150, 250, 150);

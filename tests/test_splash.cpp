@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "canvas.h"
-#include "clientarea.h"
 #include "mainwindowfixture.h"
 #include "frmsplash.h"
 #include "guidriver.h"
@@ -19,6 +18,8 @@
 
 using GuiDriver::chooseMenuEntry;
 using MainWindowFixture::canvasOf;
+using MainWindowFixture::control;
+using MainWindowFixture::shownWindow;
 
 namespace {
 
@@ -68,7 +69,7 @@ class TestSplash : public QObject
         mainWindow = std::make_unique<Form1>();
         mainWindow->show();
         mainWindow->ver_Click();
-        return mainWindow->aboutWindow;
+        return shownWindow<frmSplash>();
     }
 
 private slots:
@@ -160,7 +161,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(mainWindow && mainWindow->isVisible(), 5000);
         QVERIFY(mainWindowLoadedAfter >= 1990);
         QVERIFY(!splash || !splash->isVisible());
-        QCOMPARE(mainWindow->Picture1->size(), mainWindow->clientArea->size()); // its load has run
+        QCOMPARE(control<Canvas>(*mainWindow, "Picture1")->size(),
+                 control<QWidget>(*mainWindow, "clientArea")->size()); // its load has run
         QTRY_VERIFY(!splash);
     }
 
@@ -206,11 +208,11 @@ private slots:
         Form1 &w = *mainWindow;
         w.show();
         w.beginw_Click();
-        GuiDriver::clickAt(w.Picture1, {30, 40});
-        w.session->setPenWidth(4);
+        GuiDriver::clickAt(control<Canvas>(w, "Picture1"), {30, 40});
+        w.mapSession().setPenWidth(4);
 
-        QVERIFY(chooseMenuEntry(w.menuBar(), w.ver));
-        QPointer<frmSplash> about = w.aboutWindow;
+        QVERIFY(chooseMenuEntry(w.menuBar(), control<QAction>(w, "ver")));
+        QPointer<frmSplash> about = shownWindow<frmSplash>();
         QVERIFY(about && about->isVisible());
         QVERIFY(!about->Timer1->isActive());
         QVERIFY(about->Command1->isVisible());
@@ -224,8 +226,8 @@ private slots:
         QTest::mouseClick(about->Command1, Qt::LeftButton);
         QVERIFY(!about->isVisible());
         QVERIFY(w.isVisible());
-        QCOMPARE(w.session->outline().PointCount, 1);
-        QVERIFY(w.session->drawMode());
+        QCOMPARE(w.mapSession().outline().PointCount, 1);
+        QVERIFY(w.mapSession().drawMode());
         QCOMPARE(canvasOf(w).penWidth(), 4);
         QTRY_VERIFY(!about);
     }
@@ -286,10 +288,10 @@ private slots:
         mainWindow = std::make_unique<Form1>();
         Form1 &w = *mainWindow;
         w.show();
-        QVERIFY(chooseMenuEntry(w.menuBar(), w.ver));
-        frmSplash *first = w.aboutWindow;
-        QVERIFY(chooseMenuEntry(w.menuBar(), w.ver));
-        QCOMPARE(w.aboutWindow.data(), first);
+        QVERIFY(chooseMenuEntry(w.menuBar(), control<QAction>(w, "ver")));
+        frmSplash *first = shownWindow<frmSplash>();
+        QVERIFY(chooseMenuEntry(w.menuBar(), control<QAction>(w, "ver")));
+        QCOMPARE(shownWindow<frmSplash>(), first);
         QCOMPARE(visibleSplashWindows(), 1);
         QVERIFY(!first->Timer1->isActive());
         QVERIFY(first->Command1->isVisible());
@@ -302,7 +304,7 @@ private slots:
         Form1 &w = *mainWindow;
         w.show();
         w.ver_Click();
-        QPointer<frmSplash> about = w.aboutWindow;
+        QPointer<frmSplash> about = shownWindow<frmSplash>();
         w.close();
         QVERIFY(!about || !about->isVisible());
         QVERIFY(!w.isVisible());

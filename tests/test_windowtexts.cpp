@@ -8,12 +8,12 @@
 
 #include "filefilter.h"
 #include "filenaming.h"
-#include "form1.h"
 #include "form2.h"
 #include "form3.h"
 #include "form4.h"
 #include "frmsplash.h"
 #include "guidriver.h"
+#include "mainwindowfixture.h"
 #include "modalanswer.h"
 #include "translations.h"
 #include "version.h"
@@ -31,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using MainWindowFixture::control;
+using MainWindowFixture::shownWindow;
 using ModalAnswer::whenShown;
 
 namespace {
@@ -246,9 +248,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form1));
         recordWindow(QStringLiteral("Form1"), &form1);
         form1.run_Click();
-        record(QStringLiteral("Running/Command8"), form1.Command8->text());
+        record(QStringLiteral("Running/Command8"), control<QPushButton>(form1, "Command8")->text());
         form1.Command8_Click();
-        record(QStringLiteral("Paused/Command8"), form1.Command8->text());
+        record(QStringLiteral("Paused/Command8"), control<QPushButton>(form1, "Command8")->text());
 
         Form2 form2;
         recordWindow(QStringLiteral("Form2"), &form2);
@@ -261,17 +263,18 @@ private slots:
         recordWindow(QStringLiteral("Splash"), splash);
         delete splash;
         form1.ver_Click();
-        QVERIFY(form1.aboutWindow);
-        recordWindow(QStringLiteral("About"), form1.aboutWindow);
-        form1.aboutWindow->close();
+        frmSplash *about = shownWindow<frmSplash>();
+        QVERIFY(about);
+        recordWindow(QStringLiteral("About"), about);
+        about->close();
 
         // Names that cannot be written or read.
         QTemporaryDir folder;
         const QString missing = folder.filePath(QStringLiteral("no such folder/x"));
-        recordFileCommand(form1, form1.PicSave, missing + QStringLiteral(".map"));
-        recordFileCommand(form1, form1.PicLoad, missing + QStringLiteral(".map"));
-        recordFileCommand(form1, form1.sitae, missing + QStringLiteral(".bmp"));
-        recordFileCommand(form1, form1.mmbmp, missing + QStringLiteral(".bmp"));
+        recordFileCommand(form1, control<QAction>(form1, "PicSave"), missing + QStringLiteral(".map"));
+        recordFileCommand(form1, control<QAction>(form1, "PicLoad"), missing + QStringLiteral(".map"));
+        recordFileCommand(form1, control<QAction>(form1, "sitae"), missing + QStringLiteral(".bmp"));
+        recordFileCommand(form1, control<QAction>(form1, "mmbmp"), missing + QStringLiteral(".bmp"));
     }
 
     void captionsAreTheLanguagesOwn_data()
