@@ -39,11 +39,11 @@ void BM_UndoWholeRun(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        session.undo();
+        window.history->undo();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         if (session.canvas().record().lines.size() > std::size_t(Points))
             state.SkipWithError("the run was not taken back");
-        session.redo();
+        window.history->redo();
     }
 }
 BENCHMARK(BM_UndoWholeRun)->UseManualTime()->Iterations(10)->Apply(bestOfRepetitions)->Unit(benchmark::kMillisecond);
@@ -67,12 +67,12 @@ void BM_HistoryOfTenRuns(benchmark::State &state)
         drawSpreadOutline(window, Points);
         for (int i = 0; i < 10; ++i)
             runToEnd(*window.session);
-        const std::size_t bytes = window.session->history().bytes();
+        const std::size_t bytes = window.history->bytes();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         state.counters["history_MiB"] = double(bytes) / (1 << 20);
         state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024;
-        state.counters["steps"] = window.session->history().count();
+        state.counters["steps"] = window.history->count();
         if (bytes > MapHistory::ByteLimit)
             state.SkipWithError("the history is above its byte limit");
     }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -73,24 +74,99 @@ void drawCanvasLines(QPainter &painter, const std::vector<RecordedLine> &lines, 
     }
 }
 
+class ImageCanvas::Surface
+{
+public:
+    explicit Surface(ImageCanvas &canvas)
+        : m_canvas(canvas)
+    {
+        m_record.startSize = m_size;
+    }
+    ~Surface() { endPainter(); }
+
+    void clear();
+    void addLine(const RecordedLine &line);
+    void paintPersistent(const RecordedLine &line);
+    void setPersistentDrawing(bool on);
+    void setSeaColour(QRgb colour);
+    void setUnderlay(const QImage &picture);
+    void resize(QSize size);
+    void resetPersistentImage();
+    void settle();
+    void settlePersistent();
+    void settleScreen();
+    void restoreArea(const QRegion &area);
+    void replayAll();
+    void endPainter();
+    void markDirty(const RecordedLine &line);
+    void markDirty(const QRegion &area);
+    void markAllDirty() { markDirty(QRegion(QRect(QPoint(0, 0), m_size))); }
+    void queueFlush();
+    QRegion takeDirtyArea();
+
+    std::vector<RecordedLine> takeLinesFrom(std::size_t first);
+    PictureRecord restorePicture(PictureRecord record, std::uint64_t generation);
+    void newGeneration() { m_generation = ++m_lastGeneration; }
+
+    ImageCanvas &m_canvas;
+    QSize m_size;
+    QRgb m_lineColour = qRgb(0, 0, 0);
+    QRgb m_seaColour = qRgb(255, 255, 255);
+    int m_penWidth = 1;
+    bool m_persistent = true;
+    QImage m_underlay;
+
+    QImage m_image;
+    PictureRecord m_record;
+    std::vector<RecordedLine> m_screen;
+    std::uint64_t m_generation = 0;
+    std::uint64_t m_lastGeneration = 0;
+
+    // What the first reset wipes, kept while a history asks for it.
+    bool m_keepWiped = false;
+    std::optional<PictureRecord> m_wiped;
+
+    // A held-back clear: the lines before it, and how many of them the
+    // lines after it have repeated so far.
+    bool m_persistentPending = false;
+    std::vector<RecordedLine> m_persistentBefore;
+    bool m_screenPending = false;
+    std::vector<RecordedLine> m_screenBefore;
+
+    // One painter kept open across a burst of persistent lines.
+    QPainter m_painter;
+    QRgb m_painterColour = 0;
+    int m_painterWidth = 0;
+
+    // What to repaint: bounds of ordinary drawing plus exact areas of
+    // lines taken out.
+    bool m_dirty = false;
+    double m_dirtyLeft = 0, m_dirtyTop = 0, m_dirtyRight = 0, m_dirtyBottom = 0;
+    int m_dirtyMargin = 0;
+    QRegion m_dirtyRegion;
+    bool m_flushQueued = false;
+};
+
 ImageCanvas::ImageCanvas(QObject *parent)
     : QObject(parent)
+    , m_surface(std::make_unique<Surface>(*this))
 {
-    m_record.startSize = m_size;
 }
 
-ImageCanvas::~ImageCanvas()
-{
-    endPainter();
-}
+ImageCanvas::~ImageCanvas() = default;
 
-void ImageCanvas::endPainter() const
+void ImageCanvas::Surface::endPainter()
 {
     if (m_painter.isActive())
         m_painter.end();
 }
 
 void ImageCanvas::clear()
+{
+    m_surface->clear();
+}
+
+void ImageCanvas::Surface::clear()
 {
     settle();
     // Old screen lines go in any case; persistent ones only with persistent drawing on.
@@ -99,13 +175,16 @@ void ImageCanvas::clear()
     m_screen.clear();
     if (m_persistent) {
         if (m_record.resizes.empty()) {
+            if (m_keepWiped && !m_wiped)
+                m_wiped = m_record;
+            newGeneration();
             m_persistentPending = true;
             m_persistentBefore.swap(m_record.lines);
             m_record.lines.clear();
         } else {
             // The old lines alone no longer tell the picture: start afresh.
             resetPersistentImage();
-            markDirty(QRegion(QRect(QPoint(0, 0), m_size)));
+            markAllDirty();
         }
     }
     queueFlush();
@@ -113,15 +192,15 @@ void ImageCanvas::clear()
 
 void ImageCanvas::drawLine(double x1, double y1, double x2, double y2)
 {
-    addLine({x1, y1, x2, y2, m_lineColour, std::uint8_t(m_penWidth)});
+    m_surface->addLine({x1, y1, x2, y2, m_surface->m_lineColour, std::uint8_t(m_surface->m_penWidth)});
 }
 
 void ImageCanvas::drawLineInColour(double x1, double y1, double x2, double y2, QRgb colour)
 {
-    addLine({x1, y1, x2, y2, colour, std::uint8_t(m_penWidth)});
+    m_surface->addLine({x1, y1, x2, y2, colour, std::uint8_t(m_surface->m_penWidth)});
 }
 
-void ImageCanvas::addLine(const RecordedLine &line)
+void ImageCanvas::Surface::addLine(const RecordedLine &line)
 {
     if (m_persistent) {
         settleScreen();
@@ -148,7 +227,7 @@ void ImageCanvas::addLine(const RecordedLine &line)
     markDirty(line);
 }
 
-void ImageCanvas::paintPersistent(const RecordedLine &line)
+void ImageCanvas::Surface::paintPersistent(const RecordedLine &line)
 {
     if (m_image.isNull())
         return;
@@ -170,6 +249,11 @@ void ImageCanvas::paintPersistent(const RecordedLine &line)
 
 void ImageCanvas::setPersistentDrawing(bool on)
 {
+    m_surface->setPersistentDrawing(on);
+}
+
+void ImageCanvas::Surface::setPersistentDrawing(bool on)
+{
     if (on == m_persistent)
         return;
     settle();
@@ -178,12 +262,52 @@ void ImageCanvas::setPersistentDrawing(bool on)
     m_persistent = on;
 }
 
-void ImageCanvas::reserveLines(std::size_t count)
+bool ImageCanvas::persistentDrawing() const
 {
-    m_record.lines.reserve(m_record.lines.size() + count);
+    return m_surface->m_persistent;
 }
 
-void ImageCanvas::settle() const
+QRgb ImageCanvas::lineColour() const
+{
+    return m_surface->m_lineColour;
+}
+
+void ImageCanvas::setLineColour(QRgb colour)
+{
+    m_surface->m_lineColour = colour;
+}
+
+QRgb ImageCanvas::seaColour() const
+{
+    return m_surface->m_seaColour;
+}
+
+int ImageCanvas::penWidth() const
+{
+    return m_surface->m_penWidth;
+}
+
+void ImageCanvas::setPenWidth(int pixels)
+{
+    m_surface->m_penWidth = pixels;
+}
+
+const QImage &ImageCanvas::underlay() const
+{
+    return m_surface->m_underlay;
+}
+
+QSize ImageCanvas::size() const
+{
+    return m_surface->m_size;
+}
+
+void ImageCanvas::reserveLines(std::size_t count)
+{
+    m_surface->m_record.lines.reserve(m_surface->m_record.lines.size() + count);
+}
+
+void ImageCanvas::Surface::settle()
 {
     settlePersistent();
     settleScreen();
@@ -191,7 +315,7 @@ void ImageCanvas::settle() const
 
 // The old persistent lines that were not drawn again leave the picture:
 // their area gets the sea colour, the underlay and the lines that stay.
-void ImageCanvas::settlePersistent() const
+void ImageCanvas::Surface::settlePersistent()
 {
     if (!m_persistentPending)
         return;
@@ -201,14 +325,14 @@ void ImageCanvas::settlePersistent() const
     m_persistentBefore.clear();
     if (tooMuch) {
         replayAll();
-        markDirty(QRegion(QRect(QPoint(0, 0), m_size)));
+        markAllDirty();
         return;
     }
     restoreArea(area);
     markDirty(area);
 }
 
-void ImageCanvas::settleScreen() const
+void ImageCanvas::Surface::settleScreen()
 {
     if (!m_screenPending)
         return;
@@ -221,7 +345,7 @@ void ImageCanvas::settleScreen() const
 
 // One painter for every piece of the area; clipped to a piece, the lines
 // set exactly the pixels they set when first drawn.
-void ImageCanvas::restoreArea(const QRegion &area) const
+void ImageCanvas::Surface::restoreArea(const QRegion &area)
 {
     if (m_image.isNull() || area.isEmpty())
         return;
@@ -238,15 +362,21 @@ void ImageCanvas::restoreArea(const QRegion &area) const
 }
 
 // Without resizes since the reset, the record replayed is the whole picture.
-void ImageCanvas::replayAll() const
+void ImageCanvas::Surface::replayAll()
 {
     endPainter();
     m_image = replayRecord(m_record);
 }
 
-void ImageCanvas::resetPersistentImage()
+void ImageCanvas::Surface::resetPersistentImage()
 {
     endPainter();
+    if (m_keepWiped && !m_wiped) {
+        m_wiped = std::move(m_record);
+        if (m_persistentPending)
+            m_wiped->lines = std::move(m_persistentBefore);
+    }
+    newGeneration();
     m_persistentPending = false;
     m_persistentBefore.clear();
     m_image = canvasBaseImage(m_size, m_seaColour, m_underlay);
@@ -255,25 +385,45 @@ void ImageCanvas::resetPersistentImage()
 
 void ImageCanvas::setSeaColour(QRgb colour)
 {
+    m_surface->setSeaColour(colour);
+}
+
+void ImageCanvas::Surface::setSeaColour(QRgb colour)
+{
     settle();
     m_seaColour = colour;
     resetPersistentImage();
     m_screen.clear();
-    markDirty(QRegion(QRect(QPoint(0, 0), m_size)));
+    markAllDirty();
 }
 
 void ImageCanvas::setUnderlay(const QImage &picture)
 {
+    m_surface->setUnderlay(picture);
+}
+
+void ImageCanvas::Surface::setUnderlay(const QImage &picture)
+{
     settle();
+    // What is wiped is kept as it was, before the picture's size crops it.
+    if (m_keepWiped && !m_wiped) {
+        m_wiped = std::move(m_record);
+        m_record = PictureRecord{m_size, m_seaColour, m_underlay, {}, {}};
+    }
     m_underlay = picture;
     if (!picture.isNull())
         resize(picture.size());
     resetPersistentImage();
     m_screen.clear();
-    markDirty(QRegion(QRect(QPoint(0, 0), m_size)));
+    markAllDirty();
 }
 
 void ImageCanvas::resize(QSize size)
+{
+    m_surface->resize(size);
+}
+
+void ImageCanvas::Surface::resize(QSize size)
 {
     size = size.expandedTo(QSize(0, 0));
     if (size == m_size)
@@ -291,46 +441,120 @@ void ImageCanvas::resize(QSize size)
         m_record.startSize = size; // nothing drawn yet: the same as starting at this size
     else
         m_record.resizes.push_back({m_record.lines.size(), size});
-    emit sizeChanged(size);
-    markDirty(QRegion(QRect(QPoint(0, 0), size)));
+    emit m_canvas.sizeChanged(size);
+    markAllDirty();
 }
 
 const QImage &ImageCanvas::persistentImage() const
 {
-    settle();
-    endPainter();
-    return m_image;
+    m_surface->settle();
+    m_surface->endPainter();
+    return m_surface->m_image;
 }
 
 const PictureRecord &ImageCanvas::record() const
 {
-    settle();
-    return m_record;
+    m_surface->settle();
+    return m_surface->m_record;
 }
 
 const std::vector<RecordedLine> &ImageCanvas::screenLines() const
 {
-    settle();
-    return m_screen;
+    m_surface->settle();
+    return m_surface->m_screen;
 }
 
-void ImageCanvas::restore(const QImage &image, PictureRecord record)
+std::uint64_t ImageCanvas::pictureGeneration() const
+{
+    return m_surface->m_generation;
+}
+
+void ImageCanvas::keepWiped(bool on)
+{
+    m_surface->m_keepWiped = on;
+    if (!on)
+        m_surface->m_wiped.reset();
+}
+
+std::optional<PictureRecord> ImageCanvas::takeWiped()
+{
+    std::optional<PictureRecord> wiped = std::move(m_surface->m_wiped);
+    m_surface->m_wiped.reset();
+    return wiped;
+}
+
+std::vector<RecordedLine> ImageCanvas::takeLinesFrom(std::size_t first)
+{
+    return m_surface->takeLinesFrom(first);
+}
+
+std::vector<RecordedLine> ImageCanvas::Surface::takeLinesFrom(std::size_t first)
+{
+    settle();
+    std::vector<RecordedLine> &lines = m_record.lines;
+    if (first >= lines.size())
+        return {};
+    std::vector<RecordedLine> taken(lines.begin() + std::ptrdiff_t(first), lines.end());
+    lines.resize(first);
+    for (PictureRecord::Resize &r : m_record.resizes)
+        r.beforeLine = std::min(r.beforeLine, first);
+    // A few lines are taken out where they lay; many are faster redrawn whole.
+    bool tooMuch = m_record.resizes.size() > 0;
+    const QRegion area = tooMuch ? QRegion() : areaOfLines(taken, 0, m_size, tooMuch);
+    if (tooMuch) {
+        endPainter();
+        m_image = replayRecord(m_record);
+        markAllDirty();
+    } else {
+        restoreArea(area);
+        markDirty(area);
+    }
+    return taken;
+}
+
+void ImageCanvas::putLinesBack(const std::vector<RecordedLine> &lines)
+{
+    m_surface->settle();
+    m_surface->m_record.lines.reserve(m_surface->m_record.lines.size() + lines.size());
+    for (const RecordedLine &line : lines)
+        m_surface->paintPersistent(line);
+}
+
+PictureRecord ImageCanvas::restorePicture(PictureRecord record, std::uint64_t generation)
+{
+    return m_surface->restorePicture(std::move(record), generation);
+}
+
+PictureRecord ImageCanvas::Surface::restorePicture(PictureRecord record, std::uint64_t generation)
 {
     settle();
     endPainter();
-    m_image = image;
-    m_record = std::move(record);
+    const QSize size = m_size;
+    m_generation = generation;
+    PictureRecord replaced = std::exchange(m_record, std::move(record));
     m_seaColour = m_record.sea;
     m_underlay = m_record.underlay;
-    m_screen.clear();
-    if (image.size() != m_size) {
-        m_size = image.size();
-        emit sizeChanged(m_size);
-    }
-    markDirty(QRegion(QRect(QPoint(0, 0), m_size)));
+    m_size = m_record.finalSize();
+    m_image = replayRecord(m_record);
+    resize(size);
+    markAllDirty();
+    return replaced;
 }
 
-void ImageCanvas::markDirty(const RecordedLine &line) const
+void ImageCanvas::setScreenLines(std::vector<RecordedLine> lines)
+{
+    m_surface->settle();
+    bool tooMuch = false;
+    QRegion area = areaOfLines(m_surface->m_screen, 0, m_surface->m_size, tooMuch);
+    area += tooMuch ? QRegion() : areaOfLines(lines, 0, m_surface->m_size, tooMuch);
+    m_surface->m_screen = std::move(lines);
+    if (tooMuch)
+        m_surface->markAllDirty();
+    else
+        m_surface->markDirty(area);
+}
+
+void ImageCanvas::Surface::markDirty(const RecordedLine &line)
 {
     if (!hasFiniteEnds(line))
         return;
@@ -347,23 +571,23 @@ void ImageCanvas::markDirty(const RecordedLine &line) const
     queueFlush();
 }
 
-void ImageCanvas::markDirty(const QRegion &area) const
+void ImageCanvas::Surface::markDirty(const QRegion &area)
 {
     if (!area.isEmpty())
         m_dirtyRegion += area;
     queueFlush();
 }
 
-void ImageCanvas::queueFlush() const
+void ImageCanvas::Surface::queueFlush()
 {
     // A burst of hundreds of lines asks for one repaint, not one per line.
     if (!m_flushQueued) {
         m_flushQueued = true;
-        QMetaObject::invokeMethod(const_cast<ImageCanvas *>(this), &ImageCanvas::flush, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&m_canvas, &ImageCanvas::flush, Qt::QueuedConnection);
     }
 }
 
-void ImageCanvas::flush()
+QRegion ImageCanvas::Surface::takeDirtyArea()
 {
     m_flushQueued = false;
     settle();
@@ -378,7 +602,12 @@ void ImageCanvas::flush()
     m_dirty = false;
     m_dirtyMargin = 0;
     m_dirtyRegion = QRegion();
-    area &= QRect(QPoint(0, 0), m_size);
+    return area & QRect(QPoint(0, 0), m_size);
+}
+
+void ImageCanvas::flush()
+{
+    const QRegion area = m_surface->takeDirtyArea();
     if (!area.isEmpty())
         emit changed(area);
 }

@@ -5,6 +5,7 @@
 
 #include "canvas.h"
 #include "clientarea.h"
+#include "maphistory.h"
 #include "mapsession.h"
 
 #include <QAction>
@@ -100,6 +101,7 @@ Form1::Form1(const QString &commandLine, QWidget *parent)
     clientArea->onResize = [this] { Form_Resize(); };
 
     Form_Load();
+    history = std::make_unique<MapHistory>(*session);
 }
 
 Form1::~Form1() = default;
@@ -219,17 +221,17 @@ void Form1::createShortcuts()
     {
         const char *name;
         QKeySequence keys;
-        void (MapSession::*command)();
+        void (MapHistory::*command)();
     } shortcuts[] = {
-        {"undoShortcut", QKeySequence(Qt::CTRL | Qt::Key_Z), &MapSession::undo},
-        {"redoShortcut", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &MapSession::redo},
-        {"redoShortcutY", QKeySequence(Qt::CTRL | Qt::Key_Y), &MapSession::redo},
+        {"undoShortcut", QKeySequence(Qt::CTRL | Qt::Key_Z), &MapHistory::undo},
+        {"redoShortcut", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &MapHistory::redo},
+        {"redoShortcutY", QKeySequence(Qt::CTRL | Qt::Key_Y), &MapHistory::redo},
     };
     for (const auto &s : shortcuts) {
         auto *shortcut = new QShortcut(s.keys, this);
         shortcut->setObjectName(QString::fromLatin1(s.name));
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, session, s.command);
+        connect(shortcut, &QShortcut::activated, this, [this, command = s.command] { (history.get()->*command)(); });
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLineEdit;
@@ -15,6 +16,7 @@ class QPushButton;
 class QTimer;
 class Canvas;
 class ClientArea;
+class MapHistory;
 class MapSession;
 class Form2;
 class frmSplash;
@@ -48,6 +50,8 @@ public:
 
     // --- The document: outline, drawing mode, run, colours, canvas -------
     MapSession *session = nullptr;
+    // Its undo history, which begins after the start-up load.
+    std::unique_ptr<MapHistory> history;
 
     // Ends the program; replaceable so tests can observe it.
     std::function<void()> exitProgram;

@@ -21,12 +21,16 @@ struct State
     int width;
     QImage underlay;
     bool drawMode; // not part of the history: steps and their undos leave it alone
+    std::vector<RecordedLine> screen;
+    QSize size;
+    RunState run;
 };
 
 inline State stateOf(const MapSession &s)
 {
     return {s.outline(),           s.editItemsEnabled(),    s.canvas().persistentImage(), s.canvas().seaColour(),
-            s.canvas().lineColour(), s.canvas().penWidth(), s.canvas().underlay(),        s.drawMode()};
+            s.canvas().lineColour(), s.canvas().penWidth(), s.canvas().underlay(),        s.drawMode(),
+            s.canvas().screenLines(), s.canvas().size(),    s.runState()};
 }
 
 // The same document: points up to the count, edit items, pixels, colours,
@@ -58,6 +62,13 @@ inline void compareStates(const State &actual, const State &expected)
     QCOMPARE(actual.width, expected.width);
     QVERIFY(actual.underlay == expected.underlay);
     QCOMPARE(actual.drawMode, expected.drawMode);
+    QCOMPARE(actual.size, expected.size);
+    QCOMPARE(actual.screen.size(), expected.screen.size());
+    QVERIFY(actual.screen == expected.screen);
+    QCOMPARE(actual.run.genPos, expected.run.genPos);
+    QCOMPARE(actual.run.timerRunning, expected.run.timerRunning);
+    QCOMPARE(actual.run.buttonShown, expected.run.buttonShown);
+    QCOMPARE(actual.run.button, expected.run.button);
 }
 
 } // namespace HistoryFixture

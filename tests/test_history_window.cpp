@@ -129,7 +129,7 @@ private slots:
     void undoWithNothingToUndoDoesNothing()
     {
         const State start = stateOf(*w->session);
-        QVERIFY(!w->session->history().canUndo());
+        QVERIFY(!w->history->canUndo());
         undoKey();
         redoKey(false);
         QVERIFY(sameDocument(stateOf(*w->session), start));
@@ -216,17 +216,17 @@ private slots:
         }
         waitForRunEnd();
         // The end is the state after the newest step, past any undos at the close.
-        for (int i = 0; i < MapHistory::StepLimit && w->session->history().canRedo(); ++i)
+        for (int i = 0; i < MapHistory::StepLimit && w->history->canRedo(); ++i)
             redoKey(true);
         const State end = stateOf(*w->session);
-        for (int i = 0; i < MapHistory::StepLimit && w->session->history().canUndo(); ++i)
+        for (int i = 0; i < MapHistory::StepLimit && w->history->canUndo(); ++i)
             undoKey();
-        QVERIFY(!w->session->history().canUndo());
-        if (w->session->history().count() < MapHistory::StepLimit)
+        QVERIFY(!w->history->canUndo());
+        if (w->history->count() < MapHistory::StepLimit)
             QVERIFY(sameDocument(stateOf(*w->session), start));
-        for (int i = 0; i < MapHistory::StepLimit && w->session->history().canRedo(); ++i)
+        for (int i = 0; i < MapHistory::StepLimit && w->history->canRedo(); ++i)
             redoKey(false);
-        QVERIFY(!w->session->history().canRedo());
+        QVERIFY(!w->history->canRedo());
         QVERIFY(sameDocument(stateOf(*w->session), end));
     }
 };
