@@ -5,6 +5,7 @@
 
 #include "canvas.h"
 #include "clientarea.h"
+#include "imagecanvas.h"
 #include "maphistory.h"
 #include "mapsession.h"
 
@@ -99,6 +100,14 @@ Form1::Form1(const QString &commandLine, QWidget *parent)
     clientArea->setGeometry(0, menuHeight, ClientSize.width(), ClientSize.height());
 
     clientArea->onResize = [this] { Form_Resize(); };
+    // A canvas that an underlay shrank uncovers the window's own surface,
+    // which is then painted: it takes the client area's size at once. One
+    // that a larger picture grew covers the surface and keeps its size
+    // until the next resize.
+    connect(&session->canvas(), &ImageCanvas::sizeChanged, this, [this](QSize size) {
+        if (size.width() < clientArea->width() || ButtonRowHeight + size.height() < clientArea->height())
+            Form_Paint();
+    });
 
     Form_Load();
     history = std::make_unique<MapHistory>(*session);
@@ -272,9 +281,9 @@ void Form1::Form_Resize()
     applyCanvasSizing();
 }
 
-// The window's own surface is redrawn when it is shown, restored from
-// minimised too (a show event as well); a compositor keeps it otherwise, so child repaints, menus and tooltips going
-// away size nothing.
+// The window's own surface is redrawn when it is shown or restored, and
+// where a canvas that an underlay shrank uncovers it: the canvas then takes
+// the client area's size again, the picture at its top-left.
 void Form1::Form_Paint()
 {
     applyCanvasSizing();

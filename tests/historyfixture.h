@@ -46,6 +46,23 @@ inline bool sameDocument(const State &a, const State &b)
     return true;
 }
 
+// The same document, field by field, so a failure names what differs.
+inline void compareDocument(const State &actual, const State &expected)
+{
+    QCOMPARE(actual.outline.PointCount, expected.outline.PointCount);
+    for (int i = 1; i <= expected.outline.PointCount; ++i) {
+        QCOMPARE(actual.outline.PointX[i], expected.outline.PointX[i]);
+        QCOMPARE(actual.outline.PointY[i], expected.outline.PointY[i]);
+    }
+    QCOMPARE(actual.editItems, expected.editItems);
+    QCOMPARE(actual.sea, expected.sea);
+    QCOMPARE(actual.line, expected.line);
+    QCOMPARE(actual.width, expected.width);
+    QVERIFY(actual.underlay == expected.underlay);
+    QCOMPARE(actual.image.size(), expected.image.size());
+    QVERIFY(actual.image == expected.image); // pixel for pixel
+}
+
 // The same, field by field, so a failure names what differs; drawing mode included.
 inline void compareStates(const State &actual, const State &expected)
 {

@@ -10,6 +10,7 @@
 #include "outlinefile.h"
 #include "picturereplay.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -359,6 +360,84 @@ private slots:
         MapStep step; // taking back a step no one kept changes nothing harmful
         plain.takeBack(step);
         QCOMPARE(plain.outline().PointCount, 3);
+    }
+
+    // Steps, views, undos and redos at random on the session; undoing every
+    // step gives the start and redoing them all the end.
+    void randomSession_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed = 1; seed <= 40; ++seed)
+            QTest::newRow(qPrintable(QString::number(seed))) << seed;
+    }
+
+    void randomSession()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator rng(seed);
+        auto s = fresh();
+        s->startDrawing();
+        const State start = stateOf(*s);
+        QImage small(50, 40, QImage::Format_RGB32), large(100, 70, QImage::Format_RGB32);
+        small.fill(qRgb(180, 220, 255));
+        large.fill(qRgb(255, 220, 180));
+        const QSize window = s->canvas().size();
+        for (int i = 0; i < 120; ++i) {
+            switch (rng.bounded(17)) {
+            case 0: case 1: case 2:
+                s->mouseMove(rng.bounded(80.0), rng.bounded(60.0));
+                s->mouseUp(1, rng.bounded(80.0), rng.bounded(60.0));
+                break;
+            case 3: s->cancelOne(); break;
+            case 4: s->connectFirstAndLast(); break;
+            case 5: // the first tick comes before anything the user does
+                s->startRun();
+                s->tick();
+                break;
+            case 6: case 7: if (s->timerRunning()) s->tick(); break;
+            case 8: s->setSeaColour(qRgb(rng.bounded(256), 0, 0)); break;
+            case 9: s->setLineColour(qRgb(0, rng.bounded(256), 0)); break;
+            case 10: s->setPenWidth(1 + rng.bounded(10)); break;
+            case 11:
+                if (rng.bounded(3) == 0)
+                    s->clearUnderlay();
+                else
+                    s->setUnderlay(rng.bounded(2) ? small : large);
+                break;
+            case 12: s->newOutline(); break;
+            case 13: s->undo(); break;
+            case 14: s->redo(); break;
+            case 15: s->resizeCanvas(window); break; // the window resized
+            default: s->mouseMove(rng.bounded(80.0), rng.bounded(60.0)); break;
+            }
+            // As the window does: a canvas that leaves some of it uncovered takes its size.
+            if (s->canvas().size().width() < window.width() || s->canvas().size().height() < window.height())
+                s->resizeCanvas(window);
+        }
+        while (s->timerRunning())
+            s->tick();
+        const auto sized = [&] {
+            if (s->canvas().size().width() < window.width() || s->canvas().size().height() < window.height())
+                s->resizeCanvas(window);
+        };
+        while (s->history.canRedo())
+            s->redo(), sized();
+        if (s->history.canUndo())
+            s->undo(), sized(), s->redo(), sized();
+        // Window resizes are no steps: both ends are compared at the window's size.
+        s->resizeCanvas(window);
+        const State end = stateOf(*s);
+        while (s->history.canUndo())
+            s->undo(), sized();
+        if (s->history.count() < MapHistory::StepLimit) {
+            State back = stateOf(*s);
+            back.run = start.run;
+            compareDocument(back, start);
+        }
+        while (s->history.canRedo())
+            s->redo(), sized();
+        s->resizeCanvas(window);
+        compareDocument(stateOf(*s), end);
     }
 
     void noChangeNoStep_data()

@@ -6,6 +6,7 @@
 // Reproducible: ORVANE_HISTORY_SEED=7 ORVANE_HISTORY_STEPS=200 build/tests/test_history_window
 
 #include "canvas.h"
+#include "clientarea.h"
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
@@ -70,6 +71,13 @@ class TestHistoryWindow : public QObject
     }
     void click(QPointF at) { GuiDriver::clickAt(w->Picture1, at); }
     void choose(QAction *entry) { QVERIFY(GuiDriver::chooseMenuEntry(w->menuBar(), entry)); }
+    // A canvas that an underlay shrank takes the client area's size as the
+    // uncovered surface is painted.
+    void waitForSizing()
+    {
+        QTRY_VERIFY(w->Picture1->width() >= w->clientArea->width()
+                    && w->Picture1->y() + w->Picture1->height() >= w->clientArea->height());
+    }
     void waitForRunEnd()
     {
         QTRY_VERIFY_WITH_TIMEOUT(!w->Command8->isVisible(), 5000);
@@ -218,16 +226,24 @@ private slots:
         // The end is the state after the newest step, past any undos at the close.
         for (int i = 0; i < MapHistory::StepLimit && w->history->canRedo(); ++i)
             redoKey(true);
+        // As a redo shows it: while drawing, at the pointer.
+        if (w->history->canUndo()) {
+            undoKey();
+            redoKey(true);
+        }
+        waitForSizing();
         const State end = stateOf(*w->session);
         for (int i = 0; i < MapHistory::StepLimit && w->history->canUndo(); ++i)
             undoKey();
         QVERIFY(!w->history->canUndo());
+        waitForSizing();
         if (w->history->count() < MapHistory::StepLimit)
             QVERIFY(sameDocument(stateOf(*w->session), start));
         for (int i = 0; i < MapHistory::StepLimit && w->history->canRedo(); ++i)
             redoKey(false);
         QVERIFY(!w->history->canRedo());
-        QVERIFY(sameDocument(stateOf(*w->session), end));
+        waitForSizing();
+        compareDocument(stateOf(*w->session), end);
     }
 };
 
