@@ -144,6 +144,71 @@ private slots:
         QVERIFY(!w->Command8->isVisible());
     }
 
+    // While drawing, what is shown after an undo is what a mouse move at the
+    // pointer shows: the taken-back segment is gone from the screen and the
+    // persistent image, the rubber band runs from the last point to the pointer.
+    void undoWhileDrawingShowsTheBandAtThePointer()
+    {
+        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        click({10, 10});
+        click({60, 40});
+        click({120, 30});
+        GuiDriver::moveTo(w->Picture1, {200, 100});
+        undoKey();
+        QCOMPARE(w->session->outline().PointCount, 2);
+        QCoreApplication::processEvents();
+        const QImage screen = w->Picture1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const QImage &image : {screen, w->session->canvas().persistentImage()}) {
+            QCOMPARE(image.pixel(90, 35), qRgb(255, 255, 255)); // the third segment's middle
+            QCOMPARE(image.pixel(130, 70), qRgb(0, 0, 0));      // the band's middle
+            QCOMPARE(image.pixel(35, 25), qRgb(0, 0, 0));       // the first segment stays
+        }
+        redoKey(false);
+        QCOMPARE(w->session->outline().PointCount, 3);
+        const QImage again = w->session->canvas().persistentImage();
+        QCOMPARE(again.pixel(90, 35), qRgb(0, 0, 0));
+        QCOMPARE(again.pixel(160, 65), qRgb(0, 0, 0)); // the band from the third point
+    }
+
+    // Undo and redo leave the canvas covering the client area; only an
+    // underlay load done again gives it the picture's size.
+    void undoAndRedoKeepTheCanvasSize()
+    {
+        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        click({10, 10});
+        click({300, 200});
+        QTest::mouseClick(w->Command5, Qt::LeftButton);
+        QTest::mouseClick(w->Command6, Qt::LeftButton);
+        waitForRunEnd();
+        w->resize(w->width() + 120, w->height() + 60);
+        QTRY_COMPARE(w->Picture1->size(), w->clientArea->size());
+        undoKey();
+        QCOMPARE(w->Picture1->size(), w->clientArea->size());
+        QCOMPARE(w->session->canvas().persistentImage().size(), w->clientArea->size());
+        redoKey(false);
+        QCOMPARE(w->session->canvas().persistentImage().size(), w->clientArea->size());
+
+        QImage large(700, 500, QImage::Format_RGB32);
+        large.fill(qRgb(0, 150, 0));
+        QVERIFY(w->session->setUnderlay(large));
+        QCOMPARE(w->Picture1->size(), QSize(700, 500));
+        undoKey();
+        QCOMPARE(w->Picture1->size(), w->clientArea->size());
+        redoKey(false);
+        QCOMPARE(w->Picture1->size(), QSize(700, 500));
+
+        QImage small(100, 80, QImage::Format_RGB32);
+        small.fill(qRgb(0, 0, 150));
+        QVERIFY(w->session->setUnderlay(small));
+        QCOMPARE(w->Picture1->size(), w->clientArea->size());
+        undoKey();
+        QCOMPARE(w->Picture1->size(), w->clientArea->size()); // the size it has stays
+        redoKey(false);
+        QCOMPARE(w->Picture1->size(), w->clientArea->size());
+        QCOMPARE(w->session->canvas().persistentImage().pixel(50, 40), qRgb(0, 0, 150));
+        QCOMPARE(w->session->canvas().persistentImage().pixel(300, 200), qRgb(255, 255, 255));
+    }
+
     // Steps, undos and redos at random; undoing every step then gives the
     // start state and redoing every step the end state.
     void randomSession()
