@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Orvane project
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// Undoing a whole run of a 200-point outline on a 1920 x 1080 canvas, and
-// what the history of ten such runs keeps, against one copy of the canvas
-// image.
+// Undoing and redoing a whole run of a 200-point outline on a 1920 x 1080
+// canvas, against one copy of the canvas image, and what the history of ten
+// such runs keeps (at most 64 MiB).
 
 #include "benchmain.h"
 
@@ -48,6 +48,26 @@ void BM_UndoWholeRun(benchmark::State &state)
 }
 BENCHMARK(BM_UndoWholeRun)->UseManualTime()->Iterations(10)->Apply(bestOfRepetitions)->Unit(benchmark::kMillisecond);
 
+void BM_RedoWholeRun(benchmark::State &state)
+{
+    Form1 window;
+    giveCanvasSize(window, QSize(1920, 1080));
+    drawSpreadOutline(window, Points);
+    MapSession &session = *window.session;
+    runToEnd(session);
+    const std::size_t lines = session.canvas().record().lines.size();
+    for (auto _ : state) {
+        window.history->undo();
+        QElapsedTimer clock;
+        clock.start();
+        window.history->redo();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (session.canvas().record().lines.size() != lines)
+            state.SkipWithError("the run did not come back");
+    }
+}
+BENCHMARK(BM_RedoWholeRun)->UseManualTime()->Iterations(10)->Apply(bestOfRepetitions)->Unit(benchmark::kMillisecond);
+
 void BM_ImageCopy(benchmark::State &state)
 {
     QImage image(1920, 1080, QImage::Format_RGB32);
@@ -73,8 +93,16 @@ void BM_HistoryOfTenRuns(benchmark::State &state)
         state.counters["history_MiB"] = double(bytes) / (1 << 20);
         state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024;
         state.counters["steps"] = window.history->count();
-        if (bytes > MapHistory::ByteLimit)
-            state.SkipWithError("the history is above its byte limit");
+        // The tenth run lies over nine: taking it back redraws them from the record.
+        QElapsedTimer clock;
+        clock.start();
+        window.history->undo();
+        state.counters["undo_tenth_ms"] = double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
+        window.history->redo();
+        state.counters["redo_tenth_ms"] = double(clock.nsecsElapsed()) / 1e6;
+        if (bytes > std::size_t(64) << 20)
+            state.SkipWithError("the history is above 64 MiB");
     }
 }
 BENCHMARK(BM_HistoryOfTenRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -83,5 +111,7 @@ BENCHMARK(BM_HistoryOfTenRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return runBenchmarks(argc, argv, {{"Undo of a whole 200-point run", "BM_UndoWholeRun", "BM_ImageCopy", 0}});
+    return runBenchmarks(argc, argv,
+                         {{"Undo of a whole 200-point run", "BM_UndoWholeRun", "BM_ImageCopy", 0},
+                          {"Redo of a whole 200-point run", "BM_RedoWholeRun", "BM_ImageCopy", 0}});
 }

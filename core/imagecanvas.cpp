@@ -104,7 +104,7 @@ public:
     void queueFlush();
     QRegion takeDirtyArea();
 
-    std::vector<RecordedLine> takeLinesFrom(std::size_t first);
+    std::vector<RecordedLine> takeLinesFrom(std::size_t first, const QImage &imageBefore);
     PictureRecord restorePicture(PictureRecord record, std::uint64_t generation);
     void newGeneration() { m_generation = ++m_lastGeneration; }
 
@@ -483,17 +483,27 @@ std::optional<PictureRecord> ImageCanvas::takeWiped()
     return wiped;
 }
 
-std::vector<RecordedLine> ImageCanvas::takeLinesFrom(std::size_t first)
+std::vector<RecordedLine> ImageCanvas::takeLinesFrom(std::size_t first, const QImage &imageBefore)
 {
-    return m_surface->takeLinesFrom(first);
+    return m_surface->takeLinesFrom(first, imageBefore);
 }
 
-std::vector<RecordedLine> ImageCanvas::Surface::takeLinesFrom(std::size_t first)
+std::vector<RecordedLine> ImageCanvas::Surface::takeLinesFrom(std::size_t first, const QImage &imageBefore)
 {
     settle();
     std::vector<RecordedLine> &lines = m_record.lines;
     if (first >= lines.size())
         return {};
+    const bool resizedSince = std::any_of(m_record.resizes.begin(), m_record.resizes.end(),
+                                          [&](const PictureRecord::Resize &r) { return r.beforeLine > first; });
+    if (!imageBefore.isNull() && imageBefore.size() == m_size && !resizedSince) {
+        endPainter();
+        std::vector<RecordedLine> taken(lines.begin() + std::ptrdiff_t(first), lines.end());
+        lines.resize(first);
+        m_image = imageBefore;
+        markAllDirty();
+        return taken;
+    }
     std::vector<RecordedLine> taken(lines.begin() + std::ptrdiff_t(first), lines.end());
     lines.resize(first);
     for (PictureRecord::Resize &r : m_record.resizes)

@@ -83,8 +83,10 @@ public:
     void keepWiped(bool on);
     std::optional<PictureRecord> takeWiped();
     // Takes the persistent lines from `first` on out of the picture; the
-    // canvas keeps its size, later resizes are counted from `first`.
-    std::vector<RecordedLine> takeLinesFrom(std::size_t first);
+    // canvas keeps its size, later resizes are counted from `first`. The
+    // image as it was before those lines, if given and still of the size,
+    // spares redrawing the rest.
+    std::vector<RecordedLine> takeLinesFrom(std::size_t first, const QImage &imageBefore = QImage());
     // Draws lines into the persistent picture whatever the switch says.
     void putLinesBack(const std::vector<RecordedLine> &lines);
     // Starts the persistent picture again from a record, redrawn at the

@@ -50,6 +50,16 @@ std::size_t MapHistory::bytes() const
 // oldest can always go.
 void MapHistory::trim()
 {
+    // The images only spare redrawing; the oldest are dropped first.
+    std::size_t images = 0;
+    for (auto step = m_steps.rbegin(); step != m_steps.rend(); ++step) {
+        if (!(*step)->picture || (*step)->picture->imageBefore.isNull())
+            continue;
+        QImage &image = (*step)->picture->imageBefore;
+        images += std::size_t(image.sizeInBytes());
+        if (images > ImageLimit)
+            image = QImage();
+    }
     while (m_steps.size() > std::size_t(StepLimit) || (m_steps.size() > 1 && bytes() > ByteLimit)) {
         m_steps.erase(m_steps.begin());
         --m_done;

@@ -20,6 +20,8 @@ class MapHistory : public MapStepListener
 public:
     static constexpr int StepLimit = 100;
     static constexpr std::size_t ByteLimit = std::size_t(256) << 20;
+    // Of which the images kept to take runs back quickly, newest first.
+    static constexpr std::size_t ImageLimit = std::size_t(48) << 20;
 
     explicit MapHistory(MapSession &session);
     ~MapHistory() override;

@@ -21,6 +21,10 @@ bool samePicture(const QImage &a, const QImage &b)
     return a.isNull() == b.isNull() && (a.isNull() || a.cacheKey() == b.cacheKey());
 }
 
+// Up to about this many lines, the record redraws the picture within a
+// few milliseconds.
+constexpr std::size_t RedrawnLines = 20000;
+
 template <typename T>
 void keepChange(std::optional<std::pair<T, T>> &change, T before, T after)
 {
@@ -62,6 +66,9 @@ public:
         m_lines = canvas.record().lines.size();
         m_screen = canvas.screenLines();
         m_run = session.m_run;
+        // Over many lines, a run's taking back would redraw them all.
+        if (kind == Run && m_lines > RedrawnLines)
+            m_image = canvas.persistentImage();
         session.m_canvas.keepWiped(true);
     }
 
@@ -113,6 +120,8 @@ private:
             picture.before = m_start;
             picture.after = {canvas.seaColour(), canvas.underlay()};
             picture.wiped = std::move(wiped);
+            if (!restarted)
+                picture.imageBefore = std::move(m_image);
             step->picture = std::move(picture);
             changed = true;
         }
@@ -133,6 +142,7 @@ private:
     std::size_t m_lines = 0;
     std::vector<RecordedLine> m_screen;
     RunState m_run;
+    QImage m_image;
 };
 
 MapSession::MapSession(QObject *parent)
@@ -505,7 +515,7 @@ bool MapSession::takeBackPicture(MapStep::PictureChange &p)
     const bool ours = m_canvas.pictureGeneration() == p.generation;
     if (!p.restarted) {
         if (ours)
-            p.drawn = m_canvas.takeLinesFrom(p.from);
+            p.drawn = m_canvas.takeLinesFrom(p.from, p.imageBefore);
     } else if (p.keepsLaterLines && ours && p.wiped) {
         // The wiped lines come back under those drawn since, as they lay.
         PictureRecord joined = std::move(*p.wiped);

@@ -81,6 +81,9 @@ struct MapStep
         QSize afterStartSize;
         // Undone: the lines the step drew.
         std::vector<RecordedLine> drawn;
+        // The persistent image before a run that lies over many lines, so
+        // taking it back need not redraw them all; null when not kept.
+        QImage imageBefore;
     };
     std::optional<PictureChange> picture;
 

@@ -339,6 +339,31 @@ private slots:
         compareStates(stateOf(*s), done);
     }
 
+    // A run over many lines keeps the image it started from: taken back, the
+    // picture is that image, the same as one that never had the run.
+    void runOverManyLinesIsTakenBackToItsImage()
+    {
+        const auto manyRuns = [](MapSession &s, int runs) {
+            s.startDrawing();
+            for (int i = 0; i < 8; ++i)
+                s.mouseUp(1, 5 + i * 9, 5 + (i * 37) % 50);
+            s.endDrawing();
+            for (int i = 0; i < runs; ++i)
+                runToEnd(s);
+        };
+        auto s = fresh();
+        manyRuns(*s, 7); // 7 x 7 x 504 lines lie under the last run
+        const State done = stateOf(*s);
+        auto plain = fresh();
+        manyRuns(*plain, 6);
+        s->undo();
+        compareStates(stateOf(*s), stateOf(*plain));
+        s->redo();
+        compareStates(stateOf(*s), done);
+        s->undo();
+        compareStates(stateOf(*s), stateOf(*plain));
+    }
+
     void startUpLoadIsWhereTheHistoryBegins()
     {
         auto s = fresh();
