@@ -365,6 +365,7 @@ void ImageCanvas::Surface::restoreArea(const QRegion &area)
 void ImageCanvas::Surface::replayAll()
 {
     endPainter();
+    m_image = QImage(); // the old pixels go first, so two images never coexist
     m_image = replayRecord(m_record);
 }
 
@@ -512,8 +513,7 @@ std::vector<RecordedLine> ImageCanvas::Surface::takeLinesFrom(std::size_t first,
     bool tooMuch = m_record.resizes.size() > 0;
     const QRegion area = tooMuch ? QRegion() : areaOfLines(taken, 0, m_size, tooMuch);
     if (tooMuch) {
-        endPainter();
-        m_image = replayRecord(m_record);
+        replayAll();
         markAllDirty();
     } else {
         restoreArea(area);
@@ -545,7 +545,7 @@ PictureRecord ImageCanvas::Surface::restorePicture(PictureRecord record, std::ui
     m_seaColour = m_record.sea;
     m_underlay = m_record.underlay;
     m_size = m_record.finalSize();
-    m_image = replayRecord(m_record);
+    replayAll();
     resize(size);
     markAllDirty();
     return replaced;
