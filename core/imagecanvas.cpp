@@ -522,10 +522,18 @@ std::vector<RecordedLine> ImageCanvas::Surface::takeLinesFrom(std::size_t first,
     return taken;
 }
 
-void ImageCanvas::putLinesBack(const std::vector<RecordedLine> &lines)
+void ImageCanvas::putLinesBack(const std::vector<RecordedLine> &lines, const QImage &imageAfter)
 {
     m_surface->settle();
-    m_surface->m_record.lines.reserve(m_surface->m_record.lines.size() + lines.size());
+    std::vector<RecordedLine> &record = m_surface->m_record.lines;
+    if (!imageAfter.isNull() && imageAfter.size() == m_surface->m_size) {
+        m_surface->endPainter();
+        record.insert(record.end(), lines.begin(), lines.end());
+        m_surface->m_image = imageAfter;
+        m_surface->markAllDirty();
+        return;
+    }
+    record.reserve(record.size() + lines.size());
     for (const RecordedLine &line : lines)
         m_surface->paintPersistent(line);
 }

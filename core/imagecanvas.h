@@ -87,8 +87,9 @@ public:
     // image as it was before those lines, if given and still of the size,
     // spares redrawing the rest.
     std::vector<RecordedLine> takeLinesFrom(std::size_t first, const QImage &imageBefore = QImage());
-    // Draws lines into the persistent picture whatever the switch says.
-    void putLinesBack(const std::vector<RecordedLine> &lines);
+    // Draws lines into the persistent picture whatever the switch says; the
+    // image they made, if given and of the canvas's size, is used instead.
+    void putLinesBack(const std::vector<RecordedLine> &lines, const QImage &imageAfter = QImage());
     // Starts the persistent picture again from a record, redrawn at the
     // canvas's present size, the drawing at its top-left; returns the
     // record it replaces.

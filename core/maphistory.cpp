@@ -18,8 +18,10 @@ MapHistory::~MapHistory()
 
 void MapHistory::undo()
 {
-    if (canUndo())
-        m_session.takeBack(*m_steps[std::size_t(--m_done)]);
+    if (!canUndo())
+        return;
+    m_session.takeBack(*m_steps[std::size_t(--m_done)]);
+    trimImages();
 }
 
 void MapHistory::redo()
@@ -48,18 +50,26 @@ std::size_t MapHistory::bytes() const
 
 // Steps are added only at the top, where every kept step is done, so the
 // oldest can always go.
-void MapHistory::trim()
+// The images only spare redrawing; those farthest from the present go first.
+void MapHistory::trimImages()
 {
-    // The images only spare redrawing; the oldest are dropped first.
     std::size_t images = 0;
-    for (auto step = m_steps.rbegin(); step != m_steps.rend(); ++step) {
-        if (!(*step)->picture || (*step)->picture->imageBefore.isNull())
-            continue;
-        QImage &image = (*step)->picture->imageBefore;
+    const auto keep = [&](QImage &image) {
         images += std::size_t(image.sizeInBytes());
         if (images > ImageLimit)
             image = QImage();
-    }
+    };
+    for (std::size_t i = std::size_t(m_done); i < m_steps.size(); ++i)
+        if (m_steps[i]->picture)
+            keep(m_steps[i]->picture->imageAfter);
+    for (std::size_t i = std::size_t(m_done); i-- > 0;)
+        if (m_steps[i]->picture)
+            keep(m_steps[i]->picture->imageBefore);
+}
+
+void MapHistory::trim()
+{
+    trimImages();
     while (m_steps.size() > std::size_t(StepLimit) || (m_steps.size() > 1 && bytes() > ByteLimit)) {
         m_steps.erase(m_steps.begin());
         --m_done;

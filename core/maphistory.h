@@ -20,7 +20,7 @@ class MapHistory : public MapStepListener
 public:
     static constexpr int StepLimit = 100;
     static constexpr std::size_t ByteLimit = std::size_t(256) << 20;
-    // Of which the images kept to take runs back quickly, newest first.
+    // Of which the images kept to take runs back or do them again quickly.
     static constexpr std::size_t ImageLimit = std::size_t(48) << 20;
 
     explicit MapHistory(MapSession &session);
@@ -43,6 +43,7 @@ public:
 
 private:
     void trim();
+    void trimImages();
 
     MapSession &m_session;
     std::vector<std::unique_ptr<MapStep>> m_steps;

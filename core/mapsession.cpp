@@ -117,6 +117,7 @@ private:
             picture.restarted = restarted;
             picture.from = restarted ? 0 : m_lines;
             picture.keepsLaterLines = m_kind == Backdrop;
+            picture.isRun = m_kind == Run;
             picture.before = m_start;
             picture.after = {canvas.seaColour(), canvas.underlay()};
             picture.wiped = std::move(wiped);
@@ -513,6 +514,11 @@ PictureRecord freshPicture(QSize size, const MapStep::PictureStart &start)
 bool MapSession::takeBackPicture(MapStep::PictureChange &p)
 {
     const bool ours = m_canvas.pictureGeneration() == p.generation;
+    // A run's image is kept as it goes, for doing the run again; the canvas
+    // starts a new image rather than paint over it.
+    const bool keepsImage = ours && p.isRun && !p.keepsLaterLines
+        && m_canvas.record().lines.size() - std::min(p.from, m_canvas.record().lines.size()) > RedrawnLines;
+    const QImage after = keepsImage ? m_canvas.persistentImage() : QImage();
     if (!p.restarted) {
         if (ours)
             p.drawn = m_canvas.takeLinesFrom(p.from, p.imageBefore);
@@ -538,15 +544,20 @@ bool MapSession::takeBackPicture(MapStep::PictureChange &p)
         if (ours && !p.keepsLaterLines)
             p.drawn = std::move(replaced.lines);
     }
+    p.imageAfter = after;
+    p.linesAfterUndo = m_canvas.record().lines.size();
     return ours;
 }
 
 bool MapSession::giveBackPicture(MapStep::PictureChange &p)
 {
     const bool ours = m_canvas.pictureGeneration() == p.generationBefore;
+    // The image the run made is still right while nothing was drawn since.
+    const bool unchanged = ours && m_canvas.record().lines.size() == p.linesAfterUndo;
+    const QImage after = unchanged ? p.imageAfter : QImage();
     if (!p.restarted) {
         if (ours)
-            m_canvas.putLinesBack(p.drawn);
+            m_canvas.putLinesBack(p.drawn, after);
     } else if (p.keepsLaterLines && ours && !p.wiped) {
         // Split where the wiped lines end: they go back into the step.
         const PictureRecord &joined = m_canvas.record();
@@ -568,8 +579,9 @@ bool MapSession::giveBackPicture(MapStep::PictureChange &p)
         // canvas showed meanwhile.
         p.wiped = m_canvas.restorePicture(freshPicture(m_canvas.size(), p.after), p.generation);
         if (!p.keepsLaterLines)
-            m_canvas.putLinesBack(p.drawn);
+            m_canvas.putLinesBack(p.drawn, after);
     }
     p.drawn = {};
+    p.imageAfter = QImage();
     return ours;
 }

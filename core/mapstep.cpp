@@ -30,7 +30,8 @@ std::size_t MapStep::bytes(std::vector<qint64> &pictures) const
     if (screen)
         total += linesBytes(screen->first) + linesBytes(screen->second);
     if (picture) {
-        total += sizeof(PictureChange) + linesBytes(picture->drawn) + pictureBytes(picture->imageBefore, pictures);
+        total += sizeof(PictureChange) + linesBytes(picture->drawn) + pictureBytes(picture->imageBefore, pictures)
+            + pictureBytes(picture->imageAfter, pictures);
         total += pictureBytes(picture->before.underlay, pictures) + pictureBytes(picture->after.underlay, pictures);
         if (picture->wiped) {
             total += linesBytes(picture->wiped->lines) + picture->wiped->resizes.capacity() * sizeof(PictureRecord::Resize);

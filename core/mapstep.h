@@ -72,6 +72,7 @@ struct MapStep
         // A sea colour or an underlay leaves the lines drawn after it in place
         // when it is taken back; a run or a clear takes them away.
         bool keepsLaterLines = false;
+        bool isRun = false;
         PictureStart before, after;
         // Done: what the restart wiped. Undone, for a step that keeps later
         // lines: the wiped lines and resizes put back under the later ones.
@@ -79,8 +80,11 @@ struct MapStep
         std::size_t wipedLines = 0, wipedResizes = 0;
         bool joinedByResize = false;
         QSize afterStartSize;
-        // Undone: the lines the step drew.
+        // Undone: the lines the step drew, and for a run the image they made,
+        // so doing it again need not draw them all.
         std::vector<RecordedLine> drawn;
+        QImage imageAfter;
+        std::size_t linesAfterUndo = 0;
         // The persistent image before a run that lies over many lines, so
         // taking it back need not redraw them all; null when not kept.
         QImage imageBefore;

@@ -364,6 +364,42 @@ private slots:
         compareStates(stateOf(*s), stateOf(*plain));
     }
 
+    // A run of many lines keeps the image it made when it is taken back, and
+    // doing it again puts that image back; after a resize it draws them.
+    void longRunIsDoneAgainFromItsImage_data()
+    {
+        QTest::addColumn<bool>("resized");
+        QTest::newRow("as it was") << false;
+        QTest::newRow("window resized meanwhile") << true;
+    }
+    void longRunIsDoneAgainFromItsImage()
+    {
+        QFETCH(bool, resized);
+        const auto longRun = [](MapSession &s) {
+            s.startDrawing();
+            for (int i = 0; i < 45; ++i) // 44 segments, 22 176 lines
+                s.mouseUp(1, 3 + (i * 17) % 74, 3 + (i * 29) % 54);
+            s.endDrawing();
+        };
+        auto s = fresh();
+        longRun(*s);
+        runToEnd(*s);
+        auto expected = fresh();
+        longRun(*expected);
+        if (resized)
+            expected->resizeCanvas(QSize(90, 70));
+        runToEnd(*expected);
+        s->undo();
+        if (resized)
+            s->resizeCanvas(QSize(90, 70));
+        s->redo();
+        if (resized) // drawn again at the new size
+            QVERIFY(s->canvas().persistentImage() == expected->canvas().persistentImage());
+        else
+            QVERIFY(s->canvas().persistentImage() == replayRecord(s->canvas().record()));
+        QCOMPARE(s->canvas().record().lines.size(), expected->canvas().record().lines.size());
+    }
+
     void startUpLoadIsWhereTheHistoryBegins()
     {
         auto s = fresh();
