@@ -380,7 +380,17 @@ void ImageCanvas::Surface::resetPersistentImage()
     newGeneration();
     m_persistentPending = false;
     m_persistentBefore.clear();
-    m_image = canvasBaseImage(m_size, m_seaColour, m_underlay);
+    // An image of the size that no one else holds is painted over where it
+    // lies: a fresh 8 MB mapping costs more in page faults than the fill.
+    if (m_image.size() == m_size && m_image.isDetached() && !m_size.isEmpty()) {
+        m_image.fill(QColor::fromRgb(m_seaColour));
+        if (!m_underlay.isNull()) {
+            QPainter painter(&m_image);
+            painter.drawImage(0, 0, m_underlay);
+        }
+    } else {
+        m_image = canvasBaseImage(m_size, m_seaColour, m_underlay);
+    }
     m_record = PictureRecord{m_size, m_seaColour, m_underlay, {}, {}};
 }
 
