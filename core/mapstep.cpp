@@ -34,7 +34,8 @@ std::size_t MapStep::bytes(std::vector<qint64> &pictures) const
             + pictureBytes(picture->imageAfter, pictures);
         total += pictureBytes(picture->before.underlay, pictures) + pictureBytes(picture->after.underlay, pictures);
         if (picture->wiped) {
-            total += linesBytes(picture->wiped->lines) + picture->wiped->resizes.capacity() * sizeof(PictureRecord::Resize);
+            total += linesBytes(picture->wiped->lines);
+            total += picture->wiped->resizes.capacity() * sizeof(PictureRecord::Resize);
             total += pictureBytes(picture->wiped->underlay, pictures);
         }
     }
