@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Orvane project
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// Undoing a whole run of a 200-point outline on a 1920 x 1080 canvas, and
-// what the history of ten such runs keeps, against one copy of the canvas
-// image.
+// Undoing and redoing a whole run of a 200-point outline on a 1920 x 1080
+// canvas, against one copy of the canvas image, and what the history of ten
+// such runs keeps (at most 64 MiB).
 
 #include "benchmain.h"
 
@@ -39,14 +39,34 @@ void BM_UndoWholeRun(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        session.undo();
+        window.mapHistory().undo();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         if (session.canvas().record().lines.size() > std::size_t(Points))
             state.SkipWithError("the run was not taken back");
-        session.redo();
+        window.mapHistory().redo();
     }
 }
 BENCHMARK(BM_UndoWholeRun)->UseManualTime()->Iterations(10)->Apply(bestOfRepetitions)->Unit(benchmark::kMillisecond);
+
+void BM_RedoWholeRun(benchmark::State &state)
+{
+    Form1 window;
+    giveCanvasSize(window, QSize(1920, 1080));
+    drawSpreadOutline(window, Points);
+    MapSession &session = window.mapSession();
+    runToEnd(session);
+    const std::size_t lines = session.canvas().record().lines.size();
+    for (auto _ : state) {
+        window.mapHistory().undo();
+        QElapsedTimer clock;
+        clock.start();
+        window.mapHistory().redo();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (session.canvas().record().lines.size() != lines)
+            state.SkipWithError("the run did not come back");
+    }
+}
+BENCHMARK(BM_RedoWholeRun)->UseManualTime()->Iterations(10)->Apply(bestOfRepetitions)->Unit(benchmark::kMillisecond);
 
 void BM_ImageCopy(benchmark::State &state)
 {
@@ -67,14 +87,22 @@ void BM_HistoryOfTenRuns(benchmark::State &state)
         drawSpreadOutline(window, Points);
         for (int i = 0; i < 10; ++i)
             runToEnd(window.mapSession());
-        const std::size_t bytes = window.mapSession().history().bytes();
+        const std::size_t bytes = window.mapHistory().bytes();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         state.counters["history_MiB"] = double(bytes) / (1 << 20);
         state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024;
-        state.counters["steps"] = window.mapSession().history().count();
-        if (bytes > MapHistory::ByteLimit)
-            state.SkipWithError("the history is above its byte limit");
+        state.counters["steps"] = window.mapHistory().count();
+        // The tenth run lies over nine: taking it back redraws them from the record.
+        QElapsedTimer clock;
+        clock.start();
+        window.mapHistory().undo();
+        state.counters["undo_tenth_ms"] = double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
+        window.mapHistory().redo();
+        state.counters["redo_tenth_ms"] = double(clock.nsecsElapsed()) / 1e6;
+        if (bytes > std::size_t(64) << 20)
+            state.SkipWithError("the history is above 64 MiB");
     }
 }
 BENCHMARK(BM_HistoryOfTenRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -83,5 +111,7 @@ BENCHMARK(BM_HistoryOfTenRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return runBenchmarks(argc, argv, {{"Undo of a whole 200-point run", "BM_UndoWholeRun", "BM_ImageCopy", 0}});
+    return runBenchmarks(argc, argv,
+                         {{"Undo of a whole 200-point run", "BM_UndoWholeRun", "BM_ImageCopy", 0},
+                          {"Redo of a whole 200-point run", "BM_RedoWholeRun", "BM_ImageCopy", 0}});
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -57,23 +58,97 @@ QRegion areaOfLines(const std::vector<RecordedLine> &lines, std::size_t from, QS
 
 } // namespace
 
+class ImageCanvas::Surface
+{
+public:
+    explicit Surface(ImageCanvas &canvas)
+        : m_canvas(canvas)
+    {
+        m_record.startSize = m_size;
+    }
+    ~Surface() { endPainter(); }
+
+    void clear();
+    void addLine(const RecordedLine &line);
+    void paintPersistent(const RecordedLine &line);
+    void setPersistentDrawing(bool on);
+    void setSeaColour(QRgb colour);
+    void setUnderlay(const QImage &picture);
+    void resize(QSize size);
+    void resetPersistentImage();
+    void settle();
+    void settlePersistent();
+    void settleScreen();
+    void restoreArea(const QRegion &area);
+    void replayAll();
+    void endPainter();
+    void markDirty(const RecordedLine &line);
+    void markDirty(const QRegion &area);
+    void markAllDirty() { markDirty(QRegion(QRect(QPoint(0, 0), m_size))); }
+    void queueFlush();
+    QRegion takeDirtyArea();
+
+    std::vector<RecordedLine> takeLinesFrom(std::size_t first, const QImage &imageBefore);
+    PictureRecord restorePicture(PictureRecord record, std::uint64_t generation);
+    void newGeneration() { m_generation = ++m_lastGeneration; }
+
+    ImageCanvas &m_canvas;
+    QSize m_size;
+    QRgb m_lineColour = qRgb(0, 0, 0);
+    QRgb m_seaColour = qRgb(255, 255, 255);
+    int m_penWidth = 1;
+    bool m_persistent = true;
+    LineRole m_lineRole = LineRole::Other;
+    QImage m_underlay;
+
+    QImage m_image;
+    PictureRecord m_record;
+    std::vector<RecordedLine> m_screen;
+    std::uint64_t m_generation = 0;
+    std::uint64_t m_lastGeneration = 0;
+
+    // What the first reset wipes, kept while a history asks for it.
+    bool m_keepWiped = false;
+    std::optional<PictureRecord> m_wiped;
+
+    // A held-back clear: the lines before it, and how many of them the
+    // lines after it have repeated so far.
+    bool m_persistentPending = false;
+    std::vector<RecordedLine> m_persistentBefore;
+    bool m_screenPending = false;
+    std::vector<RecordedLine> m_screenBefore;
+
+    // One painter kept open across a burst of persistent lines.
+    LinePainter m_painter;
+
+    // What to repaint: bounds of ordinary drawing plus exact areas of
+    // lines taken out.
+    bool m_dirty = false;
+    double m_dirtyLeft = 0, m_dirtyTop = 0, m_dirtyRight = 0, m_dirtyBottom = 0;
+    int m_dirtyMargin = 0;
+    QRegion m_dirtyRegion;
+    bool m_flushQueued = false;
+};
+
 ImageCanvas::ImageCanvas(QObject *parent)
     : QObject(parent)
+    , m_surface(std::make_unique<Surface>(*this))
 {
-    m_record.startSize = m_size;
 }
 
-ImageCanvas::~ImageCanvas()
-{
-    endPainter();
-}
+ImageCanvas::~ImageCanvas() = default;
 
-void ImageCanvas::endPainter() const
+void ImageCanvas::Surface::endPainter()
 {
     m_painter.end();
 }
 
 void ImageCanvas::clear()
+{
+    m_surface->clear();
+}
+
+void ImageCanvas::Surface::clear()
 {
     settle();
     // Old screen lines go in any case; persistent ones only with persistent drawing on.
@@ -82,13 +157,16 @@ void ImageCanvas::clear()
     m_screen.clear();
     if (m_persistent) {
         if (m_record.resizes.empty()) {
+            if (m_keepWiped && !m_wiped)
+                m_wiped = m_record;
+            newGeneration();
             m_persistentPending = true;
             m_persistentBefore.swap(m_record.lines);
             m_record.lines.clear();
         } else {
             // The old lines alone no longer tell the picture: start afresh.
             resetPersistentImage();
-            markDirty(QRegion(QRect(QPoint(0, 0), m_size)));
+            markAllDirty();
         }
     }
     queueFlush();
@@ -96,15 +174,15 @@ void ImageCanvas::clear()
 
 void ImageCanvas::drawLine(double x1, double y1, double x2, double y2)
 {
-    addLine({x1, y1, x2, y2, m_lineColour, std::uint8_t(m_penWidth), m_lineRole});
+    m_surface->addLine({x1, y1, x2, y2, m_surface->m_lineColour, std::uint8_t(m_surface->m_penWidth), m_surface->m_lineRole});
 }
 
 void ImageCanvas::drawLineInColour(double x1, double y1, double x2, double y2, QRgb colour)
 {
-    addLine({x1, y1, x2, y2, colour, std::uint8_t(m_penWidth), m_lineRole});
+    m_surface->addLine({x1, y1, x2, y2, colour, std::uint8_t(m_surface->m_penWidth), m_surface->m_lineRole});
 }
 
-void ImageCanvas::addLine(const RecordedLine &line)
+void ImageCanvas::Surface::addLine(const RecordedLine &line)
 {
     if (m_persistent) {
         settleScreen();
@@ -131,7 +209,7 @@ void ImageCanvas::addLine(const RecordedLine &line)
     markDirty(line);
 }
 
-void ImageCanvas::paintPersistent(const RecordedLine &line)
+void ImageCanvas::Surface::paintPersistent(const RecordedLine &line)
 {
     if (m_image.isNull())
         return;
@@ -144,6 +222,11 @@ void ImageCanvas::paintPersistent(const RecordedLine &line)
 
 void ImageCanvas::setPersistentDrawing(bool on)
 {
+    m_surface->setPersistentDrawing(on);
+}
+
+void ImageCanvas::Surface::setPersistentDrawing(bool on)
+{
     if (on == m_persistent)
         return;
     settle();
@@ -152,12 +235,57 @@ void ImageCanvas::setPersistentDrawing(bool on)
     m_persistent = on;
 }
 
-void ImageCanvas::reserveLines(std::size_t count)
+bool ImageCanvas::persistentDrawing() const
 {
-    m_record.lines.reserve(m_record.lines.size() + count);
+    return m_surface->m_persistent;
 }
 
-void ImageCanvas::settle() const
+QRgb ImageCanvas::lineColour() const
+{
+    return m_surface->m_lineColour;
+}
+
+void ImageCanvas::setLineColour(QRgb colour)
+{
+    m_surface->m_lineColour = colour;
+}
+
+QRgb ImageCanvas::seaColour() const
+{
+    return m_surface->m_seaColour;
+}
+
+void ImageCanvas::setLineRole(LineRole role)
+{
+    m_surface->m_lineRole = role;
+}
+
+int ImageCanvas::penWidth() const
+{
+    return m_surface->m_penWidth;
+}
+
+void ImageCanvas::setPenWidth(int pixels)
+{
+    m_surface->m_penWidth = pixels;
+}
+
+const QImage &ImageCanvas::underlay() const
+{
+    return m_surface->m_underlay;
+}
+
+QSize ImageCanvas::size() const
+{
+    return m_surface->m_size;
+}
+
+void ImageCanvas::reserveLines(std::size_t count)
+{
+    m_surface->m_record.lines.reserve(m_surface->m_record.lines.size() + count);
+}
+
+void ImageCanvas::Surface::settle()
 {
     settlePersistent();
     settleScreen();
@@ -165,7 +293,7 @@ void ImageCanvas::settle() const
 
 // The old persistent lines that were not drawn again leave the picture:
 // their area gets the sea colour, the underlay and the lines that stay.
-void ImageCanvas::settlePersistent() const
+void ImageCanvas::Surface::settlePersistent()
 {
     if (!m_persistentPending)
         return;
@@ -175,14 +303,14 @@ void ImageCanvas::settlePersistent() const
     m_persistentBefore.clear();
     if (tooMuch) {
         replayAll();
-        markDirty(QRegion(QRect(QPoint(0, 0), m_size)));
+        markAllDirty();
         return;
     }
     restoreArea(area);
     markDirty(area);
 }
 
-void ImageCanvas::settleScreen() const
+void ImageCanvas::Surface::settleScreen()
 {
     if (!m_screenPending)
         return;
@@ -195,7 +323,7 @@ void ImageCanvas::settleScreen() const
 
 // One painter for every piece of the area; clipped to a piece, the lines
 // set exactly the pixels they set when first drawn.
-void ImageCanvas::restoreArea(const QRegion &area) const
+void ImageCanvas::Surface::restoreArea(const QRegion &area)
 {
     if (m_image.isNull() || area.isEmpty())
         return;
@@ -212,42 +340,79 @@ void ImageCanvas::restoreArea(const QRegion &area) const
 }
 
 // Without resizes since the reset, the record replayed is the whole picture.
-void ImageCanvas::replayAll() const
+void ImageCanvas::Surface::replayAll()
 {
     endPainter();
+    m_image = QImage(); // the old pixels go first, so two images never coexist
     m_image = replayRecord(m_record);
 }
 
-void ImageCanvas::resetPersistentImage()
+void ImageCanvas::Surface::resetPersistentImage()
 {
     endPainter();
+    if (m_keepWiped && !m_wiped) {
+        m_wiped = std::move(m_record);
+        if (m_persistentPending)
+            m_wiped->lines = std::move(m_persistentBefore);
+    }
+    newGeneration();
     m_persistentPending = false;
     m_persistentBefore.clear();
-    m_image = canvasBaseImage(m_size, m_seaColour, m_underlay);
+    // An image of the size that no one else holds is painted over where it
+    // lies: a fresh 8 MB mapping costs more in page faults than the fill.
+    if (m_image.size() == m_size && m_image.isDetached() && !m_size.isEmpty()) {
+        m_image.fill(QColor::fromRgb(m_seaColour));
+        if (!m_underlay.isNull()) {
+            QPainter painter(&m_image);
+            painter.drawImage(0, 0, m_underlay);
+        }
+    } else {
+        m_image = canvasBaseImage(m_size, m_seaColour, m_underlay);
+    }
     m_record = PictureRecord{m_size, m_seaColour, m_underlay, {}, {}};
 }
 
 void ImageCanvas::setSeaColour(QRgb colour)
 {
+    m_surface->setSeaColour(colour);
+}
+
+void ImageCanvas::Surface::setSeaColour(QRgb colour)
+{
     settle();
     m_seaColour = colour;
     resetPersistentImage();
     m_screen.clear();
-    markDirty(QRegion(QRect(QPoint(0, 0), m_size)));
+    markAllDirty();
 }
 
 void ImageCanvas::setUnderlay(const QImage &picture)
 {
+    m_surface->setUnderlay(picture);
+}
+
+void ImageCanvas::Surface::setUnderlay(const QImage &picture)
+{
     settle();
+    // What is wiped is kept as it was, before the picture's size crops it.
+    if (m_keepWiped && !m_wiped) {
+        m_wiped = std::move(m_record);
+        m_record = PictureRecord{m_size, m_seaColour, m_underlay, {}, {}};
+    }
     m_underlay = picture;
     if (!picture.isNull())
         resize(picture.size());
     resetPersistentImage();
     m_screen.clear();
-    markDirty(QRegion(QRect(QPoint(0, 0), m_size)));
+    markAllDirty();
 }
 
 void ImageCanvas::resize(QSize size)
+{
+    m_surface->resize(size);
+}
+
+void ImageCanvas::Surface::resize(QSize size)
 {
     size = size.expandedTo(QSize(0, 0));
     if (size == m_size)
@@ -265,46 +430,137 @@ void ImageCanvas::resize(QSize size)
         m_record.startSize = size; // nothing drawn yet: the same as starting at this size
     else
         m_record.resizes.push_back({m_record.lines.size(), size});
-    emit sizeChanged(size);
-    markDirty(QRegion(QRect(QPoint(0, 0), size)));
+    emit m_canvas.sizeChanged(size);
+    markAllDirty();
 }
 
 const QImage &ImageCanvas::persistentImage() const
 {
-    settle();
-    endPainter();
-    return m_image;
+    m_surface->settle();
+    m_surface->endPainter();
+    return m_surface->m_image;
 }
 
 const PictureRecord &ImageCanvas::record() const
 {
-    settle();
-    return m_record;
+    m_surface->settle();
+    return m_surface->m_record;
 }
 
 const std::vector<RecordedLine> &ImageCanvas::screenLines() const
 {
-    settle();
-    return m_screen;
+    m_surface->settle();
+    return m_surface->m_screen;
 }
 
-void ImageCanvas::restore(const QImage &image, PictureRecord record)
+std::uint64_t ImageCanvas::pictureGeneration() const
+{
+    return m_surface->m_generation;
+}
+
+void ImageCanvas::keepWiped(bool on)
+{
+    m_surface->m_keepWiped = on;
+    if (!on)
+        m_surface->m_wiped.reset();
+}
+
+std::optional<PictureRecord> ImageCanvas::takeWiped()
+{
+    std::optional<PictureRecord> wiped = std::move(m_surface->m_wiped);
+    m_surface->m_wiped.reset();
+    return wiped;
+}
+
+std::vector<RecordedLine> ImageCanvas::takeLinesFrom(std::size_t first, const QImage &imageBefore)
+{
+    return m_surface->takeLinesFrom(first, imageBefore);
+}
+
+std::vector<RecordedLine> ImageCanvas::Surface::takeLinesFrom(std::size_t first, const QImage &imageBefore)
+{
+    settle();
+    std::vector<RecordedLine> &lines = m_record.lines;
+    if (first >= lines.size())
+        return {};
+    const bool resizedSince = std::any_of(m_record.resizes.begin(), m_record.resizes.end(),
+                                          [&](const PictureRecord::Resize &r) { return r.beforeLine > first; });
+    if (!imageBefore.isNull() && imageBefore.size() == m_size && !resizedSince) {
+        endPainter();
+        std::vector<RecordedLine> taken(lines.begin() + std::ptrdiff_t(first), lines.end());
+        lines.resize(first);
+        m_image = imageBefore;
+        markAllDirty();
+        return taken;
+    }
+    std::vector<RecordedLine> taken(lines.begin() + std::ptrdiff_t(first), lines.end());
+    lines.resize(first);
+    for (PictureRecord::Resize &r : m_record.resizes)
+        r.beforeLine = std::min(r.beforeLine, first);
+    // A few lines are taken out where they lay; many are faster redrawn whole.
+    bool tooMuch = m_record.resizes.size() > 0;
+    const QRegion area = tooMuch ? QRegion() : areaOfLines(taken, 0, m_size, tooMuch);
+    if (tooMuch) {
+        replayAll();
+        markAllDirty();
+    } else {
+        restoreArea(area);
+        markDirty(area);
+    }
+    return taken;
+}
+
+void ImageCanvas::putLinesBack(const std::vector<RecordedLine> &lines, const QImage &imageAfter)
+{
+    m_surface->settle();
+    std::vector<RecordedLine> &record = m_surface->m_record.lines;
+    if (!imageAfter.isNull() && imageAfter.size() == m_surface->m_size) {
+        m_surface->endPainter();
+        record.insert(record.end(), lines.begin(), lines.end());
+        m_surface->m_image = imageAfter;
+        m_surface->markAllDirty();
+        return;
+    }
+    record.reserve(record.size() + lines.size());
+    for (const RecordedLine &line : lines)
+        m_surface->paintPersistent(line);
+}
+
+PictureRecord ImageCanvas::restorePicture(PictureRecord record, std::uint64_t generation)
+{
+    return m_surface->restorePicture(std::move(record), generation);
+}
+
+PictureRecord ImageCanvas::Surface::restorePicture(PictureRecord record, std::uint64_t generation)
 {
     settle();
     endPainter();
-    m_image = image;
-    m_record = std::move(record);
+    const QSize size = m_size;
+    m_generation = generation;
+    PictureRecord replaced = std::exchange(m_record, std::move(record));
     m_seaColour = m_record.sea;
     m_underlay = m_record.underlay;
-    m_screen.clear();
-    if (image.size() != m_size) {
-        m_size = image.size();
-        emit sizeChanged(m_size);
-    }
-    markDirty(QRegion(QRect(QPoint(0, 0), m_size)));
+    m_size = m_record.finalSize();
+    replayAll();
+    resize(size);
+    markAllDirty();
+    return replaced;
 }
 
-void ImageCanvas::markDirty(const RecordedLine &line) const
+void ImageCanvas::setScreenLines(std::vector<RecordedLine> lines)
+{
+    m_surface->settle();
+    bool tooMuch = false;
+    QRegion area = areaOfLines(m_surface->m_screen, 0, m_surface->m_size, tooMuch);
+    area += tooMuch ? QRegion() : areaOfLines(lines, 0, m_surface->m_size, tooMuch);
+    m_surface->m_screen = std::move(lines);
+    if (tooMuch)
+        m_surface->markAllDirty();
+    else
+        m_surface->markDirty(area);
+}
+
+void ImageCanvas::Surface::markDirty(const RecordedLine &line)
 {
     if (!hasFiniteEnds(line))
         return;
@@ -321,23 +577,23 @@ void ImageCanvas::markDirty(const RecordedLine &line) const
     queueFlush();
 }
 
-void ImageCanvas::markDirty(const QRegion &area) const
+void ImageCanvas::Surface::markDirty(const QRegion &area)
 {
     if (!area.isEmpty())
         m_dirtyRegion += area;
     queueFlush();
 }
 
-void ImageCanvas::queueFlush() const
+void ImageCanvas::Surface::queueFlush()
 {
     // A burst of hundreds of lines asks for one repaint, not one per line.
     if (!m_flushQueued) {
         m_flushQueued = true;
-        QMetaObject::invokeMethod(const_cast<ImageCanvas *>(this), &ImageCanvas::flush, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&m_canvas, &ImageCanvas::flush, Qt::QueuedConnection);
     }
 }
 
-void ImageCanvas::flush()
+QRegion ImageCanvas::Surface::takeDirtyArea()
 {
     m_flushQueued = false;
     settle();
@@ -352,7 +608,12 @@ void ImageCanvas::flush()
     m_dirty = false;
     m_dirtyMargin = 0;
     m_dirtyRegion = QRegion();
-    area &= QRect(QPoint(0, 0), m_size);
+    return area & QRect(QPoint(0, 0), m_size);
+}
+
+void ImageCanvas::flush()
+{
+    const QRegion area = m_surface->takeDirtyArea();
     if (!area.isEmpty())
         emit changed(area);
 }

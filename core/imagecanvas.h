@@ -11,6 +11,9 @@
 #include <QRegion>
 #include <QSize>
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 // The map's drawing surface without a window: a persistent image (sea
@@ -36,26 +39,26 @@ public:
     void drawLine(double x1, double y1, double x2, double y2) override;
     void drawLineInColour(double x1, double y1, double x2, double y2, QRgb colour) override;
     void setPersistentDrawing(bool on) override;
-    bool persistentDrawing() const override { return m_persistent; }
-    QRgb lineColour() const override { return m_lineColour; }
-    void setLineColour(QRgb colour) override { m_lineColour = colour; }
-    QRgb seaColour() const override { return m_seaColour; }
-    void setLineRole(LineRole role) override { m_lineRole = role; }
+    bool persistentDrawing() const override;
+    QRgb lineColour() const override;
+    void setLineColour(QRgb colour) override;
+    QRgb seaColour() const override;
+    void setLineRole(LineRole role) override;
 
     // Erases every line, the persistent image's too, leaving the new colour and the underlay.
     void setSeaColour(QRgb colour);
-    int penWidth() const { return m_penWidth; }
-    void setPenWidth(int pixels) { m_penWidth = pixels; }
+    int penWidth() const;
+    void setPenWidth(int pixels);
 
     // A picture makes the canvas exactly as large as it (auto-size); a null
     // image removes the underlay. Either resets the persistent image.
     void setUnderlay(const QImage &picture);
-    const QImage &underlay() const { return m_underlay; }
+    const QImage &underlay() const;
 
     // Growing keeps what was drawn and gives the new area the sea colour and
     // the underlay; shrinking crops.
     void resize(QSize size);
-    QSize size() const { return m_size; }
+    QSize size() const;
 
     // The persistent image at the canvas's size, and what it was made of.
     const QImage &persistentImage() const;
@@ -67,12 +70,29 @@ public:
     // Room for this many more persistent lines, as a run about to draw them knows.
     void reserveLines(std::size_t count);
 
-    // Brings the image up to date now instead of at the end of the handler.
-    void settle() const;
-
-    // Puts back a persistent image with the record it was made of, as kept
-    // by the history; the lines shown on screen only are dropped.
-    void restore(const QImage &image, PictureRecord record);
+    // --- What a history needs to take a step back and to do it again --------
+    // Names the persistent picture: a reset starts a new generation, and
+    // within one, lines are only added or taken from the end. A picture put
+    // back takes the generation its caller gives it.
+    std::uint64_t pictureGeneration() const;
+    // While on, the first reset of the persistent picture keeps what it
+    // wiped, for takeWiped(); the old image goes anyway.
+    void keepWiped(bool on);
+    std::optional<PictureRecord> takeWiped();
+    // Takes the persistent lines from `first` on out of the picture; the
+    // canvas keeps its size, later resizes are counted from `first`. The
+    // image as it was before those lines, if given and still of the size,
+    // spares redrawing the rest.
+    std::vector<RecordedLine> takeLinesFrom(std::size_t first, const QImage &imageBefore = QImage());
+    // Draws lines into the persistent picture whatever the switch says; the
+    // image they made, if given and of the canvas's size, is used instead.
+    void putLinesBack(const std::vector<RecordedLine> &lines, const QImage &imageAfter = QImage());
+    // Starts the persistent picture again from a record, redrawn at the
+    // canvas's present size, the drawing at its top-left; returns the
+    // record it replaces.
+    PictureRecord restorePicture(PictureRecord record, std::uint64_t generation);
+    // Replaces the lines shown on screen only.
+    void setScreenLines(std::vector<RecordedLine> lines);
 
 signals:
     // The area to repaint, in canvas pixels; sent once the handler that drew has returned.
@@ -80,46 +100,11 @@ signals:
     void sizeChanged(QSize size);
 
 private:
-    void addLine(const RecordedLine &line);
-    void paintPersistent(const RecordedLine &line);
-    void resetPersistentImage();
-    void settlePersistent() const;
-    void settleScreen() const;
-    void restoreArea(const QRegion &area) const;
-    void replayAll() const;
-    void endPainter() const;
-    void markDirty(const RecordedLine &line) const;
-    void markDirty(const QRegion &area) const;
-    void queueFlush() const;
     void flush();
 
-    QSize m_size;
-    QRgb m_lineColour = qRgb(0, 0, 0);
-    QRgb m_seaColour = qRgb(255, 255, 255);
-    int m_penWidth = 1;
-    bool m_persistent = true;
-    LineRole m_lineRole = LineRole::Other;
-    QImage m_underlay;
-
-    mutable QImage m_image;
-    mutable PictureRecord m_record;
-    mutable std::vector<RecordedLine> m_screen;
-
-    // A held-back clear: the lines before it, and how many of them the
-    // lines after it have repeated so far.
-    mutable bool m_persistentPending = false;
-    mutable std::vector<RecordedLine> m_persistentBefore;
-    mutable bool m_screenPending = false;
-    mutable std::vector<RecordedLine> m_screenBefore;
-
-    // One painter kept open across a burst of persistent lines.
-    mutable LinePainter m_painter;
-
-    // What to repaint: bounds of ordinary drawing plus exact areas of
-    // lines taken out.
-    mutable bool m_dirty = false;
-    mutable double m_dirtyLeft = 0, m_dirtyTop = 0, m_dirtyRight = 0, m_dirtyBottom = 0;
-    mutable int m_dirtyMargin = 0;
-    mutable QRegion m_dirtyRegion;
-    mutable bool m_flushQueued = false;
+    // Everything the canvas holds, the held-back clear and the area still
+    // to repaint: reading the picture settles what was held back, so even
+    // the const accessors change it.
+    class Surface;
+    std::unique_ptr<Surface> m_surface;
 };

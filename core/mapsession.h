@@ -4,10 +4,12 @@
 
 #include "fileerror.h"
 #include "imagecanvas.h"
+#include "mapstep.h"
 #include "outline.h"
 #include "subdivide.h"
 
 #include <QObject>
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 
@@ -15,19 +17,20 @@
 #include <memory>
 #include <optional>
 
-class MapHistory;
-
 // The whole document of one map: the outline and drawing mode, the
 // generation run, colours, pen width, underlay and the canvas they are drawn
 // on. Its methods are the program's commands, step by step; windows only
 // show what it tells them and forward what the user does.
+//
+// Each command the user gives is a step. A listener, if there is one, gets
+// what the step changed the moment it ends, and can hand it back to take the
+// step back or to do it again; without one the session keeps nothing.
 class MapSession : public QObject
 {
     Q_OBJECT
 
 public:
-    // What the abort/resume button stands for.
-    enum class RunButton { Abort, Resume };
+    using RunButton = RunState::Button;
     // What a left-button release did.
     enum class PointAdded { Ignored, Added, OutlineFull };
 
@@ -41,14 +44,17 @@ public:
     const ImageCanvas &canvas() const { return m_canvas; }
 
     // The generation run.
-    std::int16_t genPos() const { return m_genPos; }
-    bool timerRunning() const { return m_timerRunning; }
-    bool runButtonShown() const { return m_runButtonShown; }
-    RunButton runButton() const { return m_runButton; }
+    std::int16_t genPos() const { return m_run.genPos; }
+    bool timerRunning() const { return m_run.timerRunning; }
+    bool runButtonShown() const { return m_run.buttonShown; }
+    RunButton runButton() const { return m_run.button; }
+    const RunState &runState() const { return m_run; }
 
     // What the window's client area measures in its units since the last
     // open; empty while the units are pixels.
     std::optional<QSizeF> clientUnits() const { return m_clientUnits; }
+    // Where the pointer last was over the canvas, if it has been.
+    std::optional<QPointF> pointer() const { return m_pointer; }
 
     // --- Outline and drawing ---------------------------------------------
     void newOutline();
@@ -91,32 +97,46 @@ public:
     // Puts back a whole outline as it was, with the edit items' state.
     void restoreOutline(const Outline &outline, bool editItemsEnabled);
 
-    // --- History ---------------------------------------------------------
-    // Each takes back or does again one step; a run in progress ends first.
-    // Without a step to take they do nothing.
-    void undo();
-    void redo();
-    MapHistory &history() { return *m_history; }
+    // --- Steps -----------------------------------------------------------
+    // At most one listener; null for none.
+    void setStepListener(MapStepListener *listener);
+    // Puts back what the step changed as it was before it, or does it again;
+    // a step is taken back only right after the later ones and done again
+    // only right after the earlier ones. Taking a step back stops a run in
+    // progress first. The canvas keeps its size, except where an underlay
+    // load is taken back or done again; while drawing the screen then shows
+    // what a mouse move at the pointer's last position shows.
+    void takeBack(MapStep &step);
+    void giveBack(MapStep &step);
 
 signals:
     void editItemsChanged(bool enabled);
     void runStateChanged();
 
 private:
+    class Step;
+
     void setEditItems(bool enabled);
     void setRunState(bool timerRunning, bool buttonShown, RunButton button);
+    void putRunState(const RunState &state);
+    void showAtPointer();
+    // Each says whether the picture was still the one the step left.
+    bool takeBackPicture(MapStep::PictureChange &picture);
+    bool giveBackPicture(MapStep::PictureChange &picture);
 
     Outline m_outline;
     bool m_drawMode = false;
     bool m_editItemsEnabled = false;
 
-    std::int16_t m_genPos = 0;
-    SegmentValues m_segment;
-    bool m_timerRunning = false;
-    bool m_runButtonShown = false;
-    RunButton m_runButton = RunButton::Abort;
+    RunState m_run;
 
     std::optional<QSizeF> m_clientUnits;
     ImageCanvas m_canvas;
-    std::unique_ptr<MapHistory> m_history; // last: it goes first
+    // The size the window last gave the canvas.
+    QSize m_windowSize;
+    // Where the pointer last moved over the canvas, while it has.
+    std::optional<QPointF> m_pointer;
+
+    MapStepListener *m_listener = nullptr;
+    Step *m_step = nullptr; // the step under way, outermost
 };

@@ -13,9 +13,3 @@ void ClientArea::resizeEvent(QResizeEvent *)
     if (onResize)
         onResize();
 }
-
-void ClientArea::paintEvent(QPaintEvent *)
-{
-    if (onPaint)
-        onPaint();
-}

@@ -7,7 +7,7 @@
 #include <functional>
 
 // The main window's client area (below the menu bar). It reports its resize
-// and paint events, on which the main window sizes the Canvas.
+// events, on which the main window sizes the Canvas.
 class ClientArea : public QWidget
 {
     Q_OBJECT
@@ -16,9 +16,7 @@ public:
     explicit ClientArea(QWidget *parent = nullptr);
 
     std::function<void()> onResize;
-    std::function<void()> onPaint;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 };

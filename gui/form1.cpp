@@ -6,6 +6,8 @@
 #include "canvas.h"
 #include "clientarea.h"
 #include "maplimits.h"
+#include "imagecanvas.h"
+#include "maphistory.h"
 #include "mapsession.h"
 #include "screenfit.h"
 
@@ -104,8 +106,17 @@ Form1::Form1(const QString &commandLine, QWidget *parent)
     keepOnScreen(this);
 
     clientArea->onResize = [this] { Form_Resize(); };
+    // A canvas that an underlay shrank uncovers the window's own surface,
+    // which is then painted: it takes the client area's size at once. One
+    // that a larger picture grew covers the surface and keeps its size
+    // until the next resize.
+    connect(&session->canvas(), &ImageCanvas::sizeChanged, this, [this](QSize size) {
+        if (size.width() < clientArea->width() || ButtonRowHeight + size.height() < clientArea->height())
+            Form_Paint();
+    });
 
     Form_Load();
+    history = std::make_unique<MapHistory>(*session);
 }
 
 Form1::~Form1() = default;
@@ -225,17 +236,17 @@ void Form1::createShortcuts()
     {
         const char *name;
         QKeySequence keys;
-        void (MapSession::*command)();
+        void (MapHistory::*command)();
     } shortcuts[] = {
-        {"undoShortcut", QKeySequence(Qt::CTRL | Qt::Key_Z), &MapSession::undo},
-        {"redoShortcut", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &MapSession::redo},
-        {"redoShortcutY", QKeySequence(Qt::CTRL | Qt::Key_Y), &MapSession::redo},
+        {"undoShortcut", QKeySequence(Qt::CTRL | Qt::Key_Z), &MapHistory::undo},
+        {"redoShortcut", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &MapHistory::redo},
+        {"redoShortcutY", QKeySequence(Qt::CTRL | Qt::Key_Y), &MapHistory::redo},
     };
     for (const auto &s : shortcuts) {
         auto *shortcut = new QShortcut(s.keys, this);
         shortcut->setObjectName(QString::fromLatin1(s.name));
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, session, s.command);
+        connect(shortcut, &QShortcut::activated, this, [this, command = s.command] { (history.get()->*command)(); });
     }
 }
 
@@ -276,10 +287,9 @@ void Form1::Form_Resize()
     applyCanvasSizing();
 }
 
-// The window draws its own surface afresh only when it is shown, restored
-// from minimised included, which Qt reports as a show event; otherwise the
-// compositor keeps it. So the canvas is sized there, and child repaints or
-// menus and tooltips going away size nothing.
+// The window's own surface is redrawn when it is shown or restored, and
+// where a canvas that an underlay shrank uncovers it: the canvas then takes
+// the client area's size again, the picture at its top-left.
 void Form1::Form_Paint()
 {
     applyCanvasSizing();

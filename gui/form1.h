@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 class QAction;
@@ -16,6 +17,7 @@ class QPushButton;
 class QTimer;
 class Canvas;
 class ClientArea;
+class MapHistory;
 class MapSession;
 class Form2;
 class frmSplash;
@@ -33,6 +35,8 @@ public:
     // The document the window shows: outline, drawing mode, run, colours, canvas.
     MapSession &mapSession() { return *session; }
     const MapSession &mapSession() const { return *session; }
+    // Its undo history, made once the start-up load is done.
+    MapHistory &mapHistory() { return *history; }
     // The folder searched first for Pbrush and given the hand-off bitmap;
     // empty, the default, means the folder of the program file.
     void setProgramDirectory(const QString &folder) { programDirectory = folder; }
@@ -98,6 +102,8 @@ private:
     QAction *ver = nullptr;
 
     MapSession *session = nullptr;
+    // Its undo history, which begins after the start-up load.
+    std::unique_ptr<MapHistory> history;
     std::function<void()> exitProgram;
     QString programDirectory;        // empty: the folder of the program file
     QPointer<Form2> lineWidthWindow; // the open line-width window, if any

@@ -21,12 +21,16 @@ struct State
     int width;
     QImage underlay;
     bool drawMode; // not part of the history: steps and their undos leave it alone
+    std::vector<RecordedLine> screen;
+    QSize size;
+    RunState run;
 };
 
 inline State stateOf(const MapSession &s)
 {
     return {s.outline(),           s.editItemsEnabled(),    s.canvas().persistentImage(), s.canvas().seaColour(),
-            s.canvas().lineColour(), s.canvas().penWidth(), s.canvas().underlay(),        s.drawMode()};
+            s.canvas().lineColour(), s.canvas().penWidth(), s.canvas().underlay(),        s.drawMode(),
+            s.canvas().screenLines(), s.canvas().size(),    s.runState()};
 }
 
 // The same document: points up to the count, edit items, pixels, colours,
@@ -40,6 +44,23 @@ inline bool sameDocument(const State &a, const State &b)
         if (a.outline.PointX[i] != b.outline.PointX[i] || a.outline.PointY[i] != b.outline.PointY[i])
             return false;
     return true;
+}
+
+// The same document, field by field, so a failure names what differs.
+inline void compareDocument(const State &actual, const State &expected)
+{
+    QCOMPARE(actual.outline.PointCount, expected.outline.PointCount);
+    for (int i = 1; i <= expected.outline.PointCount; ++i) {
+        QCOMPARE(actual.outline.PointX[i], expected.outline.PointX[i]);
+        QCOMPARE(actual.outline.PointY[i], expected.outline.PointY[i]);
+    }
+    QCOMPARE(actual.editItems, expected.editItems);
+    QCOMPARE(actual.sea, expected.sea);
+    QCOMPARE(actual.line, expected.line);
+    QCOMPARE(actual.width, expected.width);
+    QVERIFY(actual.underlay == expected.underlay);
+    QCOMPARE(actual.image.size(), expected.image.size());
+    QVERIFY(actual.image == expected.image); // pixel for pixel
 }
 
 // The same, field by field, so a failure names what differs; drawing mode included.
@@ -58,6 +79,13 @@ inline void compareStates(const State &actual, const State &expected)
     QCOMPARE(actual.width, expected.width);
     QVERIFY(actual.underlay == expected.underlay);
     QCOMPARE(actual.drawMode, expected.drawMode);
+    QCOMPARE(actual.size, expected.size);
+    QCOMPARE(actual.screen.size(), expected.screen.size());
+    QVERIFY(actual.screen == expected.screen);
+    QCOMPARE(actual.run.genPos, expected.run.genPos);
+    QCOMPARE(actual.run.timerRunning, expected.run.timerRunning);
+    QCOMPARE(actual.run.buttonShown, expected.run.buttonShown);
+    QCOMPARE(actual.run.button, expected.run.button);
 }
 
 } // namespace HistoryFixture

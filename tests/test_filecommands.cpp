@@ -3,6 +3,7 @@
 
 #include "mainwindowfixture.h"
 #include "sessionfixture.h"
+#include "clientarea.h"
 #include "form4.h"
 #include "guidriver.h"
 #include "filenaming.h"
@@ -278,9 +279,11 @@ private slots:
         const Answers a = run([this] { viaMenu(control<QAction>(*w, "sitae")); }, picture);
         QCOMPARE(a.form4Title, QStringLiteral("Loading-Picture"));
         QVERIFY(!a.message);
-        // The Canvas takes the picture's size until the window's sizing rule
-        // applies again; the picture lies at its top-left corner.
-        QCOMPARE(control<Canvas>(*w, "Picture1")->size(), QSize(100, 80));
+        // The picture is smaller than the client area: the canvas it shrank
+        // takes the client area's size back at once, the picture at its
+        // top-left corner.
+        QCOMPARE(control<Canvas>(*w, "Picture1")->size(), control<QWidget>(*w, "clientArea")->size());
+        QCOMPARE(canvasOf(*w).size(), control<QWidget>(*w, "clientArea")->size());
         QCOMPARE(canvasOf(*w).persistentImage().pixel(50, 40), qRgb(255, 0, 0));
         QCOMPARE(canvasOf(*w).persistentImage().pixel(10, 10), White);
         QCOMPARE(w->mapSession().outline().PointCount, 0);

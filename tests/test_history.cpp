@@ -8,7 +8,9 @@
 #include "maphistory.h"
 #include "mapsession.h"
 #include "outlinefile.h"
+#include "picturereplay.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,20 +20,6 @@ using namespace HistoryFixture;
 namespace {
 
 using Action = void (*)(MapSession &);
-
-// With drawing mode on the outline is shown as ending drawing shows it.
-void compareShownOutline(const MapSession &s)
-{
-    if (!s.drawMode())
-        return;
-    const auto &shown = s.canvas().screenLines();
-    const Outline &o = s.outline();
-    QCOMPARE(int(shown.size()), std::max(0, o.PointCount - 1));
-    for (int i = 2; i <= o.PointCount; ++i) {
-        const RecordedLine &l = shown[std::size_t(i - 2)];
-        QCOMPARE(QLineF(l.x1, l.y1, l.x2, l.y2), QLineF(o.PointX[i - 1], o.PointY[i - 1], o.PointX[i], o.PointY[i]));
-    }
-}
 
 QString mapFile()
 {
@@ -57,6 +45,23 @@ void runToEnd(MapSession &s)
 }
 
 void none(MapSession &) {}
+void runToEndFromHere(MapSession &s)
+{
+    for (int i = 0; i < 300 && s.timerRunning(); ++i)
+        s.tick();
+}
+void twoPoints(MapSession &s)
+{
+    s.startDrawing();
+    s.mouseUp(1, 10, 10);
+    s.mouseUp(1, 70, 20);
+}
+void loadLargeUnderlay(MapSession &s)
+{
+    QImage picture(120, 90, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 200, 0));
+    QVERIFY(s.setUnderlay(picture));
+}
 void threePoints(MapSession &s)
 {
     s.startDrawing();
@@ -76,6 +81,14 @@ void withUnderlay(MapSession &s)
 
 } // namespace
 
+// A session with a history attached, as the window gives it one.
+struct TrackedSession : MapSession
+{
+    MapHistory history{*this};
+    void undo() { history.undo(); }
+    void redo() { history.redo(); }
+};
+
 Q_DECLARE_METATYPE(Action)
 
 class TestHistory : public QObject
@@ -83,14 +96,17 @@ class TestHistory : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<MapSession> fresh()
+    std::unique_ptr<TrackedSession> fresh()
     {
-        auto s = std::make_unique<MapSession>();
+        auto s = std::make_unique<TrackedSession>();
         s->resizeCanvas(QSize(80, 60));
         return s;
     }
 
 private slots:
+    // Every kind of step, undone and redone: the state then is what doing
+    // the remaining steps would give, shown as a mouse move at the pointer
+    // shows it while drawing.
     void stepUndoRedo_data()
     {
         QTest::addColumn<Action>("setup");
@@ -109,20 +125,18 @@ private slots:
         QTest::newRow("new after a run") << Action(afterRun) << Action([](MapSession &s) { s.newOutline(); });
         QTest::newRow("open") << Action(threePoints)
                               << Action([](MapSession &s) { QVERIFY(s.openOutline(mapFile())); });
-        QTest::newRow("start-up load") << Action(none) << Action([](MapSession &s) { s.loadAtStartup(mapFile()); });
         QTest::newRow("run") << Action(threePointsEnded) << Action(runToEnd);
+        QTest::newRow("run while drawing") << Action(threePoints) << Action(runToEnd);
         QTest::newRow("second run") << Action([](MapSession &s) { threePointsEnded(s), runToEnd(s); })
                                     << Action(runToEnd);
         QTest::newRow("sea colour") << Action(afterRun)
                                     << Action([](MapSession &s) { s.setSeaColour(qRgb(0, 0, 255)); });
+        QTest::newRow("sea colour not drawing")
+            << Action([](MapSession &s) { afterRun(s), s.endDrawing(); })
+            << Action([](MapSession &s) { s.setSeaColour(qRgb(0, 0, 255)); });
         QTest::newRow("line colour") << Action(threePoints)
                                      << Action([](MapSession &s) { s.setLineColour(qRgb(255, 0, 0)); });
         QTest::newRow("width") << Action(threePoints) << Action([](MapSession &s) { s.setPenWidth(7); });
-        QTest::newRow("underlay load") << Action(threePoints) << Action([](MapSession &s) {
-            QImage picture(120, 90, QImage::Format_RGB32);
-            picture.fill(qRgb(0, 200, 0));
-            QVERIFY(s.setUnderlay(picture));
-        });
         QTest::newRow("underlay clear") << Action(withUnderlay) << Action([](MapSession &s) { s.clearUnderlay(); });
     }
 
@@ -132,23 +146,360 @@ private slots:
         QFETCH(Action, step);
         auto s = fresh();
         setup(*s);
-        const int steps = s->history().index();
-        const State before = stateOf(*s);
+        const int steps = s->history.index();
         step(*s);
-        const State after = stateOf(*s);
-        QCOMPARE(s->history().index(), steps + 1);
+        QCOMPARE(s->history.index(), steps + 1);
+        const std::optional<QPointF> pointer = s->pointer();
+        const auto shownAtPointer = [&](MapSession &r) {
+            if (r.drawMode() && pointer)
+                r.mouseMove(pointer->x(), pointer->y());
+        };
+        auto before = fresh();
+        setup(*before);
+        shownAtPointer(*before);
+        auto after = fresh();
+        setup(*after);
+        step(*after);
+        shownAtPointer(*after);
 
+        for (int round = 0; round < 2; ++round) { // the second from the kept parts alone
+            s->undo();
+            compareStates(stateOf(*s), stateOf(*before));
+            s->redo();
+            compareStates(stateOf(*s), stateOf(*after));
+        }
+    }
+
+    // Each rule with a change between the step and its undo: `expected`
+    // builds what `undos` Ctrl+Z must give; redoing them gives back exactly
+    // the state before the undos.
+    void rules_data()
+    {
+        QTest::addColumn<Action>("setup");
+        QTest::addColumn<Action>("step");
+        QTest::addColumn<Action>("between");
+        QTest::addColumn<int>("undos");
+        QTest::addColumn<Action>("expected");
+
+        // A run stays one step; a change made meanwhile is a step of its own.
+        const Action runOneTick = [](MapSession &s) { s.startRun(), s.tick(); };
+        QTest::newRow("width during a run, undone")
+            << Action(threePointsEnded) << Action(runOneTick)
+            << Action([](MapSession &s) { s.setPenWidth(5), runToEndFromHere(s); }) << 1
+            << Action([](MapSession &s) {
+                   threePointsEnded(s), s.startRun(), s.tick(), s.setPenWidth(5), runToEndFromHere(s);
+                   s.setPenWidth(1);
+               });
+        QTest::newRow("width during a run, run undone too")
+            << Action(threePointsEnded) << Action(runOneTick)
+            << Action([](MapSession &s) { s.setPenWidth(5), runToEndFromHere(s); }) << 2 << Action(threePointsEnded);
+        QTest::newRow("line colour during a run")
+            << Action(threePointsEnded) << Action(runOneTick)
+            << Action([](MapSession &s) { s.setLineColour(qRgb(200, 0, 0)), runToEndFromHere(s); }) << 1
+            << Action([](MapSession &s) {
+                   threePointsEnded(s), s.startRun(), s.tick(), s.setLineColour(qRgb(200, 0, 0));
+                   runToEndFromHere(s), s.setLineColour(qRgb(0, 0, 0));
+               });
+        QTest::newRow("point during a run")
+            << Action(threePoints) << Action(runOneTick)
+            << Action([](MapSession &s) { s.mouseUp(1, 5, 55), runToEndFromHere(s); }) << 1
+            << Action([](MapSession &s) {
+                   threePoints(s), s.startRun(), s.tick(), s.mouseUp(1, 5, 55), runToEndFromHere(s);
+                   Outline three = s.outline();
+                   three.PointCount = 3;
+                   s.restoreOutline(three, true);
+                   s.mouseMove(5, 55);
+               });
+        QTest::newRow("new during a run ends it")
+            << Action(threePointsEnded) << Action(runOneTick) << Action([](MapSession &s) {
+                   s.newOutline(), s.tick();
+               }) << 1
+            << Action([](MapSession &s) {
+                   threePointsEnded(s), s.startRun(), s.tick(), s.newOutline(), s.tick();
+                   Outline three = s.outline();
+                   three.PointCount = 3;
+                   s.restoreOutline(three, true);
+               });
+
+        // The canvas keeps its size.
+        QTest::newRow("run, window enlarged")
+            << Action(threePointsEnded) << Action(runToEnd)
+            << Action([](MapSession &s) { s.resizeCanvas(QSize(120, 90)); }) << 1
+            << Action([](MapSession &s) { threePointsEnded(s), s.resizeCanvas(QSize(120, 90)); });
+        QTest::newRow("underlay load")
+            << Action(threePoints) << Action(loadLargeUnderlay) << Action(none) << 1
+            << Action([](MapSession &s) { threePoints(s), s.mouseMove(40, 50); });
+
+        // The screen shows what the remaining steps would have shown.
+        QTest::newRow("taken-back segment")
+            << Action(twoPoints) << Action([](MapSession &s) { s.mouseUp(1, 40, 50); })
+            << Action([](MapSession &s) { s.mouseMove(30, 20); }) << 1
+            << Action([](MapSession &s) { twoPoints(s), s.mouseMove(30, 20); });
+        QTest::newRow("segment taken back before a move")
+            << Action(twoPoints) << Action([](MapSession &s) { s.mouseUp(1, 40, 50); }) << Action(none) << 1
+            << Action([](MapSession &s) { twoPoints(s), s.mouseMove(40, 50); });
+        QTest::newRow("point, then end drawing")
+            << Action(twoPoints) << Action([](MapSession &s) { s.mouseUp(1, 40, 50); })
+            << Action([](MapSession &s) { s.endDrawing(); }) << 1
+            << Action([](MapSession &s) { twoPoints(s), s.endDrawing(); });
+        QTest::newRow("cancel one after a run and end drawing")
+            << Action([](MapSession &s) { threePointsEnded(s), runToEnd(s), s.endDrawing(); })
+            << Action([](MapSession &s) { s.cancelOne(); }) << Action(none) << 1
+            << Action([](MapSession &s) { threePointsEnded(s), runToEnd(s), s.endDrawing(); });
+        QTest::newRow("sea colour during a run, run undone too")
+            << Action(threePointsEnded) << Action(runOneTick)
+            << Action([](MapSession &s) { s.setSeaColour(qRgb(0, 0, 200)), runToEndFromHere(s); }) << 2
+            << Action(threePointsEnded);
+
+        // Redo gives back a run as it was: running or paused.
+        QTest::newRow("running run")
+            << Action(threePointsEnded) << Action(runOneTick) << Action(none) << 1 << Action(threePointsEnded);
+        QTest::newRow("paused run")
+            << Action(threePointsEnded) << Action(runOneTick)
+            << Action([](MapSession &s) { s.abortOrResume(); }) << 1
+            << Action([](MapSession &s) {
+                   threePointsEnded(s);
+                   s.abortOrResume(); // the caption stays "再開", as at the end of a run
+               });
+    }
+
+    void rules()
+    {
+        QFETCH(Action, setup);
+        QFETCH(Action, step);
+        QFETCH(Action, between);
+        QFETCH(int, undos);
+        QFETCH(Action, expected);
+        auto s = fresh();
+        setup(*s);
+        step(*s);
+        between(*s);
+        // Done again, it is shown as a mouse move at the pointer shows it.
+        const std::optional<QPointF> pointer = s->pointer();
+        auto again = fresh();
+        setup(*again);
+        step(*again);
+        between(*again);
+        if (again->drawMode() && pointer)
+            again->mouseMove(pointer->x(), pointer->y());
+        const State done = stateOf(*again);
+        auto reference = fresh();
+        expected(*reference);
+        const State undone = stateOf(*reference);
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < undos; ++i)
+                s->undo();
+            compareStates(stateOf(*s), undone);
+            for (int i = 0; i < undos; ++i)
+                s->redo();
+            compareStates(stateOf(*s), done);
+        }
+    }
+
+    void pausedRunFinishesAfterRedoAsIfNeverPaused()
+    {
+        auto s = fresh();
+        threePointsEnded(*s);
+        s->startRun();
+        s->tick();
+        s->abortOrResume();
         s->undo();
-        compareStates(stateOf(*s), before);
-        compareShownOutline(*s);
         s->redo();
-        compareStates(stateOf(*s), after);
-        compareShownOutline(*s);
-        // And once more, from the kept states alone.
+        QVERIFY(s->runButtonShown());
+        QCOMPARE(s->runButton(), MapSession::RunButton::Resume);
+        s->abortOrResume();
+        QVERIFY(s->timerRunning());
+        runToEndFromHere(*s);
+        auto plain = fresh();
+        threePointsEnded(*plain);
+        runToEnd(*plain);
+        QVERIFY(s->canvas().persistentImage() == plain->canvas().persistentImage());
+        QVERIFY(!s->runButtonShown());
+    }
+
+    // The lines a sea colour wiped during a run come back under those the
+    // run drew since; the picture is its record, redrawn.
+    void seaColourDuringARunUndoneKeepsTheLaterLines()
+    {
+        auto s = fresh();
+        threePointsEnded(*s);
+        s->startRun();
+        s->tick();
+        const std::vector<RecordedLine> first = s->canvas().record().lines;
+        s->setSeaColour(qRgb(0, 0, 200));
+        runToEndFromHere(*s);
+        const State done = stateOf(*s);
+        const std::vector<RecordedLine> later = s->canvas().record().lines;
         s->undo();
-        compareStates(stateOf(*s), before);
+        QCOMPARE(s->canvas().seaColour(), qRgb(255, 255, 255));
+        std::vector<RecordedLine> both = first;
+        both.insert(both.end(), later.begin(), later.end());
+        QVERIFY(s->canvas().record().lines == both);
+        QVERIFY(s->canvas().persistentImage() == replayRecord(s->canvas().record()));
         s->redo();
-        compareStates(stateOf(*s), after);
+        compareStates(stateOf(*s), done);
+    }
+
+    // A run over many lines keeps the image it started from: taken back, the
+    // picture is that image, the same as one that never had the run.
+    void runOverManyLinesIsTakenBackToItsImage()
+    {
+        const auto manyRuns = [](MapSession &s, int runs) {
+            s.startDrawing();
+            for (int i = 0; i < 8; ++i)
+                s.mouseUp(1, 5 + i * 9, 5 + (i * 37) % 50);
+            s.endDrawing();
+            for (int i = 0; i < runs; ++i)
+                runToEnd(s);
+        };
+        auto s = fresh();
+        manyRuns(*s, 7); // 7 x 7 x 504 lines lie under the last run
+        const State done = stateOf(*s);
+        auto plain = fresh();
+        manyRuns(*plain, 6);
+        s->undo();
+        compareStates(stateOf(*s), stateOf(*plain));
+        s->redo();
+        compareStates(stateOf(*s), done);
+        s->undo();
+        compareStates(stateOf(*s), stateOf(*plain));
+    }
+
+    // A run of many lines keeps the image it made when it is taken back, and
+    // doing it again puts that image back; after a resize it draws them.
+    void longRunIsDoneAgainFromItsImage_data()
+    {
+        QTest::addColumn<bool>("resized");
+        QTest::newRow("as it was") << false;
+        QTest::newRow("window resized meanwhile") << true;
+    }
+    void longRunIsDoneAgainFromItsImage()
+    {
+        QFETCH(bool, resized);
+        const auto longRun = [](MapSession &s) {
+            s.startDrawing();
+            for (int i = 0; i < 45; ++i) // 44 segments, 22 176 lines
+                s.mouseUp(1, 3 + (i * 17) % 74, 3 + (i * 29) % 54);
+            s.endDrawing();
+        };
+        auto s = fresh();
+        longRun(*s);
+        runToEnd(*s);
+        auto expected = fresh();
+        longRun(*expected);
+        if (resized)
+            expected->resizeCanvas(QSize(90, 70));
+        runToEnd(*expected);
+        s->undo();
+        if (resized)
+            s->resizeCanvas(QSize(90, 70));
+        s->redo();
+        if (resized) // drawn again at the new size
+            QVERIFY(s->canvas().persistentImage() == expected->canvas().persistentImage());
+        else
+            QVERIFY(s->canvas().persistentImage() == replayRecord(s->canvas().record()));
+        QCOMPARE(s->canvas().record().lines.size(), expected->canvas().record().lines.size());
+    }
+
+    void startUpLoadIsWhereTheHistoryBegins()
+    {
+        auto s = fresh();
+        s->loadAtStartup(mapFile());
+        QCOMPARE(s->outline().PointCount, 4);
+        QVERIFY(!s->history.canUndo());
+        const State loaded = stateOf(*s);
+        s->undo();
+        compareStates(stateOf(*s), loaded);
+    }
+
+    void aSessionWithoutHistoryKeepsNothing()
+    {
+        MapSession plain;
+        plain.resizeCanvas(QSize(80, 60));
+        threePointsEnded(plain);
+        runToEnd(plain);
+        QCOMPARE(plain.canvas().record().lines.size(), std::size_t(2 * 504));
+        MapStep step; // taking back a step no one kept changes nothing harmful
+        plain.takeBack(step);
+        QCOMPARE(plain.outline().PointCount, 3);
+    }
+
+    // Steps, views, undos and redos at random on the session; undoing every
+    // step gives the start and redoing them all the end.
+    void randomSession_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed = 1; seed <= 40; ++seed)
+            QTest::newRow(qPrintable(QString::number(seed))) << seed;
+    }
+
+    void randomSession()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator rng(seed);
+        auto s = fresh();
+        s->startDrawing();
+        const State start = stateOf(*s);
+        QImage small(50, 40, QImage::Format_RGB32), large(100, 70, QImage::Format_RGB32);
+        small.fill(qRgb(180, 220, 255));
+        large.fill(qRgb(255, 220, 180));
+        const QSize window = s->canvas().size();
+        for (int i = 0; i < 120; ++i) {
+            switch (rng.bounded(17)) {
+            case 0: case 1: case 2:
+                s->mouseMove(rng.bounded(80.0), rng.bounded(60.0));
+                s->mouseUp(1, rng.bounded(80.0), rng.bounded(60.0));
+                break;
+            case 3: s->cancelOne(); break;
+            case 4: s->connectFirstAndLast(); break;
+            case 5: // the first tick comes before anything the user does
+                s->startRun();
+                s->tick();
+                break;
+            case 6: case 7: if (s->timerRunning()) s->tick(); break;
+            case 8: s->setSeaColour(qRgb(rng.bounded(256), 0, 0)); break;
+            case 9: s->setLineColour(qRgb(0, rng.bounded(256), 0)); break;
+            case 10: s->setPenWidth(1 + rng.bounded(10)); break;
+            case 11:
+                if (rng.bounded(3) == 0)
+                    s->clearUnderlay();
+                else
+                    s->setUnderlay(rng.bounded(2) ? small : large);
+                break;
+            case 12: s->newOutline(); break;
+            case 13: s->undo(); break;
+            case 14: s->redo(); break;
+            case 15: s->resizeCanvas(window); break; // the window resized
+            default: s->mouseMove(rng.bounded(80.0), rng.bounded(60.0)); break;
+            }
+            // As the window does: a canvas that leaves some of it uncovered takes its size.
+            if (s->canvas().size().width() < window.width() || s->canvas().size().height() < window.height())
+                s->resizeCanvas(window);
+        }
+        while (s->timerRunning())
+            s->tick();
+        const auto sized = [&] {
+            if (s->canvas().size().width() < window.width() || s->canvas().size().height() < window.height())
+                s->resizeCanvas(window);
+        };
+        while (s->history.canRedo())
+            s->redo(), sized();
+        if (s->history.canUndo())
+            s->undo(), sized(), s->redo(), sized();
+        // Window resizes are no steps: both ends are compared at the window's size.
+        s->resizeCanvas(window);
+        const State end = stateOf(*s);
+        while (s->history.canUndo())
+            s->undo(), sized();
+        if (s->history.count() < MapHistory::StepLimit) {
+            State back = stateOf(*s);
+            back.run = start.run;
+            compareDocument(back, start);
+        }
+        while (s->history.canRedo())
+            s->redo(), sized();
+        s->resizeCanvas(window);
+        compareDocument(stateOf(*s), end);
     }
 
     void noChangeNoStep_data()
@@ -165,6 +516,7 @@ private slots:
         QTest::newRow("open failed") << Action(threePoints) << Action([](MapSession &s) {
             QVERIFY(!s.openOutline(QStringLiteral("/nonexistent/x.map")));
         });
+        QTest::newRow("start-up load") << Action(none) << Action([](MapSession &s) { s.loadAtStartup(mapFile()); });
         QTest::newRow("start-up load failed")
             << Action(none) << Action([](MapSession &s) { s.loadAtStartup(QStringLiteral("/nonexistent/x.map")); });
         QTest::newRow("clear without underlay") << Action(threePoints)
@@ -179,16 +531,16 @@ private slots:
         QFETCH(Action, step);
         auto s = fresh();
         setup(*s);
-        const int steps = s->history().count();
+        const int steps = s->history.count();
         step(*s);
-        QCOMPARE(s->history().count(), steps);
+        QCOMPARE(s->history.count(), steps);
     }
 
     void undoWithNothingToUndoDoesNothing()
     {
         auto s = fresh();
         threePoints(*s);
-        while (s->history().canUndo())
+        while (s->history.canUndo())
             s->undo();
         const State start = stateOf(*s);
         QSignalSpy items(s.get(), &MapSession::editItemsChanged);
@@ -215,7 +567,23 @@ private slots:
         QVERIFY(!s->timerRunning());
         QVERIFY(!s->runButtonShown());
         QCOMPARE(s->runButton(), MapSession::RunButton::Resume);
-        compareStates(stateOf(*s), before);
+        QVERIFY(sameDocument(stateOf(*s), before));
+    }
+
+    // Only doing a load again gives the canvas the picture's size; taking it
+    // back after the window gave the canvas its own size keeps that size.
+    void underlayLoadUndoneAfterAResizeKeepsTheSize()
+    {
+        auto s = fresh();
+        threePoints(*s);
+        loadLargeUnderlay(*s);
+        s->resizeCanvas(QSize(100, 70));
+        s->undo();
+        QCOMPARE(s->canvas().size(), QSize(100, 70));
+        QVERIFY(s->canvas().underlay().isNull());
+        s->redo();
+        QCOMPARE(s->canvas().size(), QSize(120, 90));
+        QCOMPARE(s->canvas().underlay().pixel(0, 0), qRgb(0, 200, 0));
     }
 
     void outlineLimitHoldsAfterUndoAndRedo()
@@ -238,9 +606,9 @@ private slots:
         auto s = fresh();
         threePoints(*s);
         s->undo();
-        QVERIFY(s->history().canRedo());
+        QVERIFY(s->history.canRedo());
         s->mouseUp(1, 9, 9);
-        QVERIFY(!s->history().canRedo());
+        QVERIFY(!s->history.canRedo());
         QCOMPARE(s->outline().PointCount, 3);
         QCOMPARE(s->outline().PointX[3], 9);
     }
@@ -251,8 +619,8 @@ private slots:
         s->startDrawing();
         for (int i = 0; i < 150; ++i)
             s->mouseUp(1, i % 80, i % 60);
-        QCOMPARE(s->history().count(), MapHistory::StepLimit);
-        while (s->history().canUndo())
+        QCOMPARE(s->history.count(), MapHistory::StepLimit);
+        while (s->history.canUndo())
             s->undo();
         QCOMPARE(s->outline().PointCount, 50);
     }
@@ -266,9 +634,9 @@ private slots:
             picture.fill(qRgb(i, 0, 0));
             s->setUnderlay(picture);
         }
-        QVERIFY(s->history().bytes() <= MapHistory::ByteLimit);
-        QVERIFY(s->history().count() < 20);
-        QVERIFY(s->history().count() >= 5);
+        QVERIFY(s->history.bytes() <= MapHistory::ByteLimit);
+        QVERIFY(s->history.count() < 20);
+        QVERIFY(s->history.count() >= 5);
         s->undo();
         QCOMPARE(s->canvas().underlay().pixel(0, 0), qRgb(18, 0, 0));
     }

@@ -6,6 +6,7 @@
 // Reproducible: ORVANE_HISTORY_SEED=7 ORVANE_HISTORY_STEPS=200 build/tests/test_history_window
 
 #include "canvas.h"
+#include "clientarea.h"
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
@@ -74,7 +75,17 @@ class TestHistoryWindow : public QObject
     }
     void click(QPointF at) { GuiDriver::clickAt(control<Canvas>(*w, "Picture1"), at); }
     void choose(QAction *entry) { QVERIFY(GuiDriver::chooseMenuEntry(w->menuBar(), entry)); }
-    void waitForRunEnd() { QTRY_VERIFY_WITH_TIMEOUT(!control<QPushButton>(*w, "Command8")->isVisible(), 5000); }
+    // A canvas that an underlay shrank takes the client area's size as the
+    // uncovered surface is painted.
+    void waitForSizing()
+    {
+        QTRY_VERIFY(control<Canvas>(*w, "Picture1")->width() >= control<QWidget>(*w, "clientArea")->width()
+                    && control<Canvas>(*w, "Picture1")->y() + control<Canvas>(*w, "Picture1")->height() >= control<QWidget>(*w, "clientArea")->height());
+    }
+    void waitForRunEnd()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!control<QPushButton>(*w, "Command8")->isVisible(), 5000);
+    }
 
 private slots:
     void init()
@@ -130,11 +141,76 @@ private slots:
     void undoWithNothingToUndoDoesNothing()
     {
         const State start = stateOf(w->mapSession());
-        QVERIFY(!w->mapSession().history().canUndo());
+        QVERIFY(!w->mapHistory().canUndo());
         undoKey();
         redoKey(false);
         QVERIFY(sameDocument(stateOf(w->mapSession()), start));
         QVERIFY(!control<QPushButton>(*w, "Command8")->isVisible());
+    }
+
+    // While drawing, what is shown after an undo is what a mouse move at the
+    // pointer shows: the taken-back segment is gone from the screen and the
+    // persistent image, the rubber band runs from the last point to the pointer.
+    void undoWhileDrawingShowsTheBandAtThePointer()
+    {
+        QTest::mouseClick(control<QPushButton>(*w, "Command4"), Qt::LeftButton);
+        click({10, 10});
+        click({60, 40});
+        click({120, 30});
+        GuiDriver::moveTo(control<Canvas>(*w, "Picture1"), {200, 100});
+        undoKey();
+        QCOMPARE(w->mapSession().outline().PointCount, 2);
+        QCoreApplication::processEvents();
+        const QImage screen = control<Canvas>(*w, "Picture1")->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const QImage &image : {screen, w->mapSession().canvas().persistentImage()}) {
+            QCOMPARE(image.pixel(90, 35), qRgb(255, 255, 255)); // the third segment's middle
+            QCOMPARE(image.pixel(130, 70), qRgb(0, 0, 0));      // the band's middle
+            QCOMPARE(image.pixel(35, 25), qRgb(0, 0, 0));       // the first segment stays
+        }
+        redoKey(false);
+        QCOMPARE(w->mapSession().outline().PointCount, 3);
+        const QImage again = w->mapSession().canvas().persistentImage();
+        QCOMPARE(again.pixel(90, 35), qRgb(0, 0, 0));
+        QCOMPARE(again.pixel(160, 65), qRgb(0, 0, 0)); // the band from the third point
+    }
+
+    // Undo and redo leave the canvas covering the client area; only an
+    // underlay load done again gives it the picture's size.
+    void undoAndRedoKeepTheCanvasSize()
+    {
+        QTest::mouseClick(control<QPushButton>(*w, "Command4"), Qt::LeftButton);
+        click({10, 10});
+        click({300, 200});
+        QTest::mouseClick(control<QPushButton>(*w, "Command5"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "Command6"), Qt::LeftButton);
+        waitForRunEnd();
+        w->resize(w->width() + 120, w->height() + 60);
+        QTRY_COMPARE(control<Canvas>(*w, "Picture1")->size(), control<QWidget>(*w, "clientArea")->size());
+        undoKey();
+        QCOMPARE(control<Canvas>(*w, "Picture1")->size(), control<QWidget>(*w, "clientArea")->size());
+        QCOMPARE(w->mapSession().canvas().persistentImage().size(), control<QWidget>(*w, "clientArea")->size());
+        redoKey(false);
+        QCOMPARE(w->mapSession().canvas().persistentImage().size(), control<QWidget>(*w, "clientArea")->size());
+
+        QImage large(700, 500, QImage::Format_RGB32);
+        large.fill(qRgb(0, 150, 0));
+        QVERIFY(w->mapSession().setUnderlay(large));
+        QCOMPARE(control<Canvas>(*w, "Picture1")->size(), QSize(700, 500));
+        undoKey();
+        QCOMPARE(control<Canvas>(*w, "Picture1")->size(), control<QWidget>(*w, "clientArea")->size());
+        redoKey(false);
+        QCOMPARE(control<Canvas>(*w, "Picture1")->size(), QSize(700, 500));
+
+        QImage small(100, 80, QImage::Format_RGB32);
+        small.fill(qRgb(0, 0, 150));
+        QVERIFY(w->mapSession().setUnderlay(small));
+        QCOMPARE(control<Canvas>(*w, "Picture1")->size(), control<QWidget>(*w, "clientArea")->size());
+        undoKey();
+        QCOMPARE(control<Canvas>(*w, "Picture1")->size(), control<QWidget>(*w, "clientArea")->size()); // the size it has stays
+        redoKey(false);
+        QCOMPARE(control<Canvas>(*w, "Picture1")->size(), control<QWidget>(*w, "clientArea")->size());
+        QCOMPARE(w->mapSession().canvas().persistentImage().pixel(50, 40), qRgb(0, 0, 150));
+        QCOMPARE(w->mapSession().canvas().persistentImage().pixel(300, 200), qRgb(255, 255, 255));
     }
 
     // Steps, undos and redos at random; undoing every step then gives the
@@ -218,18 +294,26 @@ private slots:
         }
         waitForRunEnd();
         // The end is the state after the newest step, past any undos at the close.
-        for (int i = 0; i < MapHistory::StepLimit && w->mapSession().history().canRedo(); ++i)
+        for (int i = 0; i < MapHistory::StepLimit && w->mapHistory().canRedo(); ++i)
             redoKey(true);
-        const State end = stateOf(w->mapSession());
-        for (int i = 0; i < MapHistory::StepLimit && w->mapSession().history().canUndo(); ++i)
+        // As a redo shows it: while drawing, at the pointer.
+        if (w->mapHistory().canUndo()) {
             undoKey();
-        QVERIFY(!w->mapSession().history().canUndo());
-        if (w->mapSession().history().count() < MapHistory::StepLimit)
+            redoKey(true);
+        }
+        waitForSizing();
+        const State end = stateOf(w->mapSession());
+        for (int i = 0; i < MapHistory::StepLimit && w->mapHistory().canUndo(); ++i)
+            undoKey();
+        QVERIFY(!w->mapHistory().canUndo());
+        waitForSizing();
+        if (w->mapHistory().count() < MapHistory::StepLimit)
             QVERIFY(sameDocument(stateOf(w->mapSession()), start));
-        for (int i = 0; i < MapHistory::StepLimit && w->mapSession().history().canRedo(); ++i)
+        for (int i = 0; i < MapHistory::StepLimit && w->mapHistory().canRedo(); ++i)
             redoKey(false);
-        QVERIFY(!w->mapSession().history().canRedo());
-        QVERIFY(sameDocument(stateOf(w->mapSession()), end));
+        QVERIFY(!w->mapHistory().canRedo());
+        waitForSizing();
+        compareDocument(stateOf(w->mapSession()), end);
     }
 };
 
