@@ -9,30 +9,32 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <initializer_list>
+
 namespace {
+
+// The handlers' Button and Shift values: bit 0, 1 and 2 for the three
+// buttons (left, right, middle) or keys (Shift, Ctrl, Alt) held.
+template<typename Flags, typename Flag>
+int bitsOf(Flags held, std::initializer_list<Flag> order)
+{
+    int value = 0, bit = 1;
+    for (const Flag flag : order) {
+        if (held & flag)
+            value |= bit;
+        bit <<= 1;
+    }
+    return value;
+}
 
 int buttonValue(Qt::MouseButtons buttons)
 {
-    int value = 0;
-    if (buttons & Qt::LeftButton)
-        value |= 1;
-    if (buttons & Qt::RightButton)
-        value |= 2;
-    if (buttons & Qt::MiddleButton)
-        value |= 4;
-    return value;
+    return bitsOf(buttons, {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton});
 }
 
 int shiftValue(Qt::KeyboardModifiers modifiers)
 {
-    int value = 0;
-    if (modifiers & Qt::ShiftModifier)
-        value |= 1;
-    if (modifiers & Qt::ControlModifier)
-        value |= 2;
-    if (modifiers & Qt::AltModifier)
-        value |= 4;
-    return value;
+    return bitsOf(modifiers, {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier});
 }
 
 } // namespace
