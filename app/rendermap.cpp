@@ -5,7 +5,7 @@
 
 #include "mapexport.h"
 #include "mapsession.h"
-#include "picture.h"
+#include "decoderprocess.h"
 #include "renderoptions.h"
 
 #include <QDir>
@@ -56,7 +56,7 @@ int renderMap(const RenderOptions &options, QString &error)
     session.setLineColour(options.lineColour);
     session.setPenWidth(options.lineWidth);
     if (!options.underlayFile.isEmpty()) {
-        if (!session.setUnderlay(loadPicture(options.underlayFile))) {
+        if (!session.setUnderlay(loadPictureApart(options.underlayFile))) {
             error = QStringLiteral("cannot read underlay %1: %2")
                         .arg(quoted(options.underlayFile),
                              whyUnreadable(options.underlayFile,

@@ -3,8 +3,9 @@
 
 // Windows metafiles, played by libwmf into SVG.
 
-#include "metafiles.h"
-#include "picture.h"
+#include "decoders.h"
+#include "picturekinds.h"
+#include "svgreader.h"
 
 #include <libwmf/api.h>
 #include <libwmf/svg.h>
@@ -318,7 +319,7 @@ QImage decodeCheckedMetafile(const QByteArray &bytes)
     if (!frame || !isSafePictureSize(size) || frame->BR.x <= frame->TL.x || frame->BR.y <= frame->TL.y)
         return {};
     const QByteArray svg = playToSvg(bytes, *frame, size);
-    return svg.isEmpty() ? QImage() : renderSvg(svg, size);
+    return svg.isEmpty() ? QImage() : decodeConvertedSvg(svg, size);
 }
 
 } // namespace
