@@ -363,7 +363,8 @@ QString decoderProgramPath()
 DecodedPicture decodeInDecoderProcess(const QString &fileName, const QString &program, const DecoderLimits &limits)
 {
     QFile file;
-    if (!openPictureFile(file, fileName) || file.size() > PictureLimits::MaxFileBytes)
+    if (!QFileInfo(program).isExecutable() || !openPictureFile(file, fileName)
+        || file.size() > PictureLimits::MaxFileBytes)
         return {};
     DecoderRun run;
     if (!run.start(file.handle(), QFile::encodeName(program), limits))

@@ -14,15 +14,15 @@
 
 struct DecoderLimits
 {
-    // Address space of the whole decoder, its libraries and fonts included:
-    // the largest picture (25 million pixels, 95 MiB) with a copy, a
-    // conversion and the readers' own buffers fits in it several times.
+    // Address space of the whole decoder, its libraries, threads and fonts
+    // included: the largest bitmaps (16384 × 1525) need 300 MiB, the largest
+    // drawings with text 1 GiB.
     qint64 addressSpaceBytes = qint64(1536) << 20;
-    // Processor time: the largest honest pictures decode in under two
-    // seconds; a drawing is bounded to a few (picturekinds.h).
-    int cpuSeconds = 10;
+    // Processor time: the largest bitmaps decode in about a second, a
+    // 16384-pixel drawing of 20,000 shapes and 2,000 texts in five.
+    int cpuSeconds = 15;
     // Time on the clock, for a decoder that waits rather than works.
-    int wallMilliseconds = 15'000;
+    int wallMilliseconds = 20'000;
 };
 
 enum class DecoderOutcome {

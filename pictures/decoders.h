@@ -17,3 +17,23 @@ QImage decodeBitmapPicture(const QByteArray &bytes, PictureKind kind);
 // is then read as an SVG file is (decodeConvertedSvg()).
 QImage decodeWindowsMetafile(const QByteArray &bytes);
 QImage decodeEnhancedMetafile(const QByteArray &bytes);
+
+// The work a metafile's records ask of its converter, counted as they are
+// walked: each record makes about one SVG element, and text records make
+// SVG text. False once it goes beyond what the SVG may hold
+// (picturekinds.h).
+class MetafileWork
+{
+public:
+    bool add(qint64 recordBytes, bool isText)
+    {
+        ++m_records;
+        if (isText)
+            m_textBytes += recordBytes;
+        return m_records <= PictureLimits::MaxSvgElements && m_textBytes <= PictureLimits::MaxSvgTextCharacters * 2;
+    }
+
+private:
+    qint64 m_records = 0;
+    qint64 m_textBytes = 0;
+};

@@ -43,6 +43,13 @@ constexpr qsizetype RecordMinimum = 8;
 constexpr qsizetype DescriptionLength = 60, DescriptionOffset = 64;
 constexpr qsizetype PixelFormatSize = 88, PixelFormatOffset = 92, PixelFormatHeader = 100;
 
+bool isTextRecord(quint32 type)
+{
+    constexpr quint32 ExtTextOutA = 83, ExtTextOutW = 84, PolyTextOutA = 96, PolyTextOutW = 97, SmallTextOut = 108;
+    return type == ExtTextOutA || type == ExtTextOutW || type == PolyTextOutA || type == PolyTextOutW
+        || type == SmallTextOut;
+}
+
 // True when `length` bytes from `offset` lie inside the first `size` bytes.
 bool lies(quint64 offset, quint64 length, quint64 size)
 {
@@ -55,7 +62,8 @@ bool lies(quint64 offset, quint64 length, quint64 size)
 // be whole 32-bit words, and the last must be the end record; a pixel-format
 // block must lie inside the header. The header's description texts are of
 // no use to the picture and libemf2svg reads past them when they are
-// damaged, so they are dropped. Empty when the records do not hold together.
+// damaged, so they are dropped. A metafile with more records or text than
+// its SVG may hold is refused before libemf2svg builds that SVG. Empty when the records do not hold together.
 std::optional<QByteArray> withCheckedRecords(const QByteArray &bytes)
 {
     const quint32 headerSize = unsignedDword(bytes, 4);
@@ -68,12 +76,15 @@ std::optional<QByteArray> withCheckedRecords(const QByteArray &bytes)
     }
     qsizetype at = 0;
     quint32 records = 0;
+    MetafileWork work;
     for (;;) {
         if (bytes.size() - at < RecordMinimum)
             return std::nullopt; // ends without the end record
         const quint32 type = unsignedDword(bytes, at);
         const quint32 size = unsignedDword(bytes, at + 4);
         if (size < RecordMinimum || size % 4 != 0 || size > quint64(bytes.size() - at))
+            return std::nullopt;
+        if (!work.add(size, isTextRecord(type)))
             return std::nullopt;
         at += size;
         ++records;
