@@ -19,9 +19,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -32,6 +34,7 @@ namespace {
 
 const QString DecoderName = QStringLiteral("orvane-decode");
 constexpr qsizetype ErrorOutputKept = 4096;
+constexpr int PipeBytes = 1 << 20;
 
 // AddressSanitizer reserves terabytes of address space for its shadow
 // memory, so a sanitized decoder is held by its own memory limit instead
@@ -47,6 +50,51 @@ constexpr bool AddressSpaceCanBeLimited = true;
 #else
 constexpr bool AddressSpaceCanBeLimited = true;
 #endif
+
+// The caller's environment (the locale picks the fonts, as in the caller),
+// with the decoder's heap in huge pages: a fresh process otherwise spends a
+// tenth of a large picture's decoding in page faults.
+std::vector<QByteArray> decoderEnvironment()
+{
+    static const QByteArray Tunables = "GLIBC_TUNABLES=";
+    std::vector<QByteArray> environment;
+    QByteArray tunables = Tunables + "glibc.malloc.hugetlb=1";
+    for (char **variable = environ; *variable; ++variable) {
+        const QByteArray entry(*variable);
+        if (entry.startsWith(Tunables))
+            tunables = entry + ":glibc.malloc.hugetlb=1";
+        else
+            environment.push_back(entry);
+    }
+    environment.push_back(tunables);
+    return environment;
+}
+
+// A picture of megabytes in memory of its own, in huge pages where the
+// system gives them, so that filling it costs few page faults.
+QImage pictureInHugePages(QSize size, QImage::Format format)
+{
+    const size_t bytes = size_t(size.width()) * size_t(size.height()) * 4;
+    void *memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return {};
+    ::madvise(memory, bytes, MADV_HUGEPAGE);
+    struct Mapping
+    {
+        void *memory;
+        size_t bytes;
+    };
+    const auto unmap = [](void *info) {
+        const auto *mapping = static_cast<Mapping *>(info);
+        ::munmap(mapping->memory, mapping->bytes);
+        delete mapping;
+    };
+    QImage picture(static_cast<uchar *>(memory), size.width(), size.height(), size.width() * 4, format, unmap,
+                   new Mapping{memory, bytes});
+    if (picture.isNull())
+        unmap(new Mapping{memory, bytes});
+    return picture;
+}
 
 void closeDescriptor(int &fd)
 {
@@ -124,6 +172,11 @@ bool DecoderRun::start(int pictureFd, const QByteArray &program, const DecoderLi
     // Everything the child needs is made before the fork: after it, in a
     // process with threads, only async-signal-safe calls are allowed.
     char *const argv[] = {const_cast<char *>(program.constData()), nullptr};
+    std::vector<QByteArray> environment = decoderEnvironment();
+    std::vector<char *> envp;
+    for (QByteArray &variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
     const rlim_t addressSpace = AddressSpaceCanBeLimited ? rlim_t(limits.addressSpaceBytes) : RLIM_INFINITY;
     const rlimit memory{addressSpace, addressSpace};
     // The soft limit sends SIGXCPU, the hard one a second later SIGKILL.
@@ -148,7 +201,7 @@ bool DecoderRun::start(int pictureFd, const QByteArray &program, const DecoderLi
         if (::setrlimit(RLIMIT_AS, &memory) != 0 || ::setrlimit(RLIMIT_CPU, &cpu) != 0
             || ::setrlimit(RLIMIT_CORE, &noCore) != 0)
             ::_exit(127);
-        ::execv(argv[0], argv);
+        ::execve(argv[0], argv, envp.data());
         ::_exit(127);
     }
     ::close(output[1]);
@@ -161,6 +214,10 @@ bool DecoderRun::start(int pictureFd, const QByteArray &program, const DecoderLi
     m_pid = pid;
     m_output = output[0];
     m_errors = errors[0];
+    // A picture is megabytes: a larger pipe saves most of the turns
+    // between the two processes. Where the system allows less, the pipe
+    // stays as it is.
+    ::fcntl(m_output, F_SETPIPE_SZ, PipeBytes);
     ::fcntl(m_output, F_SETFL, O_NONBLOCK);
     ::fcntl(m_errors, F_SETFL, O_NONBLOCK);
     return true;
@@ -173,7 +230,7 @@ bool DecoderRun::takeHeader()
     if (m_header.magic != DecoderProtocol::Magic || !isSafePictureSize(size)
         || !DecoderProtocol::isHandedBackFormat(format))
         return false;
-    m_picture = QImage(size, format);
+    m_picture = pictureInHugePages(size, format);
     return !m_picture.isNull() && m_picture.bytesPerLine() == qsizetype(size.width()) * 4;
 }
 

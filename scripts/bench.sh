@@ -6,6 +6,6 @@ set -eu
 cd "$(dirname "$0")/.."
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF >/dev/null
 cmake --build build-release --parallel
-for b in bench_subdivide bench_run bench_rubberband bench_memory bench_repaint bench_render bench_export bench_undo; do
+for b in bench_subdivide bench_run bench_rubberband bench_memory bench_repaint bench_render bench_export bench_undo bench_underlay; do
     build-release/bench/$b
 done
