@@ -133,16 +133,30 @@ private slots:
     void misbehavingDecoderIsRefusedWithinItsLimits_data()
     {
         QTest::addColumn<QByteArray>("trigger");
-        QTest::addColumn<DecoderOutcome>("outcome");
-        QTest::newRow("waits for ever") << QByteArray("hang") << DecoderOutcome::OverTime;
-        QTest::newRow("works for ever") << QByteArray("spin") << DecoderOutcome::OverTime;
-        QTest::newRow("takes all the memory") << QByteArray("hog") << DecoderOutcome::Crashed;
-        QTest::newRow("crashes") << QByteArray("crash") << DecoderOutcome::Crashed;
+        QTest::addColumn<int>("outcomes"); // a bit for each outcome that may come
+        const auto either = [](std::initializer_list<DecoderOutcome> outcomes) {
+            int bits = 0;
+            for (const DecoderOutcome outcome : outcomes)
+                bits |= 1 << int(outcome);
+            return bits;
+        };
+        // A sanitized decoder is held by AddressSanitizer's memory limit,
+        // which ends it with a failure status, or takes longer than the
+        // processor limit to get there.
+#if defined(__SANITIZE_ADDRESS__)
+        const int outOfMemory = either({DecoderOutcome::Refused, DecoderOutcome::OverTime});
+#else
+        const int outOfMemory = either({DecoderOutcome::Crashed});
+#endif
+        QTest::newRow("waits for ever") << QByteArray("hang") << either({DecoderOutcome::OverTime});
+        QTest::newRow("works for ever") << QByteArray("spin") << either({DecoderOutcome::OverTime});
+        QTest::newRow("takes all the memory") << QByteArray("hog") << outOfMemory;
+        QTest::newRow("crashes") << QByteArray("crash") << either({DecoderOutcome::Crashed});
     }
     void misbehavingDecoderIsRefusedWithinItsLimits()
     {
         QFETCH(QByteArray, trigger);
-        QFETCH(DecoderOutcome, outcome);
+        QFETCH(int, outcomes);
         const QString picture = written(QStringLiteral("picture.png"), png(40, 30));
         qputenv("ORVANE_DECODER_TEST", trigger);
         DecoderLimits limits;
@@ -154,7 +168,7 @@ private slots:
         const DecodedPicture decoded = decodeInDecoderProcess(picture, testDecoder(), limits);
         // The limit and the time to end the process, not a measure of speed.
         QVERIFY2(clock.elapsed() < limits.wallMilliseconds + 3000, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(decoded.outcome, outcome);
+        QVERIFY2(outcomes & (1 << int(decoded.outcome)), qPrintable(QString::number(int(decoded.outcome))));
         QVERIFY(decoded.picture.isNull());
         // The same decoder, well behaved, decodes the same file.
         qunsetenv("ORVANE_DECODER_TEST");
