@@ -16,7 +16,7 @@ libbenchmark-dev
 xvfb xdotool imagemagick
 desktop-file-utils appstream dpkg-dev file
 reuse lintian man-db
-librsvg2-bin poppler-utils
+librsvg2-bin poppler-utils strace
 "
 # "fuzz": also clang and its libFuzzer runtime, for fuzz/run.sh.
 # "chroot": also debootstrap, for packaging/test-in-chroot.sh.
