@@ -45,7 +45,9 @@ for target in $targets; do
     case "$target" in
         fuzz_picture)
             cat fuzz/picture.dict fuzz/svg.dict fuzz/metafile.dict >"$out/all.dict"
-            limits="-dict=$out/all.dict -max_len=1048576 -timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=400" ;;
+            # -len_control=0: try long inputs from the start, not only
+            # after millions of short ones.
+            limits="-dict=$out/all.dict -max_len=1048576 -len_control=0 -timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=400" ;;
         *) limits="-max_len=8192 -timeout=5 -rss_limit_mb=1024 -malloc_limit_mb=64" ;;
     esac
     # With -fork libFuzzer goes on after an out-of-memory or a timeout
