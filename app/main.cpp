@@ -4,7 +4,6 @@
 #include "form1.h"
 #include "frmsplash.h"
 #include "orvaneapplication.h"
-#include "picture.h"
 #include "translations.h"
 #include "version.h"
 
@@ -37,7 +36,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION_STRING));
     QApplication::setDesktopFileName(QStringLiteral(ORVANE_APP_ID));
     installInterfaceTranslators(app); // before any window is made
-    initialisePictureDecoding();
 
     const QString commandLine = app.outlineFileName();
 

@@ -7,7 +7,7 @@
 #include "mapexport.h"
 #include "maplimits.h"
 #include "mapsession.h"
-#include "picture.h"
+#include "decoderprocess.h"
 #include "regularfile.h"
 #include "renderoptions.h"
 #include "replacefile.h"
@@ -126,7 +126,7 @@ int renderMap(const RenderOptions &options, QString &error)
     session.setPenWidth(options.lineWidth);
     session.resizeCanvas(options.size.value_or(MapLimits::StartCanvasSize));
     if (!options.underlayFile.isEmpty()) {
-        const QImage underlay = loadPicture(options.underlayFile);
+        const QImage underlay = loadPictureApart(options.underlayFile);
         if (!session.setUnderlay(underlay)) {
             error = QStringLiteral("cannot read underlay %1: %2")
                         .arg(quoted(options.underlayFile),

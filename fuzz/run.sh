@@ -7,12 +7,14 @@
 # fuzz-out/<target>/corpus/; a finding is written to fuzz-out/<target>/ and
 # makes the run fail, also on later runs until the file is removed.
 #
-#     sh fuzz/run.sh [seconds per target, default 60] [parallel jobs, default 1]
+#     sh fuzz/run.sh [seconds per target, default 60] [parallel jobs, default 1] [target...]
 set -eu
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
 jobs="${2:-1}"
+[ $# -gt 2 ] && shift 2 || set --
+targets="${*:-fuzz_outlinefile fuzz_picture}"
 case "$seconds$jobs" in
     *[!0-9]* | "") echo "usage: fuzz/run.sh [seconds per target] [parallel jobs]" >&2; exit 2 ;;
 esac
@@ -21,12 +23,15 @@ sh scripts/setup-debian.sh fuzz
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DORVANE_FUZZ=ON -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz --parallel --target fuzz_outlinefile fuzz_picture
+cmake --build build-fuzz --parallel 6 --target $targets
 
-# Limits for one input: a hang is an input that takes longer than -timeout
-# seconds; the largest picture allowed is 25 million pixels of 4 bytes
-# (95.4 MiB), so a single allocation above 100 MiB is a finding, and so is a
-# process above 2 GiB.
+# Limits for one input, those of the decoder process (decoderprocess.h): a
+# hang is an input that takes longer than -timeout seconds, its processor
+# limit; fuzz_picture itself traps when one input holds more than 1 GiB at
+# once; a single allocation above the largest picture's 95.4 MiB times 4
+# (its copy, a conversion, a reader's buffer), or a process above 2.5 GiB,
+# is a finding too. Picture inputs reach 1 MiB, enough for the metafiles
+# and drawings that took seconds or gigabytes.
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Fonts are matched as for the program's Japanese users: fontconfig then
@@ -34,11 +39,15 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LANG=ja_JP.UTF-8 LANGUAGE= LC_ALL=
 
 status=0
-for target in fuzz_outlinefile fuzz_picture; do
+for target in $targets; do
     out="fuzz-out/$target"
     mkdir -p "$out/corpus"
     case "$target" in
-        fuzz_picture) limits="-dict=fuzz/picture.dict -max_len=16384 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=100" ;;
+        fuzz_picture)
+            cat fuzz/picture.dict fuzz/svg.dict fuzz/metafile.dict >"$out/all.dict"
+            # -len_control=0: try long inputs from the start, not only
+            # after millions of short ones.
+            limits="-dict=$out/all.dict -max_len=1048576 -len_control=0 -timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=400" ;;
         *) limits="-max_len=8192 -timeout=5 -rss_limit_mb=1024 -malloc_limit_mb=64" ;;
     esac
     # With -fork libFuzzer goes on after an out-of-memory or a timeout

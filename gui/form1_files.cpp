@@ -9,7 +9,7 @@
 #include "form4.h"
 #include "mapsession.h"
 #include "painthandoff.h"
-#include "picture.h"
+#include "decoderprocess.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -75,7 +75,8 @@ void Form1::PicLoad_Click()
 void Form1::sitae_Click()
 {
     const QString fileName = askFileName(Text1, this, pictureFilter(), QStringLiteral("Loading-Picture"));
-    if (!fileName.isEmpty() && !session->setUnderlay(loadPicture(fileName)))
+    // Decoded apart from the window: a hostile picture costs the message below.
+    if (!fileName.isEmpty() && !session->setUnderlay(loadPictureApart(fileName)))
         showFileError(this, QStringLiteral("Fale-Open"), pictureError());
 }
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "picture.h"
+#include "picturekinds.h"
 
 #include <QByteArray>
 

@@ -57,17 +57,20 @@ struct Answers
 };
 
 // Runs `command`, answers its file-name window with `name` (a null name:
-// "Cancel") and any message box with OK, and records both.
-inline Answers nameFile(const std::function<void()> &command, const QString &name)
+// "Cancel") and any message box with OK, and records both. The message box
+// is waited for `messagePatienceMs`.
+inline Answers nameFile(const std::function<void()> &command, const QString &name, int messagePatienceMs = 5000)
 {
     Answers answers;
     std::unique_ptr<ModalAnswer::Watch> messageWatch;
-    const auto form4Watch = ModalAnswer::whenShown<Form4>([&](Form4 *form) {
+    const auto form4Watch = ModalAnswer::whenShown<Form4>([&, messagePatienceMs](Form4 *form) {
         answers.form4Title = form->windowTitle();
-        messageWatch = ModalAnswer::whenShown<QMessageBox>([&answers](QMessageBox *box) {
-            answers.message = Message{box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())};
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-        });
+        messageWatch = ModalAnswer::whenShownWithin<QMessageBox>(
+            [&answers](QMessageBox *box) {
+                answers.message = Message{box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())};
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            },
+            messagePatienceMs);
         if (name.isNull()) {
             QTest::mouseClick(form->Command2, Qt::LeftButton);
         } else {

@@ -24,28 +24,28 @@ public:
 
 private:
     template <class Window>
-    friend std::unique_ptr<Watch> whenShown(std::function<void(Window *)> answer);
+    friend std::unique_ptr<Watch> whenShownWithin(std::function<void(Window *)> answer, int patienceMs);
 
     QTimer *m_timer = new QTimer;
     bool m_answered = false;
     int m_ticks = 0;
 };
 
-// After about five seconds without such a window the watch closes whatever
-// modal window is open, so a test fails instead of hanging.
+// After `patienceMs` without such a window the watch closes whatever modal
+// window is open, so a test fails instead of hanging.
 template <class Window>
-std::unique_ptr<Watch> whenShown(std::function<void(Window *)> answer)
+std::unique_ptr<Watch> whenShownWithin(std::function<void(Window *)> answer, int patienceMs)
 {
     auto watch = std::make_unique<Watch>();
     Watch *self = watch.get();
     self->m_timer->setInterval(10);
-    QObject::connect(self->m_timer, &QTimer::timeout, [self, answer] {
+    QObject::connect(self->m_timer, &QTimer::timeout, [self, answer, patienceMs] {
         auto *window = qobject_cast<Window *>(QApplication::activeModalWidget());
         if (window && window->isVisible()) {
             self->m_timer->stop();
             self->m_answered = true;
             answer(window);
-        } else if (++self->m_ticks > 500) {
+        } else if (++self->m_ticks > patienceMs / 10) {
             self->m_timer->stop();
             if (QWidget *other = QApplication::activeModalWidget())
                 other->close();
@@ -53,6 +53,13 @@ std::unique_ptr<Watch> whenShown(std::function<void(Window *)> answer)
     });
     self->m_timer->start();
     return watch;
+}
+
+// The same, with about five seconds' patience.
+template <class Window>
+std::unique_ptr<Watch> whenShown(std::function<void(Window *)> answer)
+{
+    return whenShownWithin<Window>(std::move(answer), 5000);
 }
 
 } // namespace ModalAnswer

@@ -14,6 +14,7 @@
 #include "guidriver.h"
 #include "largestallocation.h"
 #include "modalanswer.h"
+#include "decoderprocess.h"
 #include "picture.h"
 #include "sessionfixture.h"
 #include "smalldisk.h"
@@ -61,6 +62,9 @@ using MainWindowFixture::control;
 using SessionFixture::sameOutline;
 
 using FileNaming::PictureError;
+
+// The decoder's wall-clock limit and some.
+constexpr int DecoderPatienceMs = DecoderLimits().wallMilliseconds + 10'000;
 
 enum class Command { Open, Save, Underlay, Export };
 
@@ -253,6 +257,7 @@ class TestHostileInputs : public QObject
     // Runs a command through its menu entry, names `name` in the file-name
     // window and answers a message box with OK. The message box's title and
     // text, or empty strings when none showed.
+    // The message may wait for the decoder's limits (decoderprocess.h).
     std::pair<QString, QString> run(Command command, const QString &name)
     {
         const FileNaming::Answers answers = FileNaming::nameFile(
@@ -260,7 +265,7 @@ class TestHostileInputs : public QObject
                 if (!GuiDriver::chooseMenuEntry(w->menuBar(), infoOf(command, *w).entry))
                     qWarning("the menu entry could not be reached");
             },
-            name);
+            name, DecoderPatienceMs);
         if (!answers.message)
             return {};
         return {answers.message->title, answers.message->text};
@@ -604,6 +609,70 @@ private slots:
         const QString name = path(QStringLiteral("cut off"));
         writeBytes(name, whole);
         expectRefused(Command::Underlay, name);
+    }
+
+    // A decoder that crashes, takes all the memory or works for ever (the
+    // test build of orvane-decode beside this test does on request) costs
+    // the message, within the decoder's limits, and nothing else; the next
+    // picture loads.
+    void brokenDecoderCostsOnlyTheMessage_data()
+    {
+        QTest::addColumn<QByteArray>("trigger");
+        QTest::newRow("crash") << QByteArray("crash");
+        QTest::newRow("all the memory") << QByteArray("hog");
+        QTest::newRow("processor for ever") << QByteArray("spin");
+    }
+    void brokenDecoderCostsOnlyTheMessage()
+    {
+        QFETCH(QByteArray, trigger);
+        const QString name = path(QStringLiteral("whole.gif"));
+        writeBytes(name, fixture("underlay.gif"));
+        qputenv("ORVANE_DECODER_TEST", trigger);
+        expectRefused(Command::Underlay, name);
+        qunsetenv("ORVANE_DECODER_TEST");
+        w->mapSession().setUnderlay(QImage());
+        QCOMPARE(run(Command::Underlay, name), std::make_pair(QString(), QString()));
+        QVERIFY(!canvasOf(*w).underlay().isNull());
+    }
+
+    // While the decoder hangs until its time is up, the window paints and
+    // Timer1 ticks a run, but clicks and keys reach no control; then the
+    // message, with the outline and the underlay as they were.
+    void waitingForAHangingDecoderKeepsTheWindowAlive()
+    {
+        const QString name = path(QStringLiteral("whole.gif"));
+        writeBytes(name, fixture("underlay.gif"));
+        const Outline outline = w->mapSession().outline();
+        const QImage underlay = canvasOf(*w).underlay();
+        int ticks = 0, ticksAtFirstLook = -1, ticksWhileWaiting = -1;
+        bool clicked = false;
+        connect(control<QTimer>(*w, "Timer1"), &QTimer::timeout, w, [&ticks] { ++ticks; });
+        connect(control<QPushButton>(*w, "Command8"), &QPushButton::clicked, w, [&clicked] { clicked = true; });
+        qputenv("ORVANE_DECODER_TEST", "hang");
+        const FileNaming::Answers answers = FileNaming::nameFile(
+            [&] {
+                // The file-name window is answered at once; the run starts
+                // and is looked at again while the decoder is waited for.
+                QTimer::singleShot(300, w, [&] {
+                    ticksAtFirstLook = ticks;
+                    w->run_Click();
+                });
+                QTimer::singleShot(600, w, [&] {
+                    ticksWhileWaiting = ticks - ticksAtFirstLook;
+                    QTest::mouseClick(control<QPushButton>(*w, "Command8"), Qt::LeftButton);
+                    QTest::keyClick(w, Qt::Key_Escape);
+                });
+                GuiDriver::chooseMenuEntry(w->menuBar(), control<QAction>(*w, "sitae"));
+            },
+            name, DecoderPatienceMs);
+        qunsetenv("ORVANE_DECODER_TEST");
+        QVERIFY(answers.message);
+        QCOMPARE(answers.message->title, QStringLiteral("Fale-Open"));
+        QCOMPARE(answers.message->text, PictureError);
+        QVERIFY2(ticksWhileWaiting > 0, "Timer1 stood still while the decoder was waited for");
+        QVERIFY2(!clicked, "a click reached a control while the decoder was waited for");
+        QVERIFY(sameOutline(w->mapSession().outline(), outline));
+        QCOMPARE(canvasOf(*w).underlay(), underlay);
     }
 
     // The whole files load: the refusals above come from the cut alone.

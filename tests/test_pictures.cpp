@@ -315,6 +315,78 @@ private slots:
         QVERIFY(decodePicture(svg).isNull());
     }
 
+    // The totals of a drawing: each row at its limit loads, one past it is
+    // refused before Qt SVG parses it.
+    void svgTotalsAreBounded_data()
+    {
+        using namespace PictureLimits;
+        QTest::addColumn<QByteArray>("atLimit");
+        QTest::addColumn<QByteArray>("pastLimit");
+        const auto repeated = [](const QByteArray &element, qint64 count) { return element.repeated(count); };
+        const auto stops = [&](qint64 count) {
+            return svgAround("<defs><linearGradient id=\"g\">" + repeated("<stop offset=\"1\"/>", count)
+                             + "</linearGradient></defs><rect width=\"20\" height=\"10\" fill=\"url(#g)\"/>");
+        };
+        // The drawing's own <svg> and <rect> count too.
+        QTest::newRow("elements") << svgAround(repeated("<g/>", MaxSvgElements - 2))
+                                  << svgAround(repeated("<g/>", MaxSvgElements - 1));
+        QTest::newRow("gradient stops") << stops(MaxSvgGradientStops) << stops(MaxSvgGradientStops + 1);
+        const QByteArray path = "<path d=\"" + QByteArray("M0 0").leftJustified(MaxSvgPathBytes, ' ');
+        QTest::newRow("path data") << svgAround(path + "\"/>") << svgAround(path + " \"/>");
+        // All character data counts; a description needs no fonts here.
+        const QByteArray text = "<desc>" + QByteArray(MaxSvgTextCharacters, 'a');
+        QTest::newRow("text") << svgAround(text + "</desc>") << svgAround(text + "a</desc>");
+        // Two embedded bitmaps, each within the picture limit, together
+        // within or beyond it.
+        const auto image = [](int height) {
+            const QByteArray png = encoded(QImage(5000, height, QImage::Format_RGB32), "PNG");
+            return "<image width=\"20\" height=\"10\" xlink:href=\"data:image/png;base64," + png.toBase64() + "\"/>";
+        };
+        QTest::newRow("embedded pixels") << svgAround(image(2500) + image(2500)) << svgAround(image(2500) + image(2501));
+    }
+    void svgTotalsAreBounded()
+    {
+        QFETCH(QByteArray, atLimit);
+        QFETCH(QByteArray, pastLimit);
+        QVERIFY(!decodePicture(atLimit).isNull());
+        QVERIFY(decodePicture(pastLimit).isNull());
+    }
+
+    // A metafile with more records, or more text, than its SVG may hold is
+    // refused before it is converted; the same with a few loads.
+    void metafileWorkIsBounded_data()
+    {
+        using namespace PictureLimits;
+        QTest::addColumn<QByteArray>("few");
+        QTest::addColumn<QByteArray>("tooMany");
+        const QByteArray wmf = fixtureBytes("underlay.wmf"), emf = fixtureBytes("underlay.emf");
+        // Before the closing record: the last 6 bytes of a Windows
+        // metafile, the last 20 of an enhanced one.
+        const auto wmfWith = [&wmf](const QByteArray &record, qint64 count) {
+            return QByteArray(wmf).insert(wmf.size() - 6, record.repeated(count));
+        };
+        const auto emfWith = [&emf](const QByteArray &record, qint64 count) {
+            return QByteArray(emf).insert(emf.size() - 20, record.repeated(count));
+        };
+        const QByteArray setBkMode = QByteArray::fromHex("0400000002010100"); // WMF SetBkMode, transparent
+        QTest::newRow("wmf records") << wmfWith(setBkMode, 1000) << wmfWith(setBkMode, MaxSvgElements);
+        // Text would need fonts, which this test goes without: the few
+        // stand in as records of another kind.
+        const QByteArray textOut =
+            QByteArray::fromHex("4200000021057800") + QByteArray(120, 'A') + QByteArray::fromHex("0a000a00");
+        const qint64 texts = MaxSvgTextCharacters * 2 / textOut.size() + 1;
+        QTest::newRow("wmf text") << wmfWith(setBkMode, texts) << wmfWith(textOut, texts);
+        const QByteArray emfSetBkMode = QByteArray::fromHex("120000000c00000001000000"); // EMR_SETBKMODE
+        QTest::newRow("emf records") << emfWith(emfSetBkMode, 1000) << emfWith(emfSetBkMode, MaxSvgElements);
+    }
+    void metafileWorkIsBounded()
+    {
+        QFETCH(QByteArray, few);
+        QFETCH(QByteArray, tooMany);
+        QVERIFY(!decodePicture(few).isNull());
+        QVERIFY(decodePicture(tooMany).isNull());
+    }
+
     void refusesWhatIsNoPicture_data()
     {
         QTest::addColumn<QByteArray>("bytes");

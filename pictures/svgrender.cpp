@@ -1,18 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Orvane project
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "metafiles.h"
+#include "svgrender.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
-
-QImage renderSvg(const QByteArray &svg, QSize size)
-{
-    QSvgRenderer renderer(svg);
-    if (!renderer.isValid())
-        return {};
-    return renderSvg(renderer, size);
-}
 
 QImage renderSvg(QSvgRenderer &renderer, QSize size)
 {

@@ -3,8 +3,9 @@
 
 // Windows metafiles, played by libwmf into SVG.
 
-#include "metafiles.h"
-#include "picture.h"
+#include "decoders.h"
+#include "picturekinds.h"
+#include "svgreader.h"
 
 #include <libwmf/api.h>
 #include <libwmf/svg.h>
@@ -57,6 +58,8 @@ QByteArray record(quint16 function, std::initializer_list<int> params)
 }
 
 constexpr quint16 EndOfFile = 0x0000;
+constexpr quint16 TextOut = 0x0521;
+constexpr quint16 ExtTextOut = 0x0A32;
 constexpr int HeaderWords = 9;
 
 // Where the bitmap of a record that carries one starts, in bytes from the
@@ -137,7 +140,10 @@ bool hasSafeBitmap(const QByteArray &bytes, qsizetype recordAt, quint32 size, qu
 // longest-record field and reads each record as long as its size says. So
 // every record is walked here first: each must lie inside the file, a
 // bitmap in it must hold what it claims, and the last must be the end
-// record. The header then gets the true longest record and file size.
+// record. Every record becomes an SVG element or so, and text records lay
+// out their text glyph by glyph, so a metafile whose SVG would be refused
+// anyway is refused before it is played. The header then gets the true
+// longest record and file size.
 // Empty when the records do not hold together.
 std::optional<QByteArray> withCheckedRecords(const QByteArray &bytes)
 {
@@ -146,12 +152,15 @@ std::optional<QByteArray> withCheckedRecords(const QByteArray &bytes)
         return std::nullopt;
     quint32 longestRecord = 3;
     qsizetype at = headerAt + HeaderSize;
+    MetafileWork work;
     for (;;) {
         if (bytes.size() - at < 6)
             return std::nullopt; // ends without the end record
         const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + at);
         const quint16 function = word(bytes, at + 4);
         if (size < 3 || size > quint32(bytes.size() - at) / 2 || !hasSafeBitmap(bytes, at, size, function))
+            return std::nullopt;
+        if (!work.add(qint64(size) * 2, function == TextOut || function == ExtTextOut))
             return std::nullopt;
         longestRecord = std::max(longestRecord, size);
         at += qsizetype(size) * 2;
@@ -318,7 +327,7 @@ QImage decodeCheckedMetafile(const QByteArray &bytes)
     if (!frame || !isSafePictureSize(size) || frame->BR.x <= frame->TL.x || frame->BR.y <= frame->TL.y)
         return {};
     const QByteArray svg = playToSvg(bytes, *frame, size);
-    return svg.isEmpty() ? QImage() : renderSvg(svg, size);
+    return svg.isEmpty() ? QImage() : decodeConvertedSvg(svg, size);
 }
 
 } // namespace

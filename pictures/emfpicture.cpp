@@ -3,8 +3,10 @@
 
 // Enhanced metafiles, converted by libemf2svg into SVG.
 
-#include "metafiles.h"
-#include "picture.h"
+#include "decoders.h"
+#include "fontguard.h"
+#include "picturekinds.h"
+#include "svgreader.h"
 
 #include <emf2svg.h>
 
@@ -14,39 +16,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
-
-#include <dlfcn.h>
-
-// libemf2svg ends some of the texts it converts with FcFini(), which tears
-// fontconfig down for the whole process while Qt's font database still
-// holds fonts from it: fontconfig then aborts on its own assertion, or Qt
-// reads freed memory later. Fontconfig belongs to the program as a whole and
-// lives as long as it does, so this definition, which the libraries' calls
-// reach before fontconfig's own, leaves it standing.
-extern "C" void FcFini()
-{
-}
-
-// For a text in a named font, libemf2svg opens the font that fontconfig
-// matches and walks its whole character map into a buffer it grows with
-// realloc, writing on through the old block once it has moved: a font with
-// many characters, such as the Japanese font fontconfig picks under a
-// Japanese locale, makes it write into freed memory. When FreeType does not
-// start it skips that walk and keeps the text as it is, so while a metafile
-// is converted FreeType does not start; everyone else gets FreeType's own.
-namespace {
-bool g_convertingMetafile = false;
-}
-
-extern "C" int FT_Init_FreeType(void **library)
-{
-    using InitFreeType = int (*)(void **);
-    static const auto freetypeInit = reinterpret_cast<InitFreeType>(dlsym(RTLD_NEXT, "FT_Init_FreeType"));
-    constexpr int OutOfMemory = 0x40; // FreeType's FT_Err_Out_Of_Memory
-    if (g_convertingMetafile || !freetypeInit)
-        return OutOfMemory;
-    return freetypeInit(library);
-}
 
 namespace {
 
@@ -74,6 +43,13 @@ constexpr qsizetype RecordMinimum = 8;
 constexpr qsizetype DescriptionLength = 60, DescriptionOffset = 64;
 constexpr qsizetype PixelFormatSize = 88, PixelFormatOffset = 92, PixelFormatHeader = 100;
 
+bool isTextRecord(quint32 type)
+{
+    constexpr quint32 ExtTextOutA = 83, ExtTextOutW = 84, PolyTextOutA = 96, PolyTextOutW = 97, SmallTextOut = 108;
+    return type == ExtTextOutA || type == ExtTextOutW || type == PolyTextOutA || type == PolyTextOutW
+        || type == SmallTextOut;
+}
+
 // True when `length` bytes from `offset` lie inside the first `size` bytes.
 bool lies(quint64 offset, quint64 length, quint64 size)
 {
@@ -86,7 +62,8 @@ bool lies(quint64 offset, quint64 length, quint64 size)
 // be whole 32-bit words, and the last must be the end record; a pixel-format
 // block must lie inside the header. The header's description texts are of
 // no use to the picture and libemf2svg reads past them when they are
-// damaged, so they are dropped. Empty when the records do not hold together.
+// damaged, so they are dropped. A metafile with more records or text than
+// its SVG may hold is refused before libemf2svg builds that SVG. Empty when the records do not hold together.
 std::optional<QByteArray> withCheckedRecords(const QByteArray &bytes)
 {
     const quint32 headerSize = unsignedDword(bytes, 4);
@@ -99,12 +76,15 @@ std::optional<QByteArray> withCheckedRecords(const QByteArray &bytes)
     }
     qsizetype at = 0;
     quint32 records = 0;
+    MetafileWork work;
     for (;;) {
         if (bytes.size() - at < RecordMinimum)
             return std::nullopt; // ends without the end record
         const quint32 type = unsignedDword(bytes, at);
         const quint32 size = unsignedDword(bytes, at + 4);
         if (size < RecordMinimum || size % 4 != 0 || size > quint64(bytes.size() - at))
+            return std::nullopt;
+        if (!work.add(size, isTextRecord(type)))
             return std::nullopt;
         at += size;
         ++records;
@@ -161,10 +141,12 @@ QImage decodeEnhancedMetafile(const QByteArray &original)
     options.imgHeight = size.height();
     char *svgText = nullptr;
     size_t svgLength = 0;
-    g_convertingMetafile = true;
-    const int converted = emf2svg(framed.data(), size_t(framed.size()), &svgText, &svgLength, &options);
-    g_convertingMetafile = false;
+    int converted = 0;
+    {
+        const MetafileFontGuard fonts;
+        converted = emf2svg(framed.data(), size_t(framed.size()), &svgText, &svgLength, &options);
+    }
     const QByteArray svg = converted == 1 && svgText ? QByteArray(svgText, qsizetype(svgLength)) : QByteArray();
     std::free(svgText);
-    return svg.isEmpty() ? QImage() : renderSvg(svg, size);
+    return svg.isEmpty() ? QImage() : decodeConvertedSvg(svg, size);
 }

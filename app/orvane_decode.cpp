@@ -1,0 +1,102 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+// orvane-decode: decodes one picture apart from the program that asked for
+// it. The picture file comes as standard input, the answer goes to standard
+// output (decoderprotocol.h); the exit status is 0 for a picture and 1 for
+// a refusal. Its limits on memory and time are set by the caller before it
+// starts (decoderprocess.cpp). It opens no file by the picture's say.
+
+#include "decoderprotocol.h"
+#include "picture.h"
+#include "picturefile.h"
+
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <memory>
+
+#include <unistd.h>
+
+#ifdef ORVANE_DECODER_TEST_TRIGGERS
+#include "decodertesttriggers.h"
+#endif
+
+namespace {
+
+void dropQtMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+bool writeAll(const void *data, size_t length)
+{
+    const auto *bytes = static_cast<const char *>(data);
+    while (length > 0) {
+        const ssize_t written = ::write(STDOUT_FILENO, bytes, length);
+        if (written <= 0)
+            return false;
+        bytes += written;
+        length -= size_t(written);
+    }
+    return true;
+}
+
+bool handBack(QImage picture)
+{
+    if (!DecoderProtocol::isHandedBackFormat(picture.format()))
+        picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (picture.isNull() || picture.bytesPerLine() != qsizetype(picture.width()) * 4)
+        return false;
+    DecoderProtocol::Header header;
+    header.width = quint32(picture.width());
+    header.height = quint32(picture.height());
+    header.format = quint32(picture.format());
+    const quint32 end = DecoderProtocol::EndMark;
+    return writeAll(&header, sizeof header) && writeAll(picture.constBits(), size_t(picture.sizeInBytes()))
+        && writeAll(&end, sizeof end);
+}
+
+// Drawings and metafiles may hold text, and fonts need a GUI application;
+// bitmaps do without, and start sooner.
+bool needsFonts(PictureKind kind)
+{
+    return !isBitmapKind(kind);
+}
+
+} // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address space cannot be limited under AddressSanitizer; its own
+// limit on resident memory stands in, at the same size.
+extern "C" const char *__asan_default_options()
+{
+    return "hard_rss_limit_mb=1536:allocator_may_return_null=1:detect_leaks=0";
+}
+#endif
+
+int main(int argc, char **argv)
+{
+    qInstallMessageHandler(dropQtMessages);
+#ifdef ORVANE_DECODER_TEST_TRIGGERS
+    runDecoderTestTrigger();
+#endif
+    QFile input;
+    if (!input.open(STDIN_FILENO, QIODevice::ReadOnly))
+        return 1;
+    const std::optional<QByteArray> bytes = readPictureFile(input);
+    if (!bytes)
+        return 1;
+    std::unique_ptr<QGuiApplication> app;
+    if (needsFonts(pictureKindOf(*bytes))) {
+        static char platformOption[] = "-platform";
+        static char platformName[] = "offscreen";
+        static char *qtArguments[] = {argc > 0 ? argv[0] : platformName, platformOption, platformName, nullptr};
+        static int qtArgumentCount = 3;
+        app = std::make_unique<QGuiApplication>(qtArgumentCount, qtArguments);
+    }
+    initialisePictureDecoding();
+    const QImage picture = decodePicture(*bytes);
+    if (picture.isNull() || !handBack(picture))
+        return 1;
+    // Done: tearing down fonts and plugins would only cost time.
+    ::_exit(0);
+}

@@ -1,0 +1,57 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// Pictures from outside are decoded apart from the caller, by orvane-decode,
+// within limits on its memory and time: a reader that crashes, hangs or
+// takes all the memory then costs a refusal, never the caller or its
+// document. The file is opened here and handed over as the decoder's
+// standard input; the decoder opens nothing by the picture's say.
+
+struct DecoderLimits
+{
+    // Address space of the whole decoder, its libraries, threads and fonts
+    // included: the largest bitmaps (16384 × 1525) need 300 MiB, the largest
+    // drawings with text 1 GiB.
+    qint64 addressSpaceBytes = qint64(1536) << 20;
+    // Processor time: the largest bitmaps decode in about a second, a
+    // 16384-pixel drawing of 20,000 shapes and 2,000 texts in five.
+    int cpuSeconds = 15;
+    // Time on the clock, for a decoder that waits rather than works.
+    int wallMilliseconds = 20'000;
+};
+
+enum class DecoderOutcome {
+    Picture, // a picture within the pixel cap
+    Refused, // the decoder found no picture it may hand back
+    Crashed, // ended by a signal of its own
+    OverTime, // the processor or the clock limit ended it
+    NotStarted // no decoder program, or the file could not be opened
+};
+
+struct DecodedPicture
+{
+    QImage picture;
+    DecoderOutcome outcome = DecoderOutcome::NotStarted;
+    QByteArray errorOutput; // the start of the decoder's standard error, for diagnosis
+};
+
+// The decoder installed beside the running program: in its own folder, or,
+// for the commands folder orvane-render lives in, in the program's folder.
+// Never found through PATH or anything the user's input sets.
+QString decoderProgramPath();
+
+// Decodes the picture file in `program` within `limits`. While it waits,
+// the caller's event loop runs on (windows repaint, timers tick) but the
+// user's input to its windows is held back, as a modal window would;
+// without an application object it simply blocks.
+DecodedPicture decodeInDecoderProcess(const QString &fileName, const QString &program,
+                                      const DecoderLimits &limits = DecoderLimits());
+
+// The picture from the installed decoder within the standard limits; a
+// null image for any refusal, crash or limit.
+QImage loadPictureApart(const QString &fileName);

@@ -1,0 +1,24 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#include "picturefile.h"
+
+#include "picturekinds.h"
+#include "regularfile.h"
+#include "replacefile.h"
+
+bool openPictureFile(QFile &file, const QString &fileName)
+{
+    return !isWildcardName(fileName) && openRegularFileForReading(file, fileName);
+}
+
+std::optional<QByteArray> readPictureFile(QFile &file)
+{
+    const qint64 size = file.size();
+    if (size > PictureLimits::MaxFileBytes)
+        return std::nullopt;
+    QByteArray bytes = file.read(size);
+    if (bytes.size() != size)
+        return std::nullopt;
+    return bytes;
+}
