@@ -22,7 +22,6 @@
 
 namespace {
 
-
 // A thumbnail shows the whole outline: without a size of its own the canvas
 // grows past the start size to hold every point, with room for the
 // coastline's bumps.
@@ -72,14 +71,18 @@ struct FileIdentity
 
     static FileIdentity ofName(const QString &fileName)
     {
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &info) != 0)
             return {};
         return {info.st_dev, info.st_ino, true};
     }
     static FileIdentity ofDescriptor(int fd)
     {
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
             return {};
         return {info.st_dev, info.st_ino, true};
@@ -144,9 +147,9 @@ int renderMap(const RenderOptions &options, QString &error)
     FileError outlineError = FileError::None;
     if (!session.openOutline(options.outlineFile, &outlineError)) {
         error = QStringLiteral("cannot read outline %1: %2")
-                    .arg(quoted(options.outlineFile), outlineError == FileError::NotValid
-                                                          ? QStringLiteral("not a valid outline file")
-                                                          : fileErrorText(outlineError));
+                    .arg(quoted(options.outlineFile),
+                         outlineError == FileError::NotValid ? QStringLiteral("not a valid outline file")
+                                                             : fileErrorText(outlineError));
         return 1;
     }
     if (options.thumbnailSize && !options.size && options.underlayFile.isEmpty())
@@ -159,8 +162,8 @@ int renderMap(const RenderOptions &options, QString &error)
 
     const ImageCanvas &canvas = session.canvas();
     if (options.thumbnailSize) {
-        if (const FileResult written = writeThumbnail(options.outputFile, canvas.persistentImage(),
-                                                      *options.thumbnailSize);
+        if (const FileResult written =
+                writeThumbnail(options.outputFile, canvas.persistentImage(), *options.thumbnailSize);
             !written) {
             error = QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), fileErrorText(written.error));
             return 1;
@@ -174,8 +177,8 @@ int renderMap(const RenderOptions &options, QString &error)
         }
         return 0;
     }
-    if (const FileResult written = writeMapPicture(options.outputFile, canvas, options.format,
-                                                   {options.scale, options.transparentSea});
+    if (const FileResult written =
+            writeMapPicture(options.outputFile, canvas, options.format, {options.scale, options.transparentSea});
         !written) {
         error = QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), fileErrorText(written.error));
         return 1;

@@ -43,7 +43,8 @@ std::optional<QSize> sizeFrom(const QString &text)
     if (!match)
         return std::nullopt;
     const QSize size(match->captured(1).toInt(), match->captured(2).toInt());
-    if (size.width() < 1 || size.height() < 1 || size.width() > MapLimits::LargestSide || size.height() > MapLimits::LargestSide)
+    if (size.width() < 1 || size.height() < 1 || size.width() > MapLimits::LargestSide
+        || size.height() > MapLimits::LargestSide)
         return std::nullopt;
     return size;
 }
@@ -61,8 +62,10 @@ std::optional<int> wholeNumberFrom(const QString &text, int lowest, int highest)
 std::optional<PictureFormat> formatFrom(const QString &text)
 {
     const QString name = text.toLower();
-    const std::pair<const char *, PictureFormat> formats[] = {
-        {"bmp", PictureFormat::Bmp}, {"png", PictureFormat::Png}, {"svg", PictureFormat::Svg}, {"pdf", PictureFormat::Pdf}};
+    const std::pair<const char *, PictureFormat> formats[] = {{"bmp", PictureFormat::Bmp},
+                                                              {"png", PictureFormat::Png},
+                                                              {"svg", PictureFormat::Svg},
+                                                              {"pdf", PictureFormat::Pdf}};
     for (const auto &[word, format] : formats)
         if (name == QLatin1String(word))
             return format;
@@ -73,8 +76,8 @@ std::optional<PictureFormat> formatFrom(const QString &text)
 // such a name would mislead every program that trusts the name.
 bool isUnwrittenPictureName(const QString &fileName)
 {
-    static const QStringList suffixes{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
-                                      QStringLiteral("webp"), QStringLiteral("tif"), QStringLiteral("tiff"),
+    static const QStringList suffixes{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("gif"),
+                                      QStringLiteral("webp"), QStringLiteral("tif"),  QStringLiteral("tiff"),
                                       QStringLiteral("ico")};
     return suffixes.contains(QFileInfo(fileName).suffix().toLower());
 }
@@ -122,13 +125,13 @@ struct Options
     }
 };
 
-const QString Description = QStringLiteral(
-    "Grows the outline in OUTLINE (a .map file) into coastline, exactly as Orvane's\n"
-    "make-map command does, and writes the picture to OUTPUT, or to standard output\n"
-    "for '-'. Formats: BMP (24 bits), PNG, SVG and PDF, chosen by --format or else by\n"
-    "OUTPUT's extension (.bmp, .png, .svg, .pdf, letter case ignored); any other name\n"
-    "gives a BMP, but names of pictures it does not write (.jpg, .jpeg, .gif, .webp,\n"
-    ".tif, .tiff, .ico) are refused.");
+const QString Description =
+    QStringLiteral("Grows the outline in OUTLINE (a .map file) into coastline, exactly as Orvane's\n"
+                   "make-map command does, and writes the picture to OUTPUT, or to standard output\n"
+                   "for '-'. Formats: BMP (24 bits), PNG, SVG and PDF, chosen by --format or else by\n"
+                   "OUTPUT's extension (.bmp, .png, .svg, .pdf, letter case ignored); any other name\n"
+                   "gives a BMP, but names of pictures it does not write (.jpg, .jpeg, .gif, .webp,\n"
+                   ".tif, .tiff, .ico) are refused.");
 
 // File managers hand thumbnailers a path or a URI. A file:// URI names a
 // local file, percent-encoded; every other scheme would mean fetching, and
@@ -192,7 +195,8 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
     const Options o;
     parser.addOptions(o.all());
     parser.addPositionalArgument(QStringLiteral("OUTLINE"), QStringLiteral("The outline file to grow."));
-    parser.addPositionalArgument(QStringLiteral("OUTPUT"), QStringLiteral("The picture to write, '-' for standard output."));
+    parser.addPositionalArgument(QStringLiteral("OUTPUT"),
+                                 QStringLiteral("The picture to write, '-' for standard output."));
 
     if (!parser.parse(arguments))
         return usageError(printable(parser.errorText()));
@@ -218,7 +222,8 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
     } else if (parser.isSet(o.format)) {
         const std::optional<PictureFormat> format = formatFrom(parser.value(o.format));
         if (!format)
-            return usageError(QStringLiteral("--format takes bmp, png, svg or pdf: '%1'").arg(printable(parser.value(o.format))));
+            return usageError(
+                QStringLiteral("--format takes bmp, png, svg or pdf: '%1'").arg(printable(parser.value(o.format))));
         options.format = *format;
     } else if (options.toStandardOutput()) {
         options.format = PictureFormat::Bmp;
@@ -238,7 +243,8 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
     options.underlayFile = parser.value(o.underlay);
     if (parser.isSet(o.underlay) && options.underlayFile.isEmpty())
         return usageError(QStringLiteral("--underlay needs a file name"));
-    for (const auto &[option, target] : {std::pair{&o.sea, &options.seaColour}, std::pair{&o.line, &options.lineColour}}) {
+    for (const auto &[option, target] :
+         {std::pair{&o.sea, &options.seaColour}, std::pair{&o.line, &options.lineColour}}) {
         if (!parser.isSet(*option))
             continue;
         const std::optional<QRgb> colour = colourFrom(parser.value(*option));
@@ -248,15 +254,19 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
         *target = *colour;
     }
     if (parser.isSet(o.width)) {
-        const std::optional<int> value = wholeNumberFrom(parser.value(o.width), MapLimits::SmallestPenWidth, MapLimits::LargestPenWidth);
+        const std::optional<int> value =
+            wholeNumberFrom(parser.value(o.width), MapLimits::SmallestPenWidth, MapLimits::LargestPenWidth);
         if (!value)
-            return usageError(QStringLiteral("--line-width takes a whole number from 1 to 10: '%1'").arg(printable(parser.value(o.width))));
+            return usageError(QStringLiteral("--line-width takes a whole number from 1 to 10: '%1'")
+                                  .arg(printable(parser.value(o.width))));
         options.lineWidth = *value;
     }
     if (parser.isSet(o.scale)) {
-        const std::optional<int> value = wholeNumberFrom(parser.value(o.scale), MapLimits::SmallestScale, MapLimits::LargestScale);
+        const std::optional<int> value =
+            wholeNumberFrom(parser.value(o.scale), MapLimits::SmallestScale, MapLimits::LargestScale);
         if (!value)
-            return usageError(QStringLiteral("--scale takes a whole number from 1 to 16: '%1'").arg(printable(parser.value(o.scale))));
+            return usageError(QStringLiteral("--scale takes a whole number from 1 to 16: '%1'")
+                                  .arg(printable(parser.value(o.scale))));
         options.scale = *value;
     }
     options.transparentSea = parser.isSet(o.transparent);

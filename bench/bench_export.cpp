@@ -164,7 +164,8 @@ const std::vector<Polyline> &stayingPolylines()
         for (const RecordedLine &l : wholeRun().lines) {
             if (l.role != LineRole::StayingPiece)
                 continue;
-            if (!merged.empty() && merged.back().colour == l.colour && merged.back().points.back() == QPointF(l.x1, l.y1))
+            if (!merged.empty() && merged.back().colour == l.colour
+                && merged.back().points.back() == QPointF(l.x1, l.y1))
                 merged.back().points.emplace_back(l.x2, l.y2);
             else
                 merged.push_back({l.colour, {QPointF(l.x1, l.y1), QPointF(l.x2, l.y2)}});
@@ -208,9 +209,9 @@ BENCHMARK(BM_Svg_BareWriter)->Apply(bestOfRepetitions)->Unit(benchmark::kMillise
 
 int main(int argc, char **argv)
 {
-    return runBenchmarks(argc, argv,
-                         {{"4x PNG of a 200-point run", "BM_Png4x_Export", "BM_Png4x_BarePainter", 1.3},
-                          {"4x PNG against a clipped painter, for information", "BM_Png4x_Export",
-                           "BM_Png4x_ClippedPainter", 0},
-                          {"SVG of a 200-point run", "BM_Svg_Export", "BM_Svg_BareWriter", 1.3}});
+    return runBenchmarks(
+        argc, argv,
+        {{"4x PNG of a 200-point run", "BM_Png4x_Export", "BM_Png4x_BarePainter", 1.3},
+         {"4x PNG against a clipped painter, for information", "BM_Png4x_Export", "BM_Png4x_ClippedPainter", 0},
+         {"SVG of a 200-point run", "BM_Svg_Export", "BM_Svg_BareWriter", 1.3}});
 }

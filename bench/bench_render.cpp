@@ -62,8 +62,9 @@ BENCHMARK(BM_OrvaneRender)->Apply(bestOfRepetitions)->Unit(benchmark::kMilliseco
 // the bare program's canvas, and on the one it grows to hold the outline.
 void BM_OrvaneThumbnail(benchmark::State &state)
 {
-    runProcess(state, QStringLiteral(ORVANE_RENDER_PATH),
-               {QStringLiteral("--thumbnail"), QStringLiteral("256"), QStringLiteral("--size"), QStringLiteral("1920x1080")});
+    runProcess(
+        state, QStringLiteral(ORVANE_RENDER_PATH),
+        {QStringLiteral("--thumbnail"), QStringLiteral("256"), QStringLiteral("--size"), QStringLiteral("1920x1080")});
 }
 BENCHMARK(BM_OrvaneThumbnail)->Apply(bestOfRepetitions)->Unit(benchmark::kMillisecond);
 
@@ -83,11 +84,11 @@ BENCHMARK(BM_BareRender)->Apply(bestOfRepetitions)->Unit(benchmark::kMillisecond
 
 int main(int argc, char **argv)
 {
-    return runBenchmarks(argc, argv,
-                         {{"orvane-render, 200 points at 1920 x 1080, whole process", "BM_OrvaneRender",
-                           "BM_BareRender", 1.3},
-                          {"orvane-render --thumbnail 256, same map and canvas, whole process", "BM_OrvaneThumbnail",
-                           "BM_BareRender", 1.3},
-                          {"orvane-render --thumbnail 256, canvas grown to the outline (2047 x 1115)",
-                           "BM_OrvaneThumbnailWholeOutline", "BM_BareRender", 0}});
+    return runBenchmarks(
+        argc, argv,
+        {{"orvane-render, 200 points at 1920 x 1080, whole process", "BM_OrvaneRender", "BM_BareRender", 1.3},
+         {"orvane-render --thumbnail 256, same map and canvas, whole process", "BM_OrvaneThumbnail", "BM_BareRender",
+          1.3},
+         {"orvane-render --thumbnail 256, canvas grown to the outline (2047 x 1115)", "BM_OrvaneThumbnailWholeOutline",
+          "BM_BareRender", 0}});
 }

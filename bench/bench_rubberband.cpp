@@ -126,14 +126,13 @@ BENCHMARK(BM_ImageCopyAndClippedLines)->Apply(bestOfRepetitions)->Unit(benchmark
 
 int main(int argc, char **argv)
 {
-    return runBenchmarks(argc, argv,
-                         {{"Rubber-band move, persistent drawing on", "BM_RubberBandMove_PersistentOn",
-                           "BM_ImageCopyAndLines", 1.5},
-                          {"Rubber-band move, persistent drawing off", "BM_RubberBandMove_PersistentOff",
-                           "BM_ImageCopyAndLines", 1.5},
-                          // Stricter floors, for information.
-                          {"Rubber-band move, persistent drawing off, against clipped lines",
-                           "BM_RubberBandMove_PersistentOff", "BM_ImageCopyAndClippedLines", 0},
-                          {"Rubber-band move, persistent drawing on, against clipped lines",
-                           "BM_RubberBandMove_PersistentOn", "BM_ImageCopyAndClippedLines", 0}});
+    return runBenchmarks(
+        argc, argv,
+        {{"Rubber-band move, persistent drawing on", "BM_RubberBandMove_PersistentOn", "BM_ImageCopyAndLines", 1.5},
+         {"Rubber-band move, persistent drawing off", "BM_RubberBandMove_PersistentOff", "BM_ImageCopyAndLines", 1.5},
+         // Stricter floors, for information.
+         {"Rubber-band move, persistent drawing off, against clipped lines", "BM_RubberBandMove_PersistentOff",
+          "BM_ImageCopyAndClippedLines", 0},
+         {"Rubber-band move, persistent drawing on, against clipped lines", "BM_RubberBandMove_PersistentOn",
+          "BM_ImageCopyAndClippedLines", 0}});
 }

@@ -72,7 +72,5 @@ BENCHMARK(BM_BareTimerFloor)->UseManualTime()->Iterations(5)->Apply(bestOfRepeti
 
 int main(int argc, char **argv)
 {
-    return runBenchmarks(argc, argv,
-                         {{"Run of a 200-point outline", "BM_GenerationRun",
-                           "BM_BareTimerFloor", 1.10}});
+    return runBenchmarks(argc, argv, {{"Run of a 200-point outline", "BM_GenerationRun", "BM_BareTimerFloor", 1.10}});
 }

@@ -21,7 +21,7 @@ struct Comparison
     std::string what;      // printed in the summary
     std::string candidate; // benchmark function names
     std::string baseline;
-    double target;         // highest acceptable candidate / baseline ratio; 0 for none
+    double target; // highest acceptable candidate / baseline ratio; 0 for none
 };
 
 // Repeats a benchmark and reports, among the usual aggregates, the fastest

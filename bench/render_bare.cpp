@@ -29,7 +29,8 @@ int main(int argc, char **argv)
         BarePainterCanvas canvas(painter);
         SegmentValues seg;
         for (int g = 1; g < outline->PointCount; ++g) {
-            seg = {double(outline->PointX[g]), outline->PointY[g], double(outline->PointX[g + 1]), outline->PointY[g + 1]};
+            seg = {double(outline->PointX[g]), outline->PointY[g], double(outline->PointX[g + 1]),
+                   outline->PointY[g + 1]};
             SubdivideSegment(seg, canvas);
         }
     }

@@ -8,17 +8,17 @@
 // that callers need not look at the file again to guess.
 enum class FileError {
     None,
-    InvalidName,      // empty, or a wildcard name that stands for many files
+    InvalidName, // empty, or a wildcard name that stands for many files
     NoSuchFile,
-    NoFolder,         // the folder of the name does not exist
-    NotRegularFile,   // a folder, FIFO, device or socket
+    NoFolder,       // the folder of the name does not exist
+    NotRegularFile, // a folder, FIFO, device or socket
     PermissionDenied,
-    ReadOnly,         // the file, or its file system, takes no writes
+    ReadOnly, // the file, or its file system, takes no writes
     SymlinkLoop,
-    NoSpace,          // the disk or the user's quota is full
+    NoSpace, // the disk or the user's quota is full
     ReadFailed,
     WriteFailed,
-    NotValid,         // read whole, but not what the reader understands
+    NotValid, // read whole, but not what the reader understands
 };
 
 // The outcome of reading or writing a file: true when it worked, else why not.

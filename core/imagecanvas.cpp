@@ -174,7 +174,8 @@ void ImageCanvas::Surface::clear()
 
 void ImageCanvas::drawLine(double x1, double y1, double x2, double y2)
 {
-    m_surface->addLine({x1, y1, x2, y2, m_surface->m_lineColour, std::uint8_t(m_surface->m_penWidth), m_surface->m_lineRole});
+    m_surface->addLine(
+        {x1, y1, x2, y2, m_surface->m_lineColour, std::uint8_t(m_surface->m_penWidth), m_surface->m_lineRole});
 }
 
 void ImageCanvas::drawLineInColour(double x1, double y1, double x2, double y2, QRgb colour)

@@ -52,8 +52,7 @@ InterfaceLanguage interfaceLanguageFrom(const QString &language, const QString &
 
 InterfaceLanguage interfaceLanguageFromEnvironment(const QProcessEnvironment &environment)
 {
-    return interfaceLanguageFrom(environment.value(QStringLiteral("LANGUAGE")),
-                                 environment.value(QStringLiteral("LC_ALL")),
-                                 environment.value(QStringLiteral("LC_MESSAGES")),
-                                 environment.value(QStringLiteral("LANG")));
+    return interfaceLanguageFrom(
+        environment.value(QStringLiteral("LANGUAGE")), environment.value(QStringLiteral("LC_ALL")),
+        environment.value(QStringLiteral("LC_MESSAGES")), environment.value(QStringLiteral("LANG")));
 }

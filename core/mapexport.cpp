@@ -61,8 +61,8 @@ QImage transparentSea(QImage image, QRgb sea, const QSize &underlaySize)
 
 // Every entry point comes here; `persistentImage` is null when the picture
 // is known by its record only.
-bool writePicture(QIODevice &out, const PictureRecord &record, const QImage &persistentImage,
-                  PictureFormat format, const ExportOptions &options)
+bool writePicture(QIODevice &out, const PictureRecord &record, const QImage &persistentImage, PictureFormat format,
+                  const ExportOptions &options)
 {
     const int scale = options.scale;
     if (scale < 1 || scale > MaxReplayScale || (options.transparentSea && format == PictureFormat::Bmp))
@@ -131,6 +131,5 @@ FileResult writeMapPicture(const QString &fileName, const ImageCanvas &canvas, P
 FileResult writeMapPicture(const QString &fileName, const PictureRecord &record, PictureFormat format,
                            const ExportOptions &options)
 {
-    return replaceFile(fileName,
-                       [&](QIODevice &out) { return writePicture(out, record, QImage(), format, options); });
+    return replaceFile(fileName, [&](QIODevice &out) { return writePicture(out, record, QImage(), format, options); });
 }

@@ -96,8 +96,8 @@ private:
         auto step = std::make_unique<MapStep>();
         bool changed = m_kind == Run;
         if (!sameOutline(m_outline, m_session.m_outline) || m_items != m_session.m_editItemsEnabled) {
-            step->outline = MapStep::OutlineChange{m_outline, m_session.m_outline, m_items,
-                                                   m_session.m_editItemsEnabled};
+            step->outline =
+                MapStep::OutlineChange{m_outline, m_session.m_outline, m_items, m_session.m_editItemsEnabled};
             changed = true;
         }
         keepChange(step->lineColour, m_lineColour, canvas.lineColour());
@@ -566,7 +566,9 @@ bool MapSession::giveBackPicture(MapStep::PictureChange &p)
         const PictureRecord &joined = m_canvas.record();
         const auto k = std::ptrdiff_t(std::min(p.wipedLines, joined.lines.size()));
         const auto u = std::ptrdiff_t(std::min(p.wipedResizes, joined.resizes.size()));
-        PictureRecord wiped{joined.startSize, joined.sea, joined.underlay,
+        PictureRecord wiped{joined.startSize,
+                            joined.sea,
+                            joined.underlay,
                             {joined.lines.begin(), joined.lines.begin() + k},
                             {joined.resizes.begin(), joined.resizes.begin() + u}};
         PictureRecord later = freshPicture(p.afterStartSize, p.after);

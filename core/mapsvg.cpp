@@ -130,8 +130,8 @@ public:
         writeUnderlay();
         writeClips(picture);
         const QByteArray nudge = QByteArray::number(vectorNudge(m_scale), 'g', 6);
-        m_out += "<g fill=\"none\" shape-rendering=\"crispEdges\" stroke-linejoin=\"round\" transform=\"translate(" + nudge
-                 + ' ' + nudge + ")\">\n";
+        m_out += "<g fill=\"none\" shape-rendering=\"crispEdges\" stroke-linejoin=\"round\" transform=\"translate("
+            + nudge + ' ' + nudge + ")\">\n";
         for (const VectorPicture::Path &path : picture.paths)
             writePath(picture, path);
         m_out += "</g>\n</svg>\n";

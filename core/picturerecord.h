@@ -21,7 +21,7 @@ struct RecordedLine
 {
     double x1, y1, x2, y2;
     QRgb colour;
-    std::uint8_t width; // pen width in pixels, 1 to 10
+    std::uint8_t width;              // pen width in pixels, 1 to 10
     LineRole role = LineRole::Other; // fits in the padding: a line stays 40 bytes
 
     bool operator==(const RecordedLine &) const = default;

@@ -19,7 +19,9 @@ FileResult openRegularFileForReading(QFile &file, const QString &fileName)
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return {fileErrorFromErrno(errno, FileError::ReadFailed)};
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return {FileError::NotRegularFile};

@@ -41,7 +41,9 @@ QByteArray folderOf(const QByteArray &path)
 FileError followLinks(QByteArray &path)
 {
     for (int depth = 0; depth <= MaxLinkDepth; ++depth) {
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::lstat(path.constData(), &info) != 0)
             return errno == ENOENT && depth == 0 ? FileError::None : errorOf(errno);
         if (!S_ISLNK(info.st_mode))
@@ -125,10 +127,14 @@ FileError writeInPlace(const QByteArray &path, const std::function<bool(QIODevic
     Descriptor fd(::open(path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         return errorOf(errno);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return FileError::NotRegularFile;
-    struct statvfs disk {};
+    struct statvfs disk
+    {
+    };
     if (bytes.size() > info.st_size && ::fstatvfs(fd.get(), &disk) == 0
         && qint64(disk.f_bavail) * qint64(disk.f_frsize) < bytes.size() - info.st_size)
         return FileError::NoSpace;
@@ -150,7 +156,9 @@ FileError replace(const QString &fileName, const std::function<bool(QIODevice &)
     QByteArray path = QFile::encodeName(fileName);
     if (const FileError error = followLinks(path); error != FileError::None)
         return error;
-    struct stat info {};
+    struct stat info
+    {
+    };
     const bool exists = ::stat(path.constData(), &info) == 0;
     if (!exists && errno != ENOENT)
         return errorOf(errno);
@@ -175,8 +183,7 @@ FileError replace(const QString &fileName, const std::function<bool(QIODevice &)
         ::fchmod(fd.get(), info.st_mode & 07777);
         // Only root may give a file away; anyone else keeps it as their own.
         const bool givenAway = info.st_uid != ::geteuid() || info.st_gid != ::getegid();
-        if (givenAway && ::fchown(fd.get(), info.st_uid, info.st_gid) != 0) {
-        }
+        if (givenAway && ::fchown(fd.get(), info.st_uid, info.st_gid) != 0) {}
     } else {
         ::fchmod(fd.get(), modeOfNewFile());
     }

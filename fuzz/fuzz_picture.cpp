@@ -46,8 +46,7 @@ std::atomic<bool> g_counting{false};
 void countAllocation(const volatile void *, std::size_t size)
 {
     if (g_counting.load(std::memory_order_relaxed)
-        && g_liveBytes.fetch_add(std::int64_t(size), std::memory_order_relaxed) + std::int64_t(size)
-            > InputMemoryLimit)
+        && g_liveBytes.fetch_add(std::int64_t(size), std::memory_order_relaxed) + std::int64_t(size) > InputMemoryLimit)
         __builtin_trap(); // the stack shows who asked for the memory
 }
 

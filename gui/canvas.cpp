@@ -15,7 +15,7 @@ namespace {
 
 // The handlers' Button and Shift values: bit 0, 1 and 2 for the three
 // buttons (left, right, middle) or keys (Shift, Ctrl, Alt) held.
-template<typename Flags, typename Flag>
+template <typename Flags, typename Flag>
 int bitsOf(Flags held, std::initializer_list<Flag> order)
 {
     int value = 0, bit = 1;

@@ -100,8 +100,7 @@ Form1::Form1(const QString &commandLine, QWidget *parent)
 
     // Client area 401 x 310 with its top-left corner at (320, 256) on the screen.
     const int menuHeight = menuBar()->sizeHint().height();
-    setGeometry(ClientOrigin.x(), ClientOrigin.y() - menuHeight, ClientSize.width(),
-                ClientSize.height() + menuHeight);
+    setGeometry(ClientOrigin.x(), ClientOrigin.y() - menuHeight, ClientSize.width(), ClientSize.height() + menuHeight);
     clientArea->setGeometry(0, menuHeight, ClientSize.width(), ClientSize.height());
     keepOnScreen(this);
 
@@ -191,20 +190,20 @@ void Form1::createButtons()
     };
     // Four groups; inside a group each button overlaps its left neighbour by one pixel.
     const ButtonDesign designs[] = {
-        {&Command1, "Command1", 0, QT_TRANSLATE_NOOP3("Form1", "新規作成", "tooltip"),
-         ":/pictures/new.bmp", 16, &Form1::canall_Click},
-        {&Command2, "Command2", 32, QT_TRANSLATE_NOOP3("Form1", "開く", "tooltip"),
-         ":/pictures/open.bmp", 16, &Form1::PicLoad_Click},
-        {&Command3, "Command3", 64, QT_TRANSLATE_NOOP3("Form1", "保存", "tooltip"),
-         ":/pictures/save.bmp", 16, &Form1::PicSave_Click},
-        {&Command4, "Command4", 112, QT_TRANSLATE_NOOP3("Form1", "描画開始", "tooltip"),
-         ":/pictures/begindraw.ico", 32, &Form1::beginw_Click},
+        {&Command1, "Command1", 0, QT_TRANSLATE_NOOP3("Form1", "新規作成", "tooltip"), ":/pictures/new.bmp", 16,
+         &Form1::canall_Click},
+        {&Command2, "Command2", 32, QT_TRANSLATE_NOOP3("Form1", "開く", "tooltip"), ":/pictures/open.bmp", 16,
+         &Form1::PicLoad_Click},
+        {&Command3, "Command3", 64, QT_TRANSLATE_NOOP3("Form1", "保存", "tooltip"), ":/pictures/save.bmp", 16,
+         &Form1::PicSave_Click},
+        {&Command4, "Command4", 112, QT_TRANSLATE_NOOP3("Form1", "描画開始", "tooltip"), ":/pictures/begindraw.ico", 32,
+         &Form1::beginw_Click},
         {&Command5, "Command5", 144, QT_TRANSLATE_NOOP3("Form1", "描画終了・再描画", "tooltip"),
          ":/pictures/enddraw.ico", 32, &Form1::endw_Click},
-        {&Command6, "Command6", 176, QT_TRANSLATE_NOOP3("Form1", "地図化", "tooltip"),
-         ":/pictures/makemap.ico", 32, &Form1::run_Click},
-        {&Command7, "Command7", 216, QT_TRANSLATE_NOOP3("Form1", "ペイントの起動", "tooltip"),
-         ":/pictures/paint.ico", 32, &Form1::paint_Click},
+        {&Command6, "Command6", 176, QT_TRANSLATE_NOOP3("Form1", "地図化", "tooltip"), ":/pictures/makemap.ico", 32,
+         &Form1::run_Click},
+        {&Command7, "Command7", 216, QT_TRANSLATE_NOOP3("Form1", "ペイントの起動", "tooltip"), ":/pictures/paint.ico",
+         32, &Form1::paint_Click},
     };
     for (const ButtonDesign &d : designs) {
         auto *button = new QPushButton(clientArea);

@@ -87,8 +87,8 @@ private:
     // --- Controls --------------------------------------------------------
     ClientArea *clientArea = nullptr;
     Canvas *Picture1 = nullptr;
-    QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr,
-                *Command5 = nullptr, *Command6 = nullptr, *Command7 = nullptr, *Command8 = nullptr;
+    QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr, *Command5 = nullptr,
+                *Command6 = nullptr, *Command7 = nullptr, *Command8 = nullptr;
     QLineEdit *Text1 = nullptr;
     QTimer *Timer1 = nullptr;
 

@@ -25,8 +25,9 @@ QString mapFilter()
 QString pictureFilter()
 {
     return QCoreApplication::translate(
-        "Form1", "ピクチャファイル (*.bmp;*.ico;*.gif;*.jpg;*.rle;*.wmf)|*.bmp;*.ico;*.gif;*.jpg;*.rle;*.wmf|"
-                 "すべてのファイル(*.*)|*.*");
+        "Form1",
+        "ピクチャファイル (*.bmp;*.ico;*.gif;*.jpg;*.rle;*.wmf)|*.bmp;*.ico;*.gif;*.jpg;*.rle;*.wmf|"
+        "すべてのファイル(*.*)|*.*");
 }
 
 QString bmpFilter()
@@ -37,10 +38,11 @@ QString bmpFilter()
 QString pictureError()
 {
     return QCoreApplication::translate(
-        "Form1", "無効なファイル名です\r\n"
-                 "(認識されるピクチャ ファイルには、ビットマップ ファイル (.BMP)、アイコン ファイル (.ICO)、"
-                 "run-length エンコード ファイル (.RLE)、メタファイル (.WMF)、拡張メタファイル (.EMF)、"
-                 "GIF ファイル、JPEG ファイル (.JPG) などがあります。)");
+        "Form1",
+        "無効なファイル名です\r\n"
+        "(認識されるピクチャ ファイルには、ビットマップ ファイル (.BMP)、アイコン ファイル (.ICO)、"
+        "run-length エンコード ファイル (.RLE)、メタファイル (.WMF)、拡張メタファイル (.EMF)、"
+        "GIF ファイル、JPEG ファイル (.JPG) などがあります。)");
 }
 
 // The file-name hand-off: shows the file-name window over the main window,
@@ -94,7 +96,6 @@ void Form1::mmbmp_Click()
 
 void Form1::paint_Click()
 {
-    const QString programDir =
-        programDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : programDirectory;
+    const QString programDir = programDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : programDirectory;
     handOffToPaint(session->canvas().persistentImage(), programDir);
 }

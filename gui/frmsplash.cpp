@@ -87,15 +87,16 @@ frmSplash::frmSplash(QWidget *parent)
     Image1 = addPicture(frame, "Image1", QStringLiteral(":/pictures/splash.gif"), Twips::rect(120, 360, 2625, 3090));
     Image1->setAccessibleName(tr("地図の絵"));
 
-    lblCompanyProduct = addLabel(frame, "lblCompanyProduct", QStringLiteral("Orvane Project"),
-                                 Twips::rect(2760, 480, 2655, 360));
+    lblCompanyProduct =
+        addLabel(frame, "lblCompanyProduct", QStringLiteral("Orvane Project"), Twips::rect(2760, 480, 2655, 360));
     lblCompanyProduct->setFont(boldGothic(18));
     autoSize(lblCompanyProduct);
 
     lblProductName = addLabel(frame, "lblProductName", QString(), Twips::rect(3000, 720, 225, 645));
     lblProductName->setFont(boldGothic(32.25));
 
-    imgLogo = addPicture(frame, "imgLogo", QStringLiteral(":/pictures/orvane.ico"), Twips::rect(3600, 1440, 1335, 1305));
+    imgLogo =
+        addPicture(frame, "imgLogo", QStringLiteral(":/pictures/orvane.ico"), Twips::rect(3600, 1440, 1335, 1305));
     imgLogo->setAccessibleName(tr("Orvaneのアイコン"));
 
     lblPlatform = addLabel(frame, "lblPlatform", QStringLiteral("For Windows95"), Twips::rect(5280, 2040, 2205, 315));
@@ -109,7 +110,8 @@ frmSplash::frmSplash(QWidget *parent)
 
     rightsLabel = addLabel(frame, "rightsLabel", QStringLiteral("Copyright (C) Orvane project team"),
                            Twips::rect(3360, 2760, 3375, 195));
-    lblCompany = addLabel(frame, "lblCompany", QStringLiteral("The Orvane Project"), Twips::rect(3360, 3000, 2415, 255));
+    lblCompany =
+        addLabel(frame, "lblCompany", QStringLiteral("The Orvane Project"), Twips::rect(3360, 3000, 2415, 255));
     lblWarning = addLabel(frame, "lblWarning", tr("警告：不正な事を禁じます"), Twips::rect(3240, 3360, 3855, 195));
 
     Command1 = new QPushButton(tr("戻る"), frame);
@@ -158,10 +160,9 @@ void frmSplash::centreOnScreen()
 
 void frmSplash::Form_Load()
 {
-    lblVersion->setText(tr("ﾊﾞｰｼﾞｮﾝ ") + QStringLiteral("%1.%2.%3")
-                                            .arg(ORVANE_VERSION_MAJOR)
-                                            .arg(ORVANE_VERSION_MINOR)
-                                            .arg(ORVANE_VERSION_PATCH));
+    lblVersion->setText(
+        tr("ﾊﾞｰｼﾞｮﾝ ")
+        + QStringLiteral("%1.%2.%3").arg(ORVANE_VERSION_MAJOR).arg(ORVANE_VERSION_MINOR).arg(ORVANE_VERSION_PATCH));
     autoSize(lblVersion);
     lblProductName->setText(QStringLiteral("Orvane"));
     autoSize(lblProductName);

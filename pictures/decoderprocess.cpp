@@ -309,8 +309,7 @@ void DecoderRun::stop()
     // either way nothing it does from here on is waited for.
     if (!finished() || m_broken)
         ::kill(m_pid, SIGKILL);
-    while (::waitpid(m_pid, &m_status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(m_pid, &m_status, 0) < 0 && errno == EINTR) {}
     m_pid = -1;
 }
 

@@ -26,10 +26,10 @@ struct DecoderLimits
 };
 
 enum class DecoderOutcome {
-    Picture, // a picture within the pixel cap
-    Refused, // the decoder found no picture it may hand back
-    Crashed, // ended by a signal of its own
-    OverTime, // the processor or the clock limit ended it
+    Picture,   // a picture within the pixel cap
+    Refused,   // the decoder found no picture it may hand back
+    Crashed,   // ended by a signal of its own
+    OverTime,  // the processor or the clock limit ended it
     NotStarted // no decoder program, or the file could not be opened
 };
 

@@ -12,7 +12,7 @@
 // is a refusal; so is no answer at all.
 namespace DecoderProtocol {
 
-constexpr quint32 Magic = 0x4F52'5644; // "ORVD"
+constexpr quint32 Magic = 0x4F52'5644;   // "ORVD"
 constexpr quint32 EndMark = 0x454E'4421; // "END!"
 
 struct Header

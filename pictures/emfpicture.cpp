@@ -115,8 +115,8 @@ QImage decodeEnhancedMetafile(const QByteArray &original)
     const double frameRight = dword(bytes, 32), frameBottom = dword(bytes, 36);
     const double devicePixelsX = dword(bytes, 72), devicePixelsY = dword(bytes, 76);
     const double deviceMmX = dword(bytes, 80), deviceMmY = dword(bytes, 84);
-    if (frameRight <= frameLeft || frameBottom <= frameTop || devicePixelsX <= 0 || devicePixelsY <= 0
-        || deviceMmX <= 0 || deviceMmY <= 0)
+    if (frameRight <= frameLeft || frameBottom <= frameTop || devicePixelsX <= 0 || devicePixelsY <= 0 || deviceMmX <= 0
+        || deviceMmY <= 0)
         return {};
     const QSize size(int(std::lround((frameRight - frameLeft) * ScreenDpi / HundredthsOfMmPerInch)),
                      int(std::lround((frameBottom - frameTop) * ScreenDpi / HundredthsOfMmPerInch)));

@@ -11,9 +11,7 @@
 // reads freed memory later. Fontconfig belongs to the program as a whole and
 // lives as long as it does, so this definition, which the libraries' calls
 // reach before fontconfig's own, leaves it standing.
-extern "C" void FcFini()
-{
-}
+extern "C" void FcFini() {}
 
 // For a text in a named font, libemf2svg opens the font that fontconfig
 // matches and walks its whole character map into a buffer it grows with

@@ -100,8 +100,7 @@ QByteArray inflatedStart(const QByteArray &bytes, qsizetype length)
 bool isSafePictureSize(QSize size)
 {
     return size.width() > 0 && size.height() > 0 && size.width() <= PictureLimits::MaxSide
-        && size.height() <= PictureLimits::MaxSide
-        && qint64(size.width()) * size.height() <= PictureLimits::MaxPixels;
+        && size.height() <= PictureLimits::MaxSide && qint64(size.width()) * size.height() <= PictureLimits::MaxPixels;
 }
 
 PictureKind pictureKindOf(const QByteArray &bytes)
@@ -168,8 +167,7 @@ bool startsLikeSvg(const QByteArray &text)
         else if (rest.startsWith("<!DOCTYPE"))
             at = pastDoctype(text, at + 9);
         else
-            return rest.startsWith("<svg") && rest.size() > 4
-                && (isBlank(rest[4]) || rest[4] == '>' || rest[4] == '/');
+            return rest.startsWith("<svg") && rest.size() > 4 && (isBlank(rest[4]) || rest[4] == '>' || rest[4] == '/');
     }
     return false;
 }

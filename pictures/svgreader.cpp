@@ -192,8 +192,7 @@ std::unique_ptr<QSvgRenderer> checkedRenderer(const QByteArray &text)
 
 QImage decodeSvgPicture(const QByteArray &bytes)
 {
-    const QByteArray text =
-        bytes.startsWith(GzipMagic) ? inflateGzip(bytes, PictureLimits::MaxSvgBytes) : bytes;
+    const QByteArray text = bytes.startsWith(GzipMagic) ? inflateGzip(bytes, PictureLimits::MaxSvgBytes) : bytes;
     const std::unique_ptr<QSvgRenderer> renderer = checkedRenderer(text);
     if (!renderer || !isSafePictureSize(renderer->defaultSize()))
         return {};

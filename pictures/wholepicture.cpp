@@ -273,7 +273,7 @@ bool holdsWholePicture(PictureKind kind, const QByteArray &bytes)
         return isWholeWebP(in);
     case PictureKind::Tiff:
         return TiffFile(bytes).isWhole();
-    case PictureKind::Svg: // cut-off documents are not well formed
+    case PictureKind::Svg:           // cut-off documents are not well formed
     case PictureKind::CompressedSvg: // nor gzip data without its end
     case PictureKind::Icon:
     case PictureKind::Metafile:

@@ -103,8 +103,9 @@ std::optional<BitmapClaim> bitmapClaim(const QByteArray &bytes, qsizetype at, qs
         return BitmapClaim{word(bytes, at + 4), word(bytes, at + 6), word(bytes, at + 10), Uncompressed, 0, CoreHeader};
     if (headerSize < InfoHeader || headerSize > quint64(available))
         return std::nullopt;
-    return BitmapClaim{qint32(dword(at + 4)), std::abs(qint64(qint32(dword(at + 8)))), word(bytes, at + 14),
-                       dword(at + 16),        dword(at + 32),                          qint64(headerSize)};
+    return BitmapClaim{qint32(dword(at + 4)), std::abs(qint64(qint32(dword(at + 8)))),
+                       word(bytes, at + 14),  dword(at + 16),
+                       dword(at + 32),        qint64(headerSize)};
 }
 
 // libwmf allocates a bitmap's colour table and pixels by the sizes its
@@ -243,8 +244,8 @@ QByteArray frameProbe(const QByteArray &bytes, const Placeable &p)
         at += length;
     }
     const auto clamp16 = [](int v) { return std::clamp(v, -32768, 32767); };
-    const QByteArray body = mapping + record(0x02FA, {5, 0, 0, 0, 0}) // CreatePenIndirect: no pen
-        + record(0x012D, {0}) // SelectObject
+    const QByteArray body = mapping + record(0x02FA, {5, 0, 0, 0, 0})               // CreatePenIndirect: no pen
+        + record(0x012D, {0})                                                       // SelectObject
         + record(0x041B, {clamp16(top + height), clamp16(left + width), top, left}) // Rectangle
         + record(0x0000, {});
     const quint32 fileWords = quint32((HeaderSize + body.size()) / 2);

@@ -22,8 +22,7 @@ namespace FileNaming {
 
 inline const QString InvalidName = QStringLiteral("無効なファイル名です");
 // The underlay load's message: the invalid name and the kinds it reads.
-inline const QString PictureError =
-    InvalidName
+inline const QString PictureError = InvalidName
     + QStringLiteral("\r\n(認識されるピクチャ ファイルには、ビットマップ ファイル (.BMP)、アイコン ファイル (.ICO)、"
                      "run-length エンコード ファイル (.RLE)、メタファイル (.WMF)、拡張メタファイル (.EMF)、"
                      "GIF ファイル、JPEG ファイル (.JPG) などがあります。)");

@@ -28,17 +28,25 @@ struct State
 
 inline State stateOf(const MapSession &s)
 {
-    return {s.outline(),           s.editItemsEnabled(),    s.canvas().persistentImage(), s.canvas().seaColour(),
-            s.canvas().lineColour(), s.canvas().penWidth(), s.canvas().underlay(),        s.drawMode(),
-            s.canvas().screenLines(), s.canvas().size(),    s.runState()};
+    return {s.outline(),
+            s.editItemsEnabled(),
+            s.canvas().persistentImage(),
+            s.canvas().seaColour(),
+            s.canvas().lineColour(),
+            s.canvas().penWidth(),
+            s.canvas().underlay(),
+            s.drawMode(),
+            s.canvas().screenLines(),
+            s.canvas().size(),
+            s.runState()};
 }
 
 // The same document: points up to the count, edit items, pixels, colours,
 // width, underlay; drawing mode aside.
 inline bool sameDocument(const State &a, const State &b)
 {
-    if (a.outline.PointCount != b.outline.PointCount || a.editItems != b.editItems || a.sea != b.sea
-        || a.line != b.line || a.width != b.width || !(a.image == b.image) || !(a.underlay == b.underlay))
+    if (a.outline.PointCount != b.outline.PointCount || a.editItems != b.editItems || a.sea != b.sea || a.line != b.line
+        || a.width != b.width || !(a.image == b.image) || !(a.underlay == b.underlay))
         return false;
     for (int i = 1; i <= a.outline.PointCount; ++i)
         if (a.outline.PointX[i] != b.outline.PointX[i] || a.outline.PointY[i] != b.outline.PointY[i])

@@ -23,9 +23,15 @@ extern "C" const char *__asan_default_options()
 }
 
 namespace LargestAllocation {
-bool isWatched() { return false; }
+bool isWatched()
+{
+    return false;
+}
 void reset() {}
-std::size_t sinceReset() { return 0; }
+std::size_t sinceReset()
+{
+    return 0;
+}
 } // namespace LargestAllocation
 
 #else
@@ -36,8 +42,7 @@ std::atomic<std::size_t> largest{0};
 void note(std::size_t size)
 {
     std::size_t seen = largest.load(std::memory_order_relaxed);
-    while (size > seen && !largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
-    }
+    while (size > seen && !largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {}
 }
 } // namespace
 
@@ -68,9 +73,18 @@ void *realloc(void *block, std::size_t size)
 }
 
 namespace LargestAllocation {
-bool isWatched() { return true; }
-void reset() { largest.store(0, std::memory_order_relaxed); }
-std::size_t sinceReset() { return largest.load(std::memory_order_relaxed); }
+bool isWatched()
+{
+    return true;
+}
+void reset()
+{
+    largest.store(0, std::memory_order_relaxed);
+}
+std::size_t sinceReset()
+{
+    return largest.load(std::memory_order_relaxed);
+}
 } // namespace LargestAllocation
 
 #endif

@@ -113,8 +113,7 @@ inline std::function<void(QColorDialog *)> answerColour(QRgb colour, bool confir
             *openedWith = dialog->currentColor().rgb();
         dialog->setCurrentColor(QColor::fromRgb(colour));
         auto *buttons = dialog->findChild<QDialogButtonBox *>();
-        QTest::mouseClick(buttons->button(confirm ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
-                          Qt::LeftButton);
+        QTest::mouseClick(buttons->button(confirm ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
     };
 }
 

@@ -16,9 +16,9 @@ public:
     explicit SmallDisk(const QString &folder)
         : m_folder(folder)
     {
-        m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                                QStringLiteral("-o"), QStringLiteral("size=64k"),
-                                                                QStringLiteral("tmpfs"), folder})
+        m_mounted = QProcess::execute(QStringLiteral("mount"),
+                                      {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                       QStringLiteral("size=64k"), QStringLiteral("tmpfs"), folder})
             == 0;
     }
     ~SmallDisk()
@@ -30,7 +30,8 @@ public:
     SmallDisk &operator=(const SmallDisk &) = delete;
     bool isMounted() const { return m_mounted; }
 
-    static constexpr const char *WhyNot = "no small tmpfs could be mounted here (needs root and a system that allows mounts)";
+    static constexpr const char *WhyNot =
+        "no small tmpfs could be mounted here (needs root and a system that allows mounts)";
 
 private:
     QString m_folder;
@@ -44,8 +45,6 @@ inline void fillDisk(const QString &folder)
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         qFatal("cannot make the filler");
     const QByteArray block(512, 'f');
-    while (filler.write(block) == block.size()) {
-    }
-    for (char c = 'f'; filler.write(&c, 1) == 1;) {
-    }
+    while (filler.write(block) == block.size()) {}
+    for (char c = 'f'; filler.write(&c, 1) == 1;) {}
 }

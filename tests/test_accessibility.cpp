@@ -78,8 +78,8 @@ struct Seen
 
 // Every object reached from `top` through the accessible children, by
 // where the table names it; `reached` gets each object met on the way.
-void walk(QAccessibleInterface *iface, const QString &window, QHash<QString, Seen> &seen,
-          QSet<QObject *> &reached, int depth = 0)
+void walk(QAccessibleInterface *iface, const QString &window, QHash<QString, Seen> &seen, QSet<QObject *> &reached,
+          int depth = 0)
 {
     QVERIFY(iface && iface->isValid());
     QVERIFY2(depth < 20, "the accessible tree loops");
@@ -175,7 +175,8 @@ private slots:
         for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
             if (containers.contains(it->role))
                 continue;
-            QVERIFY2(!it->name.isEmpty(), qPrintable(it.key() + QStringLiteral(" has no name, role ") + roleName(it->role)));
+            QVERIFY2(!it->name.isEmpty(),
+                     qPrintable(it.key() + QStringLiteral(" has no name, role ") + roleName(it->role)));
         }
     }
 

@@ -52,8 +52,7 @@ private slots:
         image.resize({200, 90});
         QCoreApplication::processEvents();
         QCOMPARE(c.size(), QSize(200, 90));
-        QCOMPARE(c.grab().toImage().convertToFormat(QImage::Format_RGB32),
-                 shown(image));
+        QCOMPARE(c.grab().toImage().convertToFormat(QImage::Format_RGB32), shown(image));
     }
 
     void mouseEventsReportRealPixelsButtonAndShift()
@@ -62,12 +61,14 @@ private slots:
         image.resize({60, 40});
         Canvas c(image);
         QList<QList<double>> moves, ups;
-        connect(&c, &Canvas::mouseMoved, this,
-                [&](int b, int s, double x, double y) { moves.append({double(b), double(s), x, y}); });
-        connect(&c, &Canvas::mouseReleased, this,
-                [&](int b, int s, double x, double y) { ups.append({double(b), double(s), x, y}); });
-        QMouseEvent move(QEvent::MouseMove, QPointF(10.5, 11.5), QPointF(10.5, 11.5), Qt::NoButton,
-                         Qt::LeftButton, Qt::ShiftModifier);
+        connect(&c, &Canvas::mouseMoved, this, [&](int b, int s, double x, double y) {
+            moves.append({double(b), double(s), x, y});
+        });
+        connect(&c, &Canvas::mouseReleased, this, [&](int b, int s, double x, double y) {
+            ups.append({double(b), double(s), x, y});
+        });
+        QMouseEvent move(QEvent::MouseMove, QPointF(10.5, 11.5), QPointF(10.5, 11.5), Qt::NoButton, Qt::LeftButton,
+                         Qt::ShiftModifier);
         QApplication::sendEvent(&c, &move);
         QMouseEvent up(QEvent::MouseButtonRelease, QPointF(3.25, 4.75), QPointF(3.25, 4.75), Qt::RightButton,
                        Qt::NoButton, Qt::ControlModifier);

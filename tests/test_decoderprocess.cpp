@@ -247,8 +247,10 @@ private slots:
         QTest::newRow("wmf text with <image>") << withWmfText(wmf, "</text>" + image + "<text>");
         QTest::newRow("wmf text with a FIFO <image>") << withWmfText(wmf, "</text>" + fifo + "<text>");
         QTest::newRow("wmf text with a style sheet") << withWmfText(wmf, "</text>" + sheet + "<text>");
-        QTest::newRow("emf text closing CDATA with <image>") << withEmfText(emf, "]]></text>" + image + "<text><![CDATA[");
-        QTest::newRow("emf text closing CDATA with a FIFO") << withEmfText(emf, "]]></text>" + fifo + "<text><![CDATA[");
+        QTest::newRow("emf text closing CDATA with <image>")
+            << withEmfText(emf, "]]></text>" + image + "<text><![CDATA[");
+        QTest::newRow("emf text closing CDATA with a FIFO")
+            << withEmfText(emf, "]]></text>" + fifo + "<text><![CDATA[");
         QTest::newRow("emf text with a style sheet") << withEmfText(emf, "]]>" + sheet + "<![CDATA[");
     }
     void metafileTextOpensNoOtherFile()
@@ -272,9 +274,9 @@ private slots:
         QProcess traced;
         traced.setStandardInputFile(metafile);
         traced.setStandardOutputFile(QProcess::nullDevice());
-        traced.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log,
-                              QStringLiteral("-e"), QStringLiteral("trace=open,openat,openat2,creat,stat,newfstatat,access"),
-                              testDecoder()});
+        traced.start(strace,
+                     {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log, QStringLiteral("-e"),
+                      QStringLiteral("trace=open,openat,openat2,creat,stat,newfstatat,access"), testDecoder()});
         QVERIFY(traced.waitForFinished(30000));
         const QByteArray calls = fileBytes(log);
         QVERIFY(calls.contains("openat"));

@@ -331,22 +331,35 @@ private:
         const QString file = path(name);
         const QString png = path(name + QStringLiteral(".render"));
         if (cairo && name.endsWith(QLatin1String(".pdf"))) {
-            const QStringList toPng{QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-antialias"),
-                                    QStringLiteral("none"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                                    file, png};
+            const QStringList toPng{QStringLiteral("-r"),
+                                    QStringLiteral("96"),
+                                    QStringLiteral("-antialias"),
+                                    QStringLiteral("none"),
+                                    QStringLiteral("-png"),
+                                    QStringLiteral("-singlefile"),
+                                    file,
+                                    png};
             if (run(QStringLiteral("pdftocairo"), toPng).isEmpty())
                 return {};
             return QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_ARGB32);
         }
         if (name.endsWith(QLatin1String(".svg"))) {
-            if (run(QStringLiteral("rsvg-convert"), {QStringLiteral("-f"), QStringLiteral("png"), QStringLiteral("-o"), png, file})
+            if (run(QStringLiteral("rsvg-convert"),
+                    {QStringLiteral("-f"), QStringLiteral("png"), QStringLiteral("-o"), png, file})
                     .isEmpty())
                 return {};
             return QImage(png).convertToFormat(QImage::Format_ARGB32);
         }
-        const QStringList toPng{QStringLiteral("-r"),   QStringLiteral("96"),  QStringLiteral("-aa"),
-                                QStringLiteral("no"),   QStringLiteral("-aaVector"), QStringLiteral("no"),
-                                QStringLiteral("-png"), QStringLiteral("-singlefile"), file, png};
+        const QStringList toPng{QStringLiteral("-r"),
+                                QStringLiteral("96"),
+                                QStringLiteral("-aa"),
+                                QStringLiteral("no"),
+                                QStringLiteral("-aaVector"),
+                                QStringLiteral("no"),
+                                QStringLiteral("-png"),
+                                QStringLiteral("-singlefile"),
+                                file,
+                                png};
         if (run(QStringLiteral("pdftoppm"), toPng).isEmpty())
             return {};
         return QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_ARGB32);
@@ -435,8 +448,9 @@ private slots:
         // One path for each colour and width, and the few a smaller canvas cropped.
         QVERIFY2(svg.count("<path ") <= 4, qPrintable(QString::number(svg.count("<path "))));
         QVERIFY(!svg.contains("stroke=\"" + QColor::fromRgb(Sea).name().toLatin1()));
-        QVERIFY(!run(QStringLiteral("rsvg-convert"), {QStringLiteral("-f"), QStringLiteral("png"), QStringLiteral("-o"),
-                                                       path(QStringLiteral("svg.png")), path(QStringLiteral("map.svg"))})
+        QVERIFY(!run(QStringLiteral("rsvg-convert"),
+                     {QStringLiteral("-f"), QStringLiteral("png"), QStringLiteral("-o"),
+                      path(QStringLiteral("svg.png")), path(QStringLiteral("map.svg"))})
                      .isEmpty());
         const QImage rendered = rgb(QImage(path(QStringLiteral("svg.png"))));
         QCOMPARE(rendered.size(), canvas->image.size() * scale);
@@ -475,11 +489,11 @@ private slots:
         QVERIFY2(!images.contains("jpeg"), images.constData());
         const QSize size = canvas->image.size() * scale;
         const QByteArray pageSize = "Page size:       " + QByteArray::number(size.width() * 0.75) + " x "
-                                    + QByteArray::number(size.height() * 0.75) + " pts";
+            + QByteArray::number(size.height() * 0.75) + " pts";
         QVERIFY2(info.contains(pageSize), info.constData());
         // Aliased, as the screen draws: smoothed, erased lines leave faint traces.
-        const QStringList toPng{QStringLiteral("-r"),        QStringLiteral("96"), QStringLiteral("-aa"),
-                                QStringLiteral("no"),        QStringLiteral("-aaVector"), QStringLiteral("no"),
+        const QStringList toPng{QStringLiteral("-r"),        QStringLiteral("96"),          QStringLiteral("-aa"),
+                                QStringLiteral("no"),        QStringLiteral("-aaVector"),   QStringLiteral("no"),
                                 QStringLiteral("-png"),      QStringLiteral("-singlefile"), pdf,
                                 path(QStringLiteral("page"))};
         QVERIFY(!run(QStringLiteral("pdftoppm"), toPng).isEmpty());
@@ -547,8 +561,10 @@ private slots:
         QTest::addColumn<PictureFormat>("format");
         QTest::addColumn<int>("scale");
         QTest::addColumn<bool>("transparentSea");
-        const QList<QPair<const char *, PictureFormat>> formats{
-            {"bmp", PictureFormat::Bmp}, {"png", PictureFormat::Png}, {"svg", PictureFormat::Svg}, {"pdf", PictureFormat::Pdf}};
+        const QList<QPair<const char *, PictureFormat>> formats{{"bmp", PictureFormat::Bmp},
+                                                                {"png", PictureFormat::Png},
+                                                                {"svg", PictureFormat::Svg},
+                                                                {"pdf", PictureFormat::Pdf}};
         for (const auto &[name, format] : formats) {
             for (const char *target : {"folder", "wildcard", "read-only"})
                 QTest::addRow("%s, %s", target, name) << QString::fromLatin1(target) << format << 1 << false;
@@ -597,15 +613,17 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<int>("width");
         QTest::addColumn<QLineF>("line");
-        const QList<QPair<const char *, QLineF>> lines{{"horizontal", QLineF(9, 20, 51, 20)},
-                                                       {"vertical", QLineF(30, 8, 30, 44)},
-                                                       {"horizontal at half pixels", QLineF(9.5, 20.5, 51.5, 20.5)},
-                                                       {"diagonal", QLineF(10, 12, 52, 40)},
-                                                       {"diagonal at quarter pixels", QLineF(10.25, 12.5, 52.75, 40.25)}};
+        const QList<QPair<const char *, QLineF>> lines{
+            {"horizontal", QLineF(9, 20, 51, 20)},
+            {"vertical", QLineF(30, 8, 30, 44)},
+            {"horizontal at half pixels", QLineF(9.5, 20.5, 51.5, 20.5)},
+            {"diagonal", QLineF(10, 12, 52, 40)},
+            {"diagonal at quarter pixels", QLineF(10.25, 12.5, 52.75, 40.25)}};
         for (const char *format : {"svg", "pdf"})
             for (int width = 1; width <= 10; ++width)
                 for (const auto &[name, line] : lines)
-                    QTest::addRow("%s, width %d, %s", format, width, name) << QString::fromLatin1(format) << width << line;
+                    QTest::addRow("%s, width %d, %s", format, width, name)
+                        << QString::fromLatin1(format) << width << line;
     }
     void singleLinesHitTheScreensPixels()
     {
@@ -659,9 +677,10 @@ private slots:
             const QByteArray svg = contents(path(name));
             QCOMPARE(svg.count("<path "), 1);
             QCOMPARE(svg.count(" M"), 0);
-            QCOMPARE(svg.count("M"), 199); // a sub-path a segment
+            QCOMPARE(svg.count("M"), 199);                                  // a sub-path a segment
             QCOMPARE(svg.count(QColor::fromRgb(Sea).name().toLatin1()), 1); // the sea's rectangle
-            QVERIFY(svg.contains("<rect width=\"1920\" height=\"1080\" fill=\"" + QColor::fromRgb(Sea).name().toLatin1()));
+            QVERIFY(
+                svg.contains("<rect width=\"1920\" height=\"1080\" fill=\"" + QColor::fromRgb(Sea).name().toLatin1()));
         }
         const QImage picture = rendered(name);
         QCOMPARE(picture.size(), canvas.image.size());
@@ -678,7 +697,8 @@ private slots:
         for (int y = 0; y < clear.height(); ++y) {
             for (int x = 0; x < clear.width(); ++x) {
                 const QRgb p = clear.pixel(x, y);
-                QVERIFY2(channelDistance(p, Sea) > 0 || qAlpha(p) == 0, qPrintable(QStringLiteral("sea at %1, %2").arg(x).arg(y)));
+                QVERIFY2(channelDistance(p, Sea) > 0 || qAlpha(p) == 0,
+                         qPrintable(QStringLiteral("sea at %1, %2").arg(x).arg(y)));
                 ink += qAlpha(p) == 255 && channelDistance(p, Ink) == 0;
             }
         }

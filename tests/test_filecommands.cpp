@@ -408,13 +408,17 @@ class TestPaintHandOff : public QObject
     static void makeStandIn(const QString &folder)
     {
         const QString script = QDir(folder).filePath(QStringLiteral("Pbrush"));
-        writeBytes(script, "#!/bin/sh\n"
-                           "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } "
-                           ">> \"$(dirname \"$0\")/calls.txt\"\n");
+        writeBytes(script,
+                   "#!/bin/sh\n"
+                   "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } "
+                   ">> \"$(dirname \"$0\")/calls.txt\"\n");
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    static QByteArray calls(const QString &folder) { return fileBytes(QDir(folder).filePath(QStringLiteral("calls.txt"))); }
+    static QByteArray calls(const QString &folder)
+    {
+        return fileBytes(QDir(folder).filePath(QStringLiteral("calls.txt")));
+    }
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -491,7 +495,8 @@ private slots:
         makeStandIn(program);
         writeBytes(QDir(program).filePath(QStringLiteral("orvane")), "#!/bin/sh\n");
         if (commandLink)
-            QVERIFY(QFile::link(QStringLiteral("../libexec/orvane/orvane"), QDir(bin).filePath(QStringLiteral("orvane"))));
+            QVERIFY(
+                QFile::link(QStringLiteral("../libexec/orvane/orvane"), QDir(bin).filePath(QStringLiteral("orvane"))));
         if (renderer) {
             const QString render = QDir(bin).filePath(QStringLiteral("orvane-render"));
             writeBytes(render, "#!/bin/sh\n");

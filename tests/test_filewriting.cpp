@@ -129,7 +129,8 @@ private slots:
         QCOMPARE(bytesOf(path("plain")), QByteArray("old"));
         QCOMPARE(bytesOf(path("read-only")), QByteArray("old"));
         QVERIFY(!QFile::exists(path("gone")));
-        QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral(".orvane")), QStringList());
+        QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral(".orvane")),
+                 QStringList());
     }
 
     // The link stays, the file it names gets the bytes, with its permissions.
@@ -142,7 +143,8 @@ private slots:
         QVERIFY(QFileInfo(path("link")).isSymLink());
         QCOMPARE(bytesOf(path("target")), QByteArray("new"));
         const QFile::Permissions modeBits(0x7777 & ~0x0700); // owner, group, other; not the caller's own
-        QCOMPARE(QFile::permissions(path("target")) & modeBits, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        QCOMPARE(QFile::permissions(path("target")) & modeBits,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     }
 
     // A writer that ignores what its device answers still fails the file.

@@ -325,13 +325,20 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("entry");
-        QTest::newRow("Command1 新規作成") << "Command1" << "canall";
-        QTest::newRow("Command2 開く") << "Command2" << "PicLoad";
-        QTest::newRow("Command3 保存") << "Command3" << "PicSave";
-        QTest::newRow("Command4 描画開始") << "Command4" << "beginw";
-        QTest::newRow("Command5 描画終了") << "Command5" << "endw";
-        QTest::newRow("Command6 地図化") << "Command6" << "run";
-        QTest::newRow("Command7 ペイントの起動") << "Command7" << "paint";
+        QTest::newRow("Command1 新規作成") << "Command1"
+                                           << "canall";
+        QTest::newRow("Command2 開く") << "Command2"
+                                       << "PicLoad";
+        QTest::newRow("Command3 保存") << "Command3"
+                                       << "PicSave";
+        QTest::newRow("Command4 描画開始") << "Command4"
+                                           << "beginw";
+        QTest::newRow("Command5 描画終了") << "Command5"
+                                           << "endw";
+        QTest::newRow("Command6 地図化") << "Command6"
+                                         << "run";
+        QTest::newRow("Command7 ペイントの起動") << "Command7"
+                                                 << "paint";
     }
     void buttonsDoWhatTheirEntriesDo()
     {
@@ -362,8 +369,8 @@ private slots:
             };
             Outcome o;
             if (entry == QLatin1String("PicLoad") || entry == QLatin1String("PicSave"))
-                o.form4Title = FileNaming::nameFile(command, entry == QLatin1String("PicSave") ? saved : QString())
-                                   .form4Title;
+                o.form4Title =
+                    FileNaming::nameFile(command, entry == QLatin1String("PicSave") ? saved : QString()).form4Title;
             else
                 command();
             o.points = w->mapSession().outline().PointCount;
@@ -379,8 +386,8 @@ private slots:
         QCOMPARE(byButton.form4Title, byEntry.form4Title);
         QVERIFY(byButton == byEntry);
         // And the command did something.
-        QVERIFY(byButton.points == 0 || !byButton.drawing || byButton.running || byButton.handedOff
-                || byButton.saved || !byButton.form4Title.isEmpty() || button == QLatin1String("Command4"));
+        QVERIFY(byButton.points == 0 || !byButton.drawing || byButton.running || byButton.handedOff || byButton.saved
+                || !byButton.form4Title.isEmpty() || button == QLatin1String("Command4"));
     }
 
     void closeEndsTheProgramAtOnce()

@@ -182,8 +182,9 @@ private slots:
                 QTest::mouseClick(f->Command1, Qt::LeftButton);
             },
             QStringLiteral("MAPファイル(*.map)|*.map|すべてのファイル(*.*)|*.*"));
-        QCOMPARE(filters, (QStringList{QStringLiteral("MAPファイル(*.map) (*.map *.MAP)"),
-                                       QStringLiteral("すべてのファイル(*.*) (*)")}));
+        QCOMPARE(filters,
+                 (QStringList{QStringLiteral("MAPファイル(*.map) (*.map *.MAP)"),
+                              QStringLiteral("すべてのファイル(*.*) (*)")}));
         QCOMPARE(selected, QStringLiteral("MAPファイル(*.map)")); // shown as the caller wrote it
         QCOMPARE(result, chosen);
     }

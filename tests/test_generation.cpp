@@ -119,10 +119,7 @@ private slots:
         w = shownMainWindow();
         QVERIFY(w);
     }
-    void cleanup()
-    {
-        w.reset();
-    }
+    void cleanup() { w.reset(); }
 
     void makeMapStartsARun_data()
     {
@@ -145,7 +142,7 @@ private slots:
         QCOMPARE(control<QPushButton>(*w, "Command8")->text(), Abort);
         QCOMPARE(w->mapSession().genPos(), 1);
         QVERIFY(canvasOf(*w).persistentDrawing());
-        QVERIFY(allWhite(picture())); // the outline drawn before is cleared away
+        QVERIFY(allWhite(picture()));        // the outline drawn before is cleared away
         QVERIFY(w->mapSession().drawMode()); // the run leaves drawing mode alone
         QVERIFY(control<QAction>(*w, "can1")->isEnabled());
     }
@@ -155,7 +152,7 @@ private slots:
         drawOutline(Square);
         w->run_Click();
         QTest::mouseClick(control<QPushButton>(*w, "Command8"), Qt::LeftButton); // paused: only the tick below draws
-        QCoreApplication::processEvents();              // the clear's repaint
+        QCoreApplication::processEvents();                                       // the clear's repaint
         PaintRecorder painted;
         control<Canvas>(*w, "Picture1")->installEventFilter(&painted);
         w->Timer1_Timer();
@@ -259,7 +256,8 @@ private slots:
             if (modal)
                 modal->close();
         });
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Orvane"), QStringLiteral("modal"), QMessageBox::Ok, w.get());
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Orvane"), QStringLiteral("modal"), QMessageBox::Ok,
+                        w.get());
         box.exec();
         QVERIFY(progressWhileModal > 1);
         QVERIFY(runEnds());

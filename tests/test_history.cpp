@@ -69,8 +69,14 @@ void threePoints(MapSession &s)
     s.mouseUp(1, 70, 20);
     s.mouseUp(1, 40, 50);
 }
-void threePointsEnded(MapSession &s) { threePoints(s), s.endDrawing(); }
-void afterRun(MapSession &s) { threePointsEnded(s), runToEnd(s), s.startDrawing(); }
+void threePointsEnded(MapSession &s)
+{
+    threePoints(s), s.endDrawing();
+}
+void afterRun(MapSession &s)
+{
+    threePointsEnded(s), runToEnd(s), s.startDrawing();
+}
 void withUnderlay(MapSession &s)
 {
     threePoints(s);
@@ -117,9 +123,9 @@ private slots:
         QTest::newRow("add point after a run")
             << Action(afterRun) << Action([](MapSession &s) { s.mouseUp(1, 5, 55); });
         QTest::newRow("cancel one") << Action(threePoints) << Action([](MapSession &s) { s.cancelOne(); });
-        QTest::newRow("cancel to one point") << Action([](MapSession &s) {
-            s.startDrawing(), s.mouseUp(1, 1, 1), s.mouseUp(1, 30, 30);
-        }) << Action([](MapSession &s) { s.cancelOne(); });
+        QTest::newRow("cancel to one point")
+            << Action([](MapSession &s) { s.startDrawing(), s.mouseUp(1, 1, 1), s.mouseUp(1, 30, 30); })
+            << Action([](MapSession &s) { s.cancelOne(); });
         QTest::newRow("connect") << Action(threePoints) << Action([](MapSession &s) { s.connectFirstAndLast(); });
         QTest::newRow("new") << Action(threePoints) << Action([](MapSession &s) { s.newOutline(); });
         QTest::newRow("new after a run") << Action(afterRun) << Action([](MapSession &s) { s.newOutline(); });
@@ -131,9 +137,8 @@ private slots:
                                     << Action(runToEnd);
         QTest::newRow("sea colour") << Action(afterRun)
                                     << Action([](MapSession &s) { s.setSeaColour(qRgb(0, 0, 255)); });
-        QTest::newRow("sea colour not drawing")
-            << Action([](MapSession &s) { afterRun(s), s.endDrawing(); })
-            << Action([](MapSession &s) { s.setSeaColour(qRgb(0, 0, 255)); });
+        QTest::newRow("sea colour not drawing") << Action([](MapSession &s) { afterRun(s), s.endDrawing(); })
+                                                << Action([](MapSession &s) { s.setSeaColour(qRgb(0, 0, 255)); });
         QTest::newRow("line colour") << Action(threePoints)
                                      << Action([](MapSession &s) { s.setLineColour(qRgb(255, 0, 0)); });
         QTest::newRow("width") << Action(threePoints) << Action([](MapSession &s) { s.setPenWidth(7); });
@@ -185,8 +190,7 @@ private slots:
         const Action runOneTick = [](MapSession &s) { s.startRun(), s.tick(); };
         QTest::newRow("width during a run, undone")
             << Action(threePointsEnded) << Action(runOneTick)
-            << Action([](MapSession &s) { s.setPenWidth(5), runToEndFromHere(s); }) << 1
-            << Action([](MapSession &s) {
+            << Action([](MapSession &s) { s.setPenWidth(5), runToEndFromHere(s); }) << 1 << Action([](MapSession &s) {
                    threePointsEnded(s), s.startRun(), s.tick(), s.setPenWidth(5), runToEndFromHere(s);
                    s.setPenWidth(1);
                });
@@ -200,21 +204,18 @@ private slots:
                    threePointsEnded(s), s.startRun(), s.tick(), s.setLineColour(qRgb(200, 0, 0));
                    runToEndFromHere(s), s.setLineColour(qRgb(0, 0, 0));
                });
-        QTest::newRow("point during a run")
-            << Action(threePoints) << Action(runOneTick)
-            << Action([](MapSession &s) { s.mouseUp(1, 5, 55), runToEndFromHere(s); }) << 1
-            << Action([](MapSession &s) {
-                   threePoints(s), s.startRun(), s.tick(), s.mouseUp(1, 5, 55), runToEndFromHere(s);
-                   Outline three = s.outline();
-                   three.PointCount = 3;
-                   s.restoreOutline(three, true);
-                   s.mouseMove(5, 55);
-               });
+        QTest::newRow("point during a run") << Action(threePoints) << Action(runOneTick) << Action([](MapSession &s) {
+            s.mouseUp(1, 5, 55), runToEndFromHere(s);
+        }) << 1 << Action([](MapSession &s) {
+            threePoints(s), s.startRun(), s.tick(), s.mouseUp(1, 5, 55), runToEndFromHere(s);
+            Outline three = s.outline();
+            three.PointCount = 3;
+            s.restoreOutline(three, true);
+            s.mouseMove(5, 55);
+        });
         QTest::newRow("new during a run ends it")
-            << Action(threePointsEnded) << Action(runOneTick) << Action([](MapSession &s) {
-                   s.newOutline(), s.tick();
-               }) << 1
-            << Action([](MapSession &s) {
+            << Action(threePointsEnded) << Action(runOneTick) << Action([](MapSession &s) { s.newOutline(), s.tick(); })
+            << 1 << Action([](MapSession &s) {
                    threePointsEnded(s), s.startRun(), s.tick(), s.newOutline(), s.tick();
                    Outline three = s.outline();
                    three.PointCount = 3;
@@ -226,15 +227,13 @@ private slots:
             << Action(threePointsEnded) << Action(runToEnd)
             << Action([](MapSession &s) { s.resizeCanvas(QSize(120, 90)); }) << 1
             << Action([](MapSession &s) { threePointsEnded(s), s.resizeCanvas(QSize(120, 90)); });
-        QTest::newRow("underlay load")
-            << Action(threePoints) << Action(loadLargeUnderlay) << Action(none) << 1
-            << Action([](MapSession &s) { threePoints(s), s.mouseMove(40, 50); });
+        QTest::newRow("underlay load") << Action(threePoints) << Action(loadLargeUnderlay) << Action(none) << 1
+                                       << Action([](MapSession &s) { threePoints(s), s.mouseMove(40, 50); });
 
         // The screen shows what the remaining steps would have shown.
-        QTest::newRow("taken-back segment")
-            << Action(twoPoints) << Action([](MapSession &s) { s.mouseUp(1, 40, 50); })
-            << Action([](MapSession &s) { s.mouseMove(30, 20); }) << 1
-            << Action([](MapSession &s) { twoPoints(s), s.mouseMove(30, 20); });
+        QTest::newRow("taken-back segment") << Action(twoPoints) << Action([](MapSession &s) { s.mouseUp(1, 40, 50); })
+                                            << Action([](MapSession &s) { s.mouseMove(30, 20); }) << 1
+                                            << Action([](MapSession &s) { twoPoints(s), s.mouseMove(30, 20); });
         QTest::newRow("segment taken back before a move")
             << Action(twoPoints) << Action([](MapSession &s) { s.mouseUp(1, 40, 50); }) << Action(none) << 1
             << Action([](MapSession &s) { twoPoints(s), s.mouseMove(40, 50); });
@@ -252,15 +251,14 @@ private slots:
             << Action(threePointsEnded);
 
         // Redo gives back a run as it was: running or paused.
-        QTest::newRow("running run")
-            << Action(threePointsEnded) << Action(runOneTick) << Action(none) << 1 << Action(threePointsEnded);
-        QTest::newRow("paused run")
-            << Action(threePointsEnded) << Action(runOneTick)
-            << Action([](MapSession &s) { s.abortOrResume(); }) << 1
-            << Action([](MapSession &s) {
-                   threePointsEnded(s);
-                   s.abortOrResume(); // the caption stays "再開", as at the end of a run
-               });
+        QTest::newRow("running run") << Action(threePointsEnded) << Action(runOneTick) << Action(none) << 1
+                                     << Action(threePointsEnded);
+        QTest::newRow("paused run") << Action(threePointsEnded) << Action(runOneTick)
+                                    << Action([](MapSession &s) { s.abortOrResume(); }) << 1
+                                    << Action([](MapSession &s) {
+                                           threePointsEnded(s);
+                                           s.abortOrResume(); // the caption stays "再開", as at the end of a run
+                                       });
     }
 
     void rules()
@@ -446,31 +444,57 @@ private slots:
         const QSize window = s->canvas().size();
         for (int i = 0; i < 120; ++i) {
             switch (rng.bounded(17)) {
-            case 0: case 1: case 2:
+            case 0:
+            case 1:
+            case 2:
                 s->mouseMove(rng.bounded(80.0), rng.bounded(60.0));
                 s->mouseUp(1, rng.bounded(80.0), rng.bounded(60.0));
                 break;
-            case 3: s->cancelOne(); break;
-            case 4: s->connectFirstAndLast(); break;
+            case 3:
+                s->cancelOne();
+                break;
+            case 4:
+                s->connectFirstAndLast();
+                break;
             case 5: // the first tick comes before anything the user does
                 s->startRun();
                 s->tick();
                 break;
-            case 6: case 7: if (s->timerRunning()) s->tick(); break;
-            case 8: s->setSeaColour(qRgb(rng.bounded(256), 0, 0)); break;
-            case 9: s->setLineColour(qRgb(0, rng.bounded(256), 0)); break;
-            case 10: s->setPenWidth(1 + rng.bounded(10)); break;
+            case 6:
+            case 7:
+                if (s->timerRunning())
+                    s->tick();
+                break;
+            case 8:
+                s->setSeaColour(qRgb(rng.bounded(256), 0, 0));
+                break;
+            case 9:
+                s->setLineColour(qRgb(0, rng.bounded(256), 0));
+                break;
+            case 10:
+                s->setPenWidth(1 + rng.bounded(10));
+                break;
             case 11:
                 if (rng.bounded(3) == 0)
                     s->clearUnderlay();
                 else
                     s->setUnderlay(rng.bounded(2) ? small : large);
                 break;
-            case 12: s->newOutline(); break;
-            case 13: s->undo(); break;
-            case 14: s->redo(); break;
-            case 15: s->resizeCanvas(window); break; // the window resized
-            default: s->mouseMove(rng.bounded(80.0), rng.bounded(60.0)); break;
+            case 12:
+                s->newOutline();
+                break;
+            case 13:
+                s->undo();
+                break;
+            case 14:
+                s->redo();
+                break;
+            case 15:
+                s->resizeCanvas(window);
+                break; // the window resized
+            default:
+                s->mouseMove(rng.bounded(80.0), rng.bounded(60.0));
+                break;
             }
             // As the window does: a canvas that leaves some of it uncovered takes its size.
             if (s->canvas().size().width() < window.width() || s->canvas().size().height() < window.height())
@@ -508,8 +532,8 @@ private slots:
         QTest::addColumn<Action>("step");
         QTest::newRow("cancel one point") << Action([](MapSession &s) { s.startDrawing(), s.mouseUp(1, 3, 3); })
                                           << Action([](MapSession &s) { s.cancelOne(); });
-        QTest::newRow("release not drawing") << Action(threePointsEnded)
-                                             << Action([](MapSession &s) { s.mouseUp(1, 3, 3); });
+        QTest::newRow("release not drawing")
+            << Action(threePointsEnded) << Action([](MapSession &s) { s.mouseUp(1, 3, 3); });
         QTest::newRow("right release") << Action(threePoints) << Action([](MapSession &s) { s.mouseUp(2, 3, 3); });
         QTest::newRow("open no file") << Action(threePoints)
                                       << Action([](MapSession &s) { QVERIFY(s.openOutline(QString())); });
@@ -519,8 +543,8 @@ private slots:
         QTest::newRow("start-up load") << Action(none) << Action([](MapSession &s) { s.loadAtStartup(mapFile()); });
         QTest::newRow("start-up load failed")
             << Action(none) << Action([](MapSession &s) { s.loadAtStartup(QStringLiteral("/nonexistent/x.map")); });
-        QTest::newRow("clear without underlay") << Action(threePoints)
-                                                << Action([](MapSession &s) { s.clearUnderlay(); });
+        QTest::newRow("clear without underlay")
+            << Action(threePoints) << Action([](MapSession &s) { s.clearUnderlay(); });
         QTest::newRow("same width") << Action(none) << Action([](MapSession &s) { s.setPenWidth(1); });
         QTest::newRow("mouse moves") << Action(afterRun) << Action([](MapSession &s) { s.mouseMove(20, 20); });
     }

@@ -80,12 +80,10 @@ class TestHistoryWindow : public QObject
     void waitForSizing()
     {
         QTRY_VERIFY(control<Canvas>(*w, "Picture1")->width() >= control<QWidget>(*w, "clientArea")->width()
-                    && control<Canvas>(*w, "Picture1")->y() + control<Canvas>(*w, "Picture1")->height() >= control<QWidget>(*w, "clientArea")->height());
+                    && control<Canvas>(*w, "Picture1")->y() + control<Canvas>(*w, "Picture1")->height()
+                        >= control<QWidget>(*w, "clientArea")->height());
     }
-    void waitForRunEnd()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!control<QPushButton>(*w, "Command8")->isVisible(), 5000);
-    }
+    void waitForRunEnd() { QTRY_VERIFY_WITH_TIMEOUT(!control<QPushButton>(*w, "Command8")->isVisible(), 5000); }
 
 private slots:
     void init()
@@ -206,7 +204,8 @@ private slots:
         QVERIFY(w->mapSession().setUnderlay(small));
         QCOMPARE(control<Canvas>(*w, "Picture1")->size(), control<QWidget>(*w, "clientArea")->size());
         undoKey();
-        QCOMPARE(control<Canvas>(*w, "Picture1")->size(), control<QWidget>(*w, "clientArea")->size()); // the size it has stays
+        QCOMPARE(control<Canvas>(*w, "Picture1")->size(),
+                 control<QWidget>(*w, "clientArea")->size()); // the size it has stays
         redoKey(false);
         QCOMPARE(control<Canvas>(*w, "Picture1")->size(), control<QWidget>(*w, "clientArea")->size());
         QCOMPARE(w->mapSession().canvas().persistentImage().pixel(50, 40), qRgb(0, 0, 150));
@@ -232,7 +231,10 @@ private slots:
         for (int i = 0; i < count; ++i) {
             const int pick = rng.bounded(14);
             switch (pick) {
-            case 0: case 1: case 2: case 3:
+            case 0:
+            case 1:
+            case 2:
+            case 3:
                 click({rng.bounded(380.0), rng.bounded(270.0)});
                 break;
             case 4:

@@ -132,7 +132,9 @@ qint64 bytesReadByThisProcess()
 // target must still be one afterwards.
 QString fileKind(const QString &fileName)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
         return QStringLiteral("missing");
     return QStringLiteral("mode %1 device %2").arg(info.st_mode, 0, 8).arg(info.st_rdev);
@@ -338,8 +340,10 @@ private slots:
     {
         QTest::addColumn<Command>("command");
         QTest::addColumn<QString>("target"); // "fifo", "folder" or a device
-        const std::pair<Command, const char *> commands[] = {
-            {Command::Open, "open"}, {Command::Save, "save"}, {Command::Underlay, "underlay"}, {Command::Export, "export"}};
+        const std::pair<Command, const char *> commands[] = {{Command::Open, "open"},
+                                                             {Command::Save, "save"},
+                                                             {Command::Underlay, "underlay"},
+                                                             {Command::Export, "export"}};
         for (const auto &[command, label] : commands)
             for (const char *target : {"fifo", "folder", "null", "zero", "full"})
                 QTest::addRow("%s %s", label, target) << command << QString::fromLatin1(target);
@@ -513,10 +517,13 @@ private slots:
         const QString name = QDir(shared).filePath(QStringLiteral("common"));
         if (exists)
             writeBytes(name, QByteArray(100000, 'x')); // longer than the new file: it must be cut
-        struct stat before {};
+        struct stat before
+        {
+        };
         ::stat(QFile::encodeName(name).constData(), &before);
         QVERIFY(QFile::setPermissions(shared, QFile::ReadOwner | QFile::ExeOwner));
-        const auto writableAgain = qScopeGuard([&] { QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        const auto writableAgain =
+            qScopeGuard([&] { QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
         const WithoutPermissionOverride lowered;
         const QByteArray probe = QFile::encodeName(QDir(shared).filePath(QStringLiteral("probe")));
         if (const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600); fd >= 0) {
@@ -531,7 +538,9 @@ private slots:
             return;
         }
         QCOMPARE(run(command, name), std::make_pair(QString(), QString()));
-        struct stat after {};
+        struct stat after
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(name).constData(), &after), 0);
         QCOMPARE(after.st_ino, before.st_ino); // the same file, not a new one
         if (command == Command::Save) {
@@ -552,9 +561,8 @@ private slots:
         QByteArray header("BM");
         QDataStream out(&header, QIODevice::Append);
         out.setByteOrder(QDataStream::LittleEndian);
-        out << quint32(54) << quint32(0) << quint32(54) << quint32(40) << qint32(60000) << qint32(60000)
-            << quint16(1) << quint16(24) << quint32(0) << quint32(0) << qint32(3780) << qint32(3780) << quint32(0)
-            << quint32(0);
+        out << quint32(54) << quint32(0) << quint32(54) << quint32(40) << qint32(60000) << qint32(60000) << quint16(1)
+            << quint16(24) << quint32(0) << quint32(0) << qint32(3780) << qint32(3780) << quint32(0) << quint32(0);
         QTest::newRow("bitmap header claiming 60000 x 60000") << header + QByteArray(4096, '\x55');
         QTest::newRow("png header claiming 60000 x 60000") << fixture("huge.png");
         QTest::newRow("webp canvas claiming 60000 x 60000") << fixture("huge.webp");

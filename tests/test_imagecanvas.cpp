@@ -35,8 +35,8 @@ std::vector<RecordedLine> recorded(const QList<QLineF> &lines, int width)
 
 // An outline of crossing segments, so that taking one line out must give
 // back the lines under it.
-const QList<QLineF> Outline5 = {{20, 20, 180, 30}, {180, 30, 60, 140}, {60, 140, 190, 150},
-                                {190, 150, 30, 60}, {30, 60, 100, 10}};
+const QList<QLineF> Outline5 = {
+    {20, 20, 180, 30}, {180, 30, 60, 140}, {60, 140, 190, 150}, {190, 150, 30, 60}, {30, 60, 100, 10}};
 
 } // namespace
 
@@ -308,8 +308,11 @@ private slots:
         for (const QLineF &band : {oldBand, newBand})
             for (double t = 0; t <= 1; t += 0.05)
                 QVERIFY(area.contains(band.pointAt(t).toPoint()));
-        const QRect bothBands = QRectF(oldBand.p1(), oldBand.p2()).normalized().united(
-                                    QRectF(newBand.p1(), newBand.p2()).normalized()).toAlignedRect().adjusted(-3, -3, 3, 3);
+        const QRect bothBands = QRectF(oldBand.p1(), oldBand.p2())
+                                    .normalized()
+                                    .united(QRectF(newBand.p1(), newBand.p2()).normalized())
+                                    .toAlignedRect()
+                                    .adjusted(-3, -3, 3, 3);
         QVERIFY2((area - QRegion(bothBands)).isEmpty(), "more than the bands is repainted");
         QVERIFY(!area.contains(QPoint(40, 20))); // the outline repeated, nothing to repaint
     }

@@ -36,12 +36,16 @@ private slots:
         QTest::newRow("LANGUAGE=de_DE:ja") << "de_DE:ja" << none << none << "ja_JP.UTF-8" << false;
         QTest::newRow("LC_ALL=C over LANG=en_US") << none << "C" << none << "en_US.UTF-8" << true;
         QTest::newRow("LC_ALL=ja_JP over LANG=en_US") << none << "ja_JP.UTF-8" << none << "en_US.UTF-8" << true;
-        QTest::newRow("LC_MESSAGES=en_GB over LANG=ja_JP") << none << none << "en_GB.UTF-8" << "ja_JP.UTF-8" << false;
-        QTest::newRow("LC_ALL over LC_MESSAGES") << none << "en_US.UTF-8" << "ja_JP.UTF-8" << none << false;
+        QTest::newRow("LC_MESSAGES=en_GB over LANG=ja_JP") << none << none << "en_GB.UTF-8"
+                                                           << "ja_JP.UTF-8" << false;
+        QTest::newRow("LC_ALL over LC_MESSAGES") << none << "en_US.UTF-8"
+                                                 << "ja_JP.UTF-8" << none << false;
         // gettext ignores LANGUAGE in the C locale, and so does the program.
-        QTest::newRow("LANGUAGE=en, LC_ALL=C") << "en" << "C" << none << "ja_JP.UTF-8" << true;
+        QTest::newRow("LANGUAGE=en, LC_ALL=C") << "en"
+                                               << "C" << none << "ja_JP.UTF-8" << true;
         QTest::newRow("LANGUAGE=en, nothing else") << "en" << none << none << none << true;
-        QTest::newRow("LANGUAGE=ja, LC_ALL=C") << "ja" << "C" << none << "en_US.UTF-8" << true;
+        QTest::newRow("LANGUAGE=ja, LC_ALL=C") << "ja"
+                                               << "C" << none << "en_US.UTF-8" << true;
         QTest::newRow("LANGUAGE=C, LANG=en_US") << "C" << none << none << "en_US.UTF-8" << true;
     }
 

@@ -52,7 +52,7 @@ LineRole expectedRole(int n)
 bool lies(const RecordedLine &eraser, const RecordedLine &piece)
 {
     return eraser.x1 == piece.x1 && eraser.x2 == piece.x2 && std::abs(eraser.y1 - piece.y1) <= 0.5
-           && std::abs(eraser.y2 - piece.y2) <= 0.5;
+        && std::abs(eraser.y2 - piece.y2) <= 0.5;
 }
 
 } // namespace

@@ -184,8 +184,8 @@ private slots:
             s->mouseMove(end.x(), end.y());
             std::vector<RecordedLine> expected = segmentsOf(s->outline());
             if (points > 0)
-                expected.push_back({double(s->outline().PointX[points]), double(s->outline().PointY[points]),
-                                    end.x(), end.y(), Black, 1});
+                expected.push_back({double(s->outline().PointX[points]), double(s->outline().PointY[points]), end.x(),
+                                    end.y(), Black, 1});
             QCOMPARE(persistent ? s->canvas().record().lines : s->canvas().screenLines(), expected);
             QVERIFY((persistent ? s->canvas().screenLines() : s->canvas().record().lines).empty());
         }
@@ -199,7 +199,7 @@ private slots:
         s->endDrawing();
         QVERIFY(!s->drawMode());
         QCOMPARE(s->canvas().screenLines(), segmentsOf(s->outline())); // the outline, not the band
-        s->endDrawing(); // again, while not drawing
+        s->endDrawing();                                               // again, while not drawing
         QVERIFY(!s->drawMode());
         QCOMPARE(s->canvas().screenLines(), segmentsOf(s->outline()));
         QCOMPARE(s->outline().PointCount, 3);
@@ -323,18 +323,18 @@ private slots:
                                        << L{false, true, false};
         QTest::newRow("cancel to two") << QStringList{"start", "add", "add", "add", "cancel"} << true
                                        << L{false, true, true};
-        QTest::newRow("end and start with two") << QStringList{"start", "add", "add", "end", "start"} << true
-                                                << L{false, true};
+        QTest::newRow("end and start with two")
+            << QStringList{"start", "add", "add", "end", "start"} << true << L{false, true};
         QTest::newRow("connect") << QStringList{"start", "add", "add", "connect"} << true << L{false, true};
         QTest::newRow("run") << QStringList{"start", "add", "add", "run", "tick"} << true << L{false, true};
         QTest::newRow("open one point") << QStringList{"start", "add", "add", "open 1"} << false
                                         << L{false, true, false};
-        QTest::newRow("open ten points, on before") << QStringList{"start", "add", "add", "open 10"} << true
-                                                    << L{false, true};
+        QTest::newRow("open ten points, on before")
+            << QStringList{"start", "add", "add", "open 10"} << true << L{false, true};
         QTest::newRow("open ten points, off before") << QStringList{"open 10"} << false << L{};
         QTest::newRow("no file, one point") << QStringList{"start", "add", "open none"} << false << L{false, false};
-        QTest::newRow("no file, two points") << QStringList{"start", "add", "add", "open none"} << true
-                                             << L{false, true};
+        QTest::newRow("no file, two points")
+            << QStringList{"start", "add", "add", "open none"} << true << L{false, true};
         QTest::newRow("failed open") << QStringList{"start", "add", "add", "cancel", "open bad"} << false
                                      << L{false, true, false};
     }
@@ -452,13 +452,12 @@ private slots:
         QTest::newRow("no points") << 0 << QStringList{"run", "tick"} << QStringList{"RSa", "a"} << 1;
         QTest::newRow("one point") << 1 << QStringList{"run", "tick"} << QStringList{"RSa", "a"} << 1;
         QTest::newRow("two points") << 2 << QStringList{"run", "tick"} << QStringList{"RSa", "a"} << 2;
-        QTest::newRow("new during a run") << 4 << QStringList{"run", "tick", "new", "tick"}
-                                          << QStringList{"RSa", "RSa", "RSa", "a"} << 2;
-        QTest::newRow("shortened to the position")
-            << 4 << QStringList{"run", "tick", "tick", "cancel", "tick"}
-            << QStringList{"RSa", "RSa", "RSa", "RSa", "a"} << 3;
-        QTest::newRow("stop keeps the button") << 4 << QStringList{"run", "tick", "stop"}
-                                               << QStringList{"RSa", "RSa", "Sa"} << 2;
+        QTest::newRow("new during a run")
+            << 4 << QStringList{"run", "tick", "new", "tick"} << QStringList{"RSa", "RSa", "RSa", "a"} << 2;
+        QTest::newRow("shortened to the position") << 4 << QStringList{"run", "tick", "tick", "cancel", "tick"}
+                                                   << QStringList{"RSa", "RSa", "RSa", "RSa", "a"} << 3;
+        QTest::newRow("stop keeps the button")
+            << 4 << QStringList{"run", "tick", "stop"} << QStringList{"RSa", "RSa", "Sa"} << 2;
     }
     void runStates()
     {

@@ -36,8 +36,9 @@ private slots:
         QCOMPARE(c.clears, 0);
         for (int k = 0; k < lines; ++k) {
             const int i = k + 2;
-            QCOMPARE(c.lines[k], (RecordingCanvas::Line{double((i - 1) * 3), double(-(i - 1)), double(i * 3),
-                                                       double(-i), qRgb(0, 0, 0), true}));
+            QCOMPARE(c.lines[k],
+                     (RecordingCanvas::Line{double((i - 1) * 3), double(-(i - 1)), double(i * 3), double(-i),
+                                            qRgb(0, 0, 0), true}));
         }
     }
 

@@ -138,12 +138,12 @@ private slots:
         QTest::newRow("0") << QByteArray("0\r\n") << QList<QPoint>{};
         QTest::newRow("200 points") << QByteArray("200\r\n") + QByteArray("1\r\n").repeated(400)
                                     << QList<QPoint>(200, QPoint(1, 1));
-        QTest::newRow("trailing lines ignored") << QByteArray("1\r\n4\r\n5\r\nabc\r\n\r\n99999\r\n")
-                                                << QList<QPoint>{{4, 5}};
+        QTest::newRow("trailing lines ignored")
+            << QByteArray("1\r\n4\r\n5\r\nabc\r\n\r\n99999\r\n") << QList<QPoint>{{4, 5}};
         QTest::newRow("LF alone") << QByteArray("2\n1\n2\n3\n4\n") << QList<QPoint>{{1, 3}, {2, 4}};
         QTest::newRow("last line without ending") << QByteArray("1\r\n4\r\n5") << QList<QPoint>{{4, 5}};
-        QTest::newRow("fractions and blanks") << QByteArray(" 2 \r\n12.5\r\n-2.5\r\n13.5\r\n 7 \r\n")
-                                              << QList<QPoint>{{12, 14}, {-2, 7}};
+        QTest::newRow("fractions and blanks")
+            << QByteArray(" 2 \r\n12.5\r\n-2.5\r\n13.5\r\n 7 \r\n") << QList<QPoint>{{12, 14}, {-2, 7}};
     }
     void readsGoodFiles()
     {
@@ -219,9 +219,9 @@ private slots:
         QTest::newRow("map files") << QStringLiteral("MAPファイル(*.map)|*.map|すべてのファイル(*.*)|*.*")
                                    << QStringList{QStringLiteral("MAPファイル(*.map) (*.map *.MAP)"),
                                                   QStringLiteral("すべてのファイル(*.*) (*)")};
-        QTest::newRow("semicolon list")
-            << QStringLiteral("ピクチャ (*.bmp;*.jpg)|*.bmp;*.jpg")
-            << QStringList{QStringLiteral("ピクチャ (*.bmp;*.jpg) (*.bmp *.BMP *.jpg *.JPG)")};
+        QTest::newRow("semicolon list") << QStringLiteral("ピクチャ (*.bmp;*.jpg)|*.bmp;*.jpg")
+                                        << QStringList{
+                                               QStringLiteral("ピクチャ (*.bmp;*.jpg) (*.bmp *.BMP *.jpg *.JPG)")};
         QTest::newRow("description without patterns")
             << QStringLiteral("A|*.a|B") << QStringList{QStringLiteral("A (*.a *.A)")};
         QTest::newRow("empty") << QString() << QStringList{};

@@ -111,7 +111,8 @@ private slots:
         const ImageCanvas &canvas = s.canvas();
         const QImage replayed = replayRecord(canvas.record(), 1);
         QCOMPARE(replayed.size(), canvas.size());
-        QCOMPARE(replayed.convertToFormat(QImage::Format_RGB32), canvas.persistentImage().convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(replayed.convertToFormat(QImage::Format_RGB32),
+                 canvas.persistentImage().convertToFormat(QImage::Format_RGB32));
     }
 
     // Screen-only lines never enter the record.

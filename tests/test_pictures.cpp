@@ -66,8 +66,8 @@ QByteArray bmpHeader(qint32 width, qint32 height)
     QDataStream out(&bytes, QIODevice::Append);
     out.setByteOrder(QDataStream::LittleEndian);
     out << quint32(54) << quint32(0) << quint32(54);
-    out << quint32(40) << width << height << quint16(1) << quint16(24) << quint32(0) << quint32(0)
-        << qint32(3780) << qint32(3780) << quint32(0) << quint32(0);
+    out << quint32(40) << width << height << quint16(1) << quint16(24) << quint32(0) << quint32(0) << qint32(3780)
+        << qint32(3780) << quint32(0) << quint32(0);
     return bytes + QByteArray(16, '\0');
 }
 
@@ -89,16 +89,19 @@ QByteArray gzipped(const QByteArray &text)
 }
 
 // A 20 x 10 drawing: red left half, blue right half.
-const QByteArray TwoColourSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\">"
-                                 "<rect width=\"10\" height=\"10\" fill=\"#f00\"/><rect x=\"10\" width=\"10\" height=\"10\" fill=\"#00f\"/></svg>";
+const QByteArray TwoColourSvg =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\">"
+    "<rect width=\"10\" height=\"10\" fill=\"#f00\"/><rect x=\"10\" width=\"10\" height=\"10\" fill=\"#00f\"/></svg>";
 
 // An SVG drawing of 20 x 10 pixels whose left half is red and whose right
 // half holds `element`, which refers to something outside the file.
 QByteArray svgAround(const QByteArray &element, const QByteArray &prolog = {})
 {
     return prolog
-        + "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"20\" height=\"10\">"
-          "<rect width=\"10\" height=\"10\" fill=\"#f00\"/>" + element + "</svg>";
+        + "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"20\" "
+          "height=\"10\">"
+          "<rect width=\"10\" height=\"10\" fill=\"#f00\"/>"
+        + element + "</svg>";
 }
 
 QByteArray fixtureBytes(const char *name)
@@ -138,14 +141,14 @@ private slots:
             QTest::newRow(format) << encoded(picture, format) << QSize(20, 10) << QPoint(2, 5) << Red << QPoint(17, 5)
                                   << Blue;
         QTest::newRow("svg") << TwoColourSvg << QSize(20, 10) << QPoint(2, 5) << Red << QPoint(17, 5) << Blue;
-        QTest::newRow("svgz") << gzipped(TwoColourSvg) << QSize(20, 10) << QPoint(2, 5) << Red << QPoint(17, 5)
-                              << Blue;
+        QTest::newRow("svgz") << gzipped(TwoColourSvg) << QSize(20, 10) << QPoint(2, 5) << Red << QPoint(17, 5) << Blue;
         QTest::newRow("svg sized by its viewBox")
-            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 30 12\"><rect width=\"10\" height=\"12\" fill=\"red\"/></svg>")
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 30 12\"><rect width=\"10\" "
+                          "height=\"12\" fill=\"red\"/></svg>")
             << QSize(30, 12) << QPoint(2, 5) << Red << QPoint(20, 5) << QRgb(0);
-        QTest::newRow("svg sized by its drawing")
-            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"6\" height=\"4\" fill=\"red\"/></svg>")
-            << QSize(6, 4) << QPoint(1, 1) << Red << QPoint(5, 3) << Red;
+        QTest::newRow("svg sized by its drawing") << QByteArray(
+            "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"6\" height=\"4\" fill=\"red\"/></svg>")
+                                                  << QSize(6, 4) << QPoint(1, 1) << Red << QPoint(5, 3) << Red;
         QTest::newRow("svg with an embedded png")
             << svgAround("<image x=\"10\" width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64,"
                          + encoded(filled(QSize(2, 2), Blue), "PNG").toBase64() + "\"/>")
@@ -155,8 +158,7 @@ private slots:
             QFile f(fixture(name));
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         };
-        QTest::newRow("rle") << file("underlay.rle") << QSize(16, 8) << QPoint(2, 2) << Red << QPoint(12, 5)
-                             << Green;
+        QTest::newRow("rle") << file("underlay.rle") << QSize(16, 8) << QPoint(2, 2) << Red << QPoint(12, 5) << Green;
         QTest::newRow("gif") << file("underlay.gif") << QSize(16, 8) << QPoint(3, 1) << Red << QPoint(3, 6) << Blue;
         // The metafiles keep their frames: the margins around the drawing
         // stay part of the picture, transparent.
@@ -222,7 +224,7 @@ private slots:
         QTest::newRow("svg after a prolog")
             << QByteArray("\xEF\xBB\xBF \r\n<?xml version=\"1.0\"?>\n<!-- made > by hand -->\n"
                           "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"svg11.dtd\" [ <!-- ]> --> ]>\n")
-                   + TwoColourSvg
+                + TwoColourSvg
             << PictureKind::Svg;
         QTest::newRow("svgz") << gzipped(TwoColourSvg) << PictureKind::CompressedSvg;
         QTest::newRow("xml of another kind") << QByteArray("<?xml version=\"1.0\"?><html/>") << PictureKind::Unknown;
@@ -244,28 +246,40 @@ private slots:
     {
         QTest::addColumn<QByteArray>("svg");
         QTest::addColumn<bool>("loads");
-        QTest::newRow("image by absolute name") << svgAround("<image width=\"20\" height=\"10\" xlink:href=\"@/blue.png\"/>") << false;
-        QTest::newRow("image by relative name") << svgAround("<image width=\"20\" height=\"10\" xlink:href=\"blue.png\"/>") << false;
-        QTest::newRow("image by file address") << svgAround("<image width=\"20\" height=\"10\" xlink:href=\"file://@/blue.png\"/>") << false;
-        QTest::newRow("image by web address") << svgAround("<image width=\"20\" height=\"10\" xlink:href=\"http://127.0.0.1:9/blue.png\"/>") << false;
-        QTest::newRow("image by name that starts with data") << svgAround("<image width=\"20\" height=\"10\" xlink:href=\" data/blue.png\"/>") << false;
-        QTest::newRow("image under another prefix") << svgAround("<image width=\"20\" height=\"10\" href=\"blue.png\"/>") << false;
-        QTest::newRow("embedded drawing that names a file")
-            << svgAround("<image width=\"20\" height=\"10\" xlink:href=\"data:image/svg+xml;base64,"
-                         + svgAround("<image width=\"20\" height=\"10\" xlink:href=\"@/blue.png\"/>").toBase64() + "\"/>")
-            << false;
-        QTest::newRow("style-sheet instruction")
-            << svgAround("<rect x=\"10\" width=\"10\" height=\"10\"/>", "<?xml-stylesheet type=\"text/css\" href=\"@/blue.css\"?>")
-            << false;
+        QTest::newRow("image by absolute name")
+            << svgAround("<image width=\"20\" height=\"10\" xlink:href=\"@/blue.png\"/>") << false;
+        QTest::newRow("image by relative name")
+            << svgAround("<image width=\"20\" height=\"10\" xlink:href=\"blue.png\"/>") << false;
+        QTest::newRow("image by file address")
+            << svgAround("<image width=\"20\" height=\"10\" xlink:href=\"file://@/blue.png\"/>") << false;
+        QTest::newRow("image by web address")
+            << svgAround("<image width=\"20\" height=\"10\" xlink:href=\"http://127.0.0.1:9/blue.png\"/>") << false;
+        QTest::newRow("image by name that starts with data")
+            << svgAround("<image width=\"20\" height=\"10\" xlink:href=\" data/blue.png\"/>") << false;
+        QTest::newRow("image under another prefix")
+            << svgAround("<image width=\"20\" height=\"10\" href=\"blue.png\"/>") << false;
+        QTest::newRow("embedded drawing that names a file") << svgAround(
+            "<image width=\"20\" height=\"10\" xlink:href=\"data:image/svg+xml;base64,"
+            + svgAround("<image width=\"20\" height=\"10\" xlink:href=\"@/blue.png\"/>").toBase64() + "\"/>")
+                                                            << false;
+        QTest::newRow("style-sheet instruction") << svgAround(
+            "<rect x=\"10\" width=\"10\" height=\"10\"/>", "<?xml-stylesheet type=\"text/css\" href=\"@/blue.css\"?>")
+                                                 << false;
         QTest::newRow("use of another file") << svgAround("<use xlink:href=\"@/other.svg#blue\"/>") << false;
-        QTest::newRow("external entity")
-            << svgAround("<text>&x;</text>", "<!DOCTYPE svg [<!ENTITY x SYSTEM \"@/blue.css\">]>") << false;
-        QTest::newRow("css import") << svgAround("<style>@import url(\"@/blue.css\");</style><rect x=\"10\" width=\"10\" height=\"10\" fill=\"none\"/>") << true;
-        QTest::newRow("xinclude")
-            << svgAround("<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"@/other.svg\"/>") << false;
+        QTest::newRow("external entity") << svgAround("<text>&x;</text>",
+                                                      "<!DOCTYPE svg [<!ENTITY x SYSTEM \"@/blue.css\">]>")
+                                         << false;
+        QTest::newRow("css import") << svgAround(
+            "<style>@import url(\"@/blue.css\");</style><rect x=\"10\" width=\"10\" height=\"10\" fill=\"none\"/>")
+                                    << true;
+        QTest::newRow("xinclude") << svgAround(
+            "<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"@/other.svg\"/>")
+                                  << false;
         QTest::newRow("external document type")
             << svgAround("", "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"@/svg11.dtd\">") << true;
-        QTest::newRow("link") << svgAround("<a xlink:href=\"http://127.0.0.1:9/\"><rect x=\"10\" width=\"1\" height=\"1\" fill=\"none\"/></a>") << true;
+        QTest::newRow("link") << svgAround(
+            "<a xlink:href=\"http://127.0.0.1:9/\"><rect x=\"10\" width=\"1\" height=\"1\" fill=\"none\"/></a>")
+                              << true;
     }
     void svgReadsNothingOutsideTheFile()
     {
@@ -279,7 +293,9 @@ private slots:
             f.write(bytes);
         };
         write("blue.css", "rect { fill: #00f }");
-        write("other.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect id=\"blue\" width=\"20\" height=\"10\" fill=\"#00f\"/></svg>");
+        write("other.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect id=\"blue\" width=\"20\" height=\"10\" "
+              "fill=\"#00f\"/></svg>");
         write("svg11.dtd", "<!ENTITY x \"y\">");
         svg.replace("@", QFile::encodeName(dir.path()));
         const QString previousFolder = QDir::currentPath();
@@ -303,7 +319,7 @@ private slots:
         entities += "<!ENTITY a0 \"laughs laughs laughs laughs laughs laughs laughs laughs laughs laughs\">";
         for (int i = 1; i < 12; ++i)
             entities += QByteArray("<!ENTITY a") + QByteArray::number(i) + " \""
-                + QByteArray("&a") .append(QByteArray::number(i - 1)).append(";").repeated(10) + "\">";
+                + QByteArray("&a").append(QByteArray::number(i - 1)).append(";").repeated(10) + "\">";
         QTest::newRow("billion laughs") << svgAround("<text>&a11;</text>", "<!DOCTYPE svg [" + entities + "]>");
         QTest::newRow("one plain entity") << svgAround("<text>&a;</text>", "<!DOCTYPE svg [<!ENTITY a \"b\">]>");
         QTest::newRow("parameter entity") << svgAround("", "<!DOCTYPE svg [<!ENTITY % a \"b\">]>");
@@ -342,7 +358,8 @@ private slots:
             const QByteArray png = encoded(QImage(5000, height, QImage::Format_RGB32), "PNG");
             return "<image width=\"20\" height=\"10\" xlink:href=\"data:image/png;base64," + png.toBase64() + "\"/>";
         };
-        QTest::newRow("embedded pixels") << svgAround(image(2500) + image(2500)) << svgAround(image(2500) + image(2501));
+        QTest::newRow("embedded pixels") << svgAround(image(2500) + image(2500))
+                                         << svgAround(image(2500) + image(2501));
     }
     void svgTotalsAreBounded()
     {
@@ -405,9 +422,12 @@ private slots:
         QTest::newRow("svg cut off") << TwoColourSvg.chopped(3);
         QTest::newRow("svgz cut off") << gzipped(TwoColourSvg).chopped(1);
         QTest::newRow("svgz followed by more") << gzipped(TwoColourSvg) + gzipped(TwoColourSvg);
-        QTest::newRow("svg too wide") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20000\" height=\"1\"/>");
-        QTest::newRow("svg too large") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 6000 6000\"/>");
-        QTest::newRow("svg beyond any size") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1e30\" height=\"1e30\"/>");
+        QTest::newRow("svg too wide") << QByteArray(
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20000\" height=\"1\"/>");
+        QTest::newRow("svg too large") << QByteArray(
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 6000 6000\"/>");
+        QTest::newRow("svg beyond any size")
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1e30\" height=\"1e30\"/>");
         QTest::newRow("svgz inside svgz") << gzipped(gzipped(TwoColourSvg));
         // Inflates to more than a file may hold: refused as the inflated
         // text grows past the limit.

@@ -54,10 +54,7 @@ class TestPlacement : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QCOMPARE(area().size(), fits() ? QSize(1920, 1080) : QSize(640, 512));
-    }
+    void initTestCase() { QCOMPARE(area().size(), fits() ? QSize(1920, 1080) : QSize(640, 512)); }
 
     void mainWindow()
     {

@@ -118,11 +118,11 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QRgb>("corner");
         QTest::newRow("defaults") << QStringList() << QSize(401, 310) << qRgb(255, 255, 255);
-        QTest::newRow("size and colours")
-            << QStringList{QStringLiteral("--size"), QStringLiteral("640x480"), QStringLiteral("--sea-colour"),
-                           QStringLiteral("#3060A0"), QStringLiteral("--line-colour"), QStringLiteral("ffff00"),
-                           QStringLiteral("--line-width"), QStringLiteral("4")}
-            << QSize(640, 480) << qRgb(0x30, 0x60, 0xa0);
+        QTest::newRow("size and colours") << QStringList{QStringLiteral("--size"),        QStringLiteral("640x480"),
+                                                         QStringLiteral("--sea-colour"),  QStringLiteral("#3060A0"),
+                                                         QStringLiteral("--line-colour"), QStringLiteral("ffff00"),
+                                                         QStringLiteral("--line-width"),  QStringLiteral("4")}
+                                          << QSize(640, 480) << qRgb(0x30, 0x60, 0xa0);
     }
     void rendersWithoutDisplay()
     {
@@ -165,15 +165,23 @@ private slots:
         QTest::newRow("no files") << QStringList();
         QTest::newRow("one file") << QStringList{QStringLiteral("island.map")};
         QTest::newRow("three files") << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
-        QTest::newRow("unknown option") << QStringList{QStringLiteral("--colour"), QStringLiteral("1"), QStringLiteral("island.map"), out};
-        QTest::newRow("size without x") << QStringList{QStringLiteral("--size"), QStringLiteral("640"), QStringLiteral("island.map"), out};
-        QTest::newRow("size zero") << QStringList{QStringLiteral("--size"), QStringLiteral("0x10"), QStringLiteral("island.map"), out};
-        QTest::newRow("colour of five digits") << QStringList{QStringLiteral("--sea-colour"), QStringLiteral("12345"), QStringLiteral("island.map"), out};
-        QTest::newRow("colour not hex") << QStringList{QStringLiteral("--line-colour"), QStringLiteral("zzzzzz"), QStringLiteral("island.map"), out};
-        QTest::newRow("width 0") << QStringList{QStringLiteral("--line-width"), QStringLiteral("0"), QStringLiteral("island.map"), out};
-        QTest::newRow("width 11") << QStringList{QStringLiteral("--line-width"), QStringLiteral("11"), QStringLiteral("island.map"), out};
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--colour"), QStringLiteral("1"),
+                                                       QStringLiteral("island.map"), out};
+        QTest::newRow("size without x") << QStringList{QStringLiteral("--size"), QStringLiteral("640"),
+                                                       QStringLiteral("island.map"), out};
+        QTest::newRow("size zero") << QStringList{QStringLiteral("--size"), QStringLiteral("0x10"),
+                                                  QStringLiteral("island.map"), out};
+        QTest::newRow("colour of five digits")
+            << QStringList{QStringLiteral("--sea-colour"), QStringLiteral("12345"), QStringLiteral("island.map"), out};
+        QTest::newRow("colour not hex") << QStringList{QStringLiteral("--line-colour"), QStringLiteral("zzzzzz"),
+                                                       QStringLiteral("island.map"), out};
+        QTest::newRow("width 0") << QStringList{QStringLiteral("--line-width"), QStringLiteral("0"),
+                                                QStringLiteral("island.map"), out};
+        QTest::newRow("width 11") << QStringList{QStringLiteral("--line-width"), QStringLiteral("11"),
+                                                 QStringLiteral("island.map"), out};
         QTest::newRow("value missing") << QStringList{QStringLiteral("island.map"), out, QStringLiteral("--size")};
-        QTest::newRow("transparent sea in a BMP") << QStringList{QStringLiteral("--transparent-sea"), QStringLiteral("island.map"), out};
+        QTest::newRow("transparent sea in a BMP")
+            << QStringList{QStringLiteral("--transparent-sea"), QStringLiteral("island.map"), out};
     }
     void usageErrors()
     {
@@ -198,8 +206,8 @@ private slots:
                                    "--scale", "--transparent-sea"})
             QVERIFY2(help.out.contains(QLatin1String(option)), option);
         // What it writes and reads, and the limits.
-        for (const char *text : {"BMP", "PNG", "SVG", "PDF", "WebP", "TIFF", "WMF", "EMF", "1 to 16384", "1 to 10",
-                                 "1 to 16", "'-'"})
+        for (const char *text :
+             {"BMP", "PNG", "SVG", "PDF", "WebP", "TIFF", "WMF", "EMF", "1 to 16384", "1 to 10", "1 to 16", "'-'"})
             QVERIFY2(help.out.contains(QLatin1String(text)), text);
     }
 
@@ -209,12 +217,18 @@ private slots:
         QTest::addColumn<QString>("outline");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("named");
-        QTest::newRow("missing outline") << QStringLiteral("missing.map") << QStringLiteral("out.bmp") << QStringLiteral("missing.map");
-        QTest::newRow("damaged outline") << QStringLiteral("damaged.map") << QStringLiteral("out.bmp") << QStringLiteral("damaged.map");
-        QTest::newRow("folder as outline") << QStringLiteral("folder") << QStringLiteral("out.bmp") << QStringLiteral("folder");
-        QTest::newRow("output in a missing folder") << QStringLiteral("island.map") << QStringLiteral("nowhere/out.bmp") << QStringLiteral("nowhere/out.bmp");
-        QTest::newRow("folder as output") << QStringLiteral("island.map") << QStringLiteral("folder") << QStringLiteral("folder");
-        QTest::newRow("read-only output") << QStringLiteral("island.map") << QStringLiteral("readonly.bmp") << QStringLiteral("readonly.bmp");
+        QTest::newRow("missing outline") << QStringLiteral("missing.map") << QStringLiteral("out.bmp")
+                                         << QStringLiteral("missing.map");
+        QTest::newRow("damaged outline") << QStringLiteral("damaged.map") << QStringLiteral("out.bmp")
+                                         << QStringLiteral("damaged.map");
+        QTest::newRow("folder as outline")
+            << QStringLiteral("folder") << QStringLiteral("out.bmp") << QStringLiteral("folder");
+        QTest::newRow("output in a missing folder")
+            << QStringLiteral("island.map") << QStringLiteral("nowhere/out.bmp") << QStringLiteral("nowhere/out.bmp");
+        QTest::newRow("folder as output")
+            << QStringLiteral("island.map") << QStringLiteral("folder") << QStringLiteral("folder");
+        QTest::newRow("read-only output")
+            << QStringLiteral("island.map") << QStringLiteral("readonly.bmp") << QStringLiteral("readonly.bmp");
     }
     void failuresLeaveNoOutput()
     {
@@ -260,16 +274,26 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("format");
-        QTest::newRow("png by --format, named .bmp") << QStringList{"--format", "png"} << "f.bmp" << "png";
-        QTest::newRow("svg by --format, no extension") << QStringList{"--format", "svg"} << "f" << "svg";
-        QTest::newRow("pdf by --format, named .dat") << QStringList{"--format", "pdf"} << "f.dat" << "pdf";
-        QTest::newRow("bmp by --format, named .png") << QStringList{"--format", "bmp"} << "f.png" << "bmp";
-        QTest::newRow("PNG by --format in capitals") << QStringList{"--format", "PNG"} << "f" << "png";
-        QTest::newRow("--format names the format of a .jpg") << QStringList{"--format", "png"} << "f.jpg" << "png";
-        QTest::newRow(".PNG") << QStringList() << "f.PNG" << "png";
-        QTest::newRow(".Svg") << QStringList() << "f.Svg" << "svg";
-        QTest::newRow(".pdf") << QStringList() << "f.pdf" << "pdf";
-        QTest::newRow("any other name") << QStringList() << "f.dat" << "bmp";
+        QTest::newRow("png by --format, named .bmp") << QStringList{"--format", "png"} << "f.bmp"
+                                                     << "png";
+        QTest::newRow("svg by --format, no extension") << QStringList{"--format", "svg"} << "f"
+                                                       << "svg";
+        QTest::newRow("pdf by --format, named .dat") << QStringList{"--format", "pdf"} << "f.dat"
+                                                     << "pdf";
+        QTest::newRow("bmp by --format, named .png") << QStringList{"--format", "bmp"} << "f.png"
+                                                     << "bmp";
+        QTest::newRow("PNG by --format in capitals") << QStringList{"--format", "PNG"} << "f"
+                                                     << "png";
+        QTest::newRow("--format names the format of a .jpg") << QStringList{"--format", "png"} << "f.jpg"
+                                                             << "png";
+        QTest::newRow(".PNG") << QStringList() << "f.PNG"
+                              << "png";
+        QTest::newRow(".Svg") << QStringList() << "f.Svg"
+                              << "svg";
+        QTest::newRow(".pdf") << QStringList() << "f.pdf"
+                              << "pdf";
+        QTest::newRow("any other name") << QStringList() << "f.dat"
+                                        << "bmp";
     }
     void formats()
     {
@@ -290,11 +314,16 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("format");
-        QTest::newRow("BMP without --format") << QStringList() << "s.bmp" << "bmp";
-        QTest::newRow("bmp") << QStringList{"--format", "bmp"} << "s.bmp" << "bmp";
-        QTest::newRow("png, transparent sea") << QStringList{"--format", "png", "--transparent-sea"} << "s.png" << "png";
-        QTest::newRow("svg") << QStringList{"--format", "svg"} << "s.svg" << "svg";
-        QTest::newRow("pdf, scaled") << QStringList{"--format", "pdf", "--scale", "2"} << "s.pdf" << "pdf";
+        QTest::newRow("BMP without --format") << QStringList() << "s.bmp"
+                                              << "bmp";
+        QTest::newRow("bmp") << QStringList{"--format", "bmp"} << "s.bmp"
+                             << "bmp";
+        QTest::newRow("png, transparent sea") << QStringList{"--format", "png", "--transparent-sea"} << "s.png"
+                                              << "png";
+        QTest::newRow("svg") << QStringList{"--format", "svg"} << "s.svg"
+                             << "svg";
+        QTest::newRow("pdf, scaled") << QStringList{"--format", "pdf", "--scale", "2"} << "s.pdf"
+                                     << "pdf";
     }
     void standardOutputHoldsTheFile()
     {
@@ -358,12 +387,18 @@ private slots:
     {
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("input"); // "outline" or "underlay"
-        QTest::newRow("the outline's own name") << "own.map" << "outline";
-        QTest::newRow("the outline, by another path") << "./sub/../own.map" << "outline";
-        QTest::newRow("a symbolic link to the outline") << "link-to-own.map" << "outline";
-        QTest::newRow("a hard link to the outline") << "hard-own.map" << "outline";
-        QTest::newRow("the underlay") << "under-own.png" << "underlay";
-        QTest::newRow("the underlay, by another path") << "./under-own.png" << "underlay";
+        QTest::newRow("the outline's own name") << "own.map"
+                                                << "outline";
+        QTest::newRow("the outline, by another path") << "./sub/../own.map"
+                                                      << "outline";
+        QTest::newRow("a symbolic link to the outline") << "link-to-own.map"
+                                                        << "outline";
+        QTest::newRow("a hard link to the outline") << "hard-own.map"
+                                                    << "outline";
+        QTest::newRow("the underlay") << "under-own.png"
+                                      << "underlay";
+        QTest::newRow("the underlay, by another path") << "./under-own.png"
+                                                       << "underlay";
     }
     void outputThatIsAnInputIsRefused()
     {
@@ -378,11 +413,13 @@ private slots:
         QFile::remove(path("link-to-own.map"));
         QVERIFY(QFile::link(QStringLiteral("own.map"), path("link-to-own.map")));
         QFile::remove(path("hard-own.map"));
-        QCOMPARE(::link(QFile::encodeName(outline).constData(), QFile::encodeName(path("hard-own.map")).constData()), 0);
+        QCOMPARE(::link(QFile::encodeName(outline).constData(), QFile::encodeName(path("hard-own.map")).constData()),
+                 0);
         const QByteArray outlineBefore = bytesOf(outline), underlayBefore = bytesOf(path("under-own.png"));
 
-        const Result r = render({QStringLiteral("--underlay"), QStringLiteral("under-own.png"), QStringLiteral("own.map"), output},
-                                m_dir.path());
+        const Result r =
+            render({QStringLiteral("--underlay"), QStringLiteral("under-own.png"), QStringLiteral("own.map"), output},
+                   m_dir.path());
         QCOMPARE(r.status, 1);
         QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
         QVERIFY2(r.err.contains(QStringLiteral("it is the ") + input), qPrintable(r.err));
@@ -433,7 +470,8 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<int>("status");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("1x1 at 16 over 3000x3000") << QStringList{"--size", "1x1", "--scale", "16"} << 0 << QSize(16, 16);
+        QTest::newRow("1x1 at 16 over 3000x3000")
+            << QStringList{"--size", "1x1", "--scale", "16"} << 0 << QSize(16, 16);
         QTest::newRow("the underlay's size at 16") << QStringList{"--scale", "16"} << 2 << QSize();
         QTest::newRow("the underlay's size at 6") << QStringList{"--scale", "6"} << 2 << QSize();
         QTest::newRow("the underlay's size at 5") << QStringList{"--scale", "5"} << 0 << QSize(15000, 15000);
@@ -476,7 +514,7 @@ private slots:
         const QByteArray pixels(12, '\xff');
         out << quint32(8 + pixels.size());
         out.writeRawData(pixels.constData(), int(pixels.size()));
-        const quint16 entries[][3] = {{256, 3, 2}, {257, 3, 2}, {258, 3, 8}, {259, 3, 1}, {262, 3, 2}, {273, 4, 8},
+        const quint16 entries[][3] = {{256, 3, 2}, {257, 3, 2}, {258, 3, 8},  {259, 3, 1},   {262, 3, 2},   {273, 4, 8},
                                       {277, 3, 1}, {278, 3, 2}, {279, 4, 12}, {40000, 3, 7}, {50000, 99, 0}};
         out << quint16(std::size(entries));
         for (const auto &[tag, type, value] : entries)
@@ -485,8 +523,10 @@ private slots:
         writeFile(path("remarks.tif"), tiff);
         const Result r = render({QStringLiteral("--underlay"), path("remarks.tif"), m_outline, path("remarks.bmp")});
         QCOMPARE(r.status, 1);
-        QCOMPARE(r.err, QStringLiteral("orvane-render: cannot read underlay '%1': not a picture that can be read, or too large\n")
-                            .arg(path("remarks.tif")));
+        QCOMPARE(
+            r.err,
+            QStringLiteral("orvane-render: cannot read underlay '%1': not a picture that can be read, or too large\n")
+                .arg(path("remarks.tif")));
     }
 
     // A full disk: status 1, one line, the old file as it was, nothing left behind.
@@ -565,7 +605,8 @@ private slots:
         const QStringList sea{QStringLiteral("--sea-colour"), QStringLiteral("1e46be")};
         const Result opaque = render(sea + QStringList{m_outline, path("opaque.") + format});
         QCOMPARE(opaque.status, 0);
-        const Result clear = render(sea + QStringList{QStringLiteral("--transparent-sea"), m_outline, path("clear.") + format});
+        const Result clear =
+            render(sea + QStringList{QStringLiteral("--transparent-sea"), m_outline, path("clear.") + format});
         QCOMPARE(clear.status, 0);
         QVERIFY2(clear.err.isEmpty(), qPrintable(clear.err));
         if (format == QLatin1String("svg")) {
@@ -575,9 +616,10 @@ private slots:
             // The page's corner, through an independent renderer: the sea, or the blank page.
             for (const char *name : {"opaque", "clear"}) {
                 QProcess pdftoppm;
-                pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
-                                                             QStringLiteral("-singlefile"), m_dir.filePath(QLatin1String(name) + QStringLiteral(".pdf")),
-                                                             path(name)});
+                pdftoppm.start(QStringLiteral("pdftoppm"),
+                               {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                                QStringLiteral("-singlefile"),
+                                m_dir.filePath(QLatin1String(name) + QStringLiteral(".pdf")), path(name)});
                 QVERIFY(pdftoppm.waitForFinished(60000) && pdftoppm.exitCode() == 0);
             }
             QCOMPARE(QImage(path("opaque.png")).pixel(1, 1), qRgb(0x1e, 0x46, 0xbe));

@@ -49,7 +49,8 @@ private slots:
         QTest::addColumn<QRgb>("line");
         QTest::addColumn<int>("width");
         QTest::newRow("start size, defaults") << QSize(401, 310) << qRgb(255, 255, 255) << qRgb(0, 0, 0) << 1;
-        QTest::newRow("640x480, colours, width 4") << QSize(640, 480) << qRgb(0x30, 0x60, 0xa0) << qRgb(0xf0, 0xe0, 0x90) << 4;
+        QTest::newRow("640x480, colours, width 4")
+            << QSize(640, 480) << qRgb(0x30, 0x60, 0xa0) << qRgb(0xf0, 0xe0, 0x90) << 4;
     }
     void sameFileBothWays()
     {

@@ -90,16 +90,24 @@ public:
             GuiDriver::moveTo(control<Canvas>(w(), "Picture1"), randomPoint());
             return QStringLiteral("mouse move");
         case 10:
-        case 11: return release();
-        case 12: return openFile();
-        case 13: return saveFile();
-        case 14: return changeColour();
-        case 15: return changeWidth();
-        case 16: return loadUnderlay();
+        case 11:
+            return release();
+        case 12:
+            return openFile();
+        case 13:
+            return saveFile();
+        case 14:
+            return changeColour();
+        case 15:
+            return changeWidth();
+        case 16:
+            return loadUnderlay();
         case 17:
             GuiDriver::chooseMenuEntry(w().menuBar(), control<QAction>(w(), "sitaecls"));
             return QStringLiteral("clear underlay");
-        default: QTest::qWait(pick(4)); return QStringLiteral("wait for ticks");
+        default:
+            QTest::qWait(pick(4));
+            return QStringLiteral("wait for ticks");
         }
     }
 
@@ -117,7 +125,8 @@ public:
             return QStringLiteral("Timer1 does not follow the run state");
         if (control<QPushButton>(w(), "Command8")->isVisible() != s.runButtonShown())
             return QStringLiteral("Command8 does not follow the run state");
-        const QString caption = s.runButton() == MapSession::RunButton::Abort ? QStringLiteral("中止") : QStringLiteral("再開");
+        const QString caption =
+            s.runButton() == MapSession::RunButton::Abort ? QStringLiteral("中止") : QStringLiteral("再開");
         if (control<QPushButton>(w(), "Command8")->text() != caption)
             return QStringLiteral("Command8 shows %1").arg(control<QPushButton>(w(), "Command8")->text());
         // A run started from the paused state shows "再開" while the timer

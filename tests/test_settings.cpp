@@ -26,7 +26,6 @@ using namespace SessionFixture;
 
 namespace {
 
-
 // Clicks `button` of the colour window and answers the colour dialog it opens.
 bool clickAnsweringDialog(QPushButton *button, const std::function<void(QColorDialog *)> &answer)
 {
@@ -181,9 +180,10 @@ private slots:
         if (how == QLatin1String("key"))
             QTest::keyClick(bar, Qt::Key_Right);
         else
-            QTest::mouseClick(bar, Qt::LeftButton, {},
-                              centreOf(bar, how == QLatin1String("add line") ? QStyle::SC_ScrollBarAddLine
-                                                                             : QStyle::SC_ScrollBarAddPage));
+            QTest::mouseClick(
+                bar, Qt::LeftButton, {},
+                centreOf(bar,
+                         how == QLatin1String("add line") ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarAddPage));
         QCOMPARE(bar->value(), expected);
         QCOMPARE(window->Label2->text(), QString::number(expected));
     }
@@ -314,9 +314,8 @@ private slots:
         canvasOf(*w).setPersistentDrawing(false); // also the lines shown on screen only
         canvasOf(*w).drawLine(0, 150, 250, 150);
 
-        withColourWindow([](Form3 *window) {
-            QVERIFY(clickAnsweringDialog(window->Command1, answerColour(Blue, true)));
-        });
+        withColourWindow(
+            [](Form3 *window) { QVERIFY(clickAnsweringDialog(window->Command1, answerColour(Blue, true))); });
         QCOMPARE(canvasOf(*w).seaColour(), Blue);
         const QImage kept = canvasOf(*w).persistentImage();
         QCOMPARE(kept.pixel(100, 100), Blue);
@@ -331,9 +330,8 @@ private slots:
     void lineColourLeavesEarlierLinesAsTheyAre()
     {
         addPoints({{20, 50}, {200, 50}});
-        withColourWindow([](Form3 *window) {
-            QVERIFY(clickAnsweringDialog(window->Command2, answerColour(Green, true)));
-        });
+        withColourWindow(
+            [](Form3 *window) { QVERIFY(clickAnsweringDialog(window->Command2, answerColour(Green, true))); });
         QCOMPARE(canvasOf(*w).lineColour(), Green);
         QCOMPARE(canvasOf(*w).seaColour(), White);
         addPoints({{200, 80}, {20, 80}});

@@ -129,10 +129,14 @@ private slots:
         QTest::addColumn<qreal>("points");
         QTest::addColumn<QPoint>("anchor"); // top-left, or for right-aligned ones top-right end
         QTest::addColumn<bool>("rightAligned");
-        QTest::newRow("lblCompanyProduct") << "lblCompanyProduct" << "Orvane Project" << 18.0 << QPoint(184, 32) << false;
-        QTest::newRow("lblProductName") << "lblProductName" << "Orvane" << 32.25 << QPoint(200, 48) << false;
-        QTest::newRow("lblPlatform") << "lblPlatform" << "For Windows95" << 15.75 << QPoint(499, 136) << true;
-        QTest::newRow("lblVersion") << "lblVersion" << "ﾊﾞｰｼﾞｮﾝ 2.4.0" << 12.0 << QPoint(494, 160) << true;
+        QTest::newRow("lblCompanyProduct") << "lblCompanyProduct"
+                                           << "Orvane Project" << 18.0 << QPoint(184, 32) << false;
+        QTest::newRow("lblProductName") << "lblProductName"
+                                        << "Orvane" << 32.25 << QPoint(200, 48) << false;
+        QTest::newRow("lblPlatform") << "lblPlatform"
+                                     << "For Windows95" << 15.75 << QPoint(499, 136) << true;
+        QTest::newRow("lblVersion") << "lblVersion"
+                                    << "ﾊﾞｰｼﾞｮﾝ 2.4.0" << 12.0 << QPoint(494, 160) << true;
     }
     void boldLabelsFitTheirText()
     {

@@ -81,16 +81,14 @@ private slots:
         QTest::addColumn<QPointF>("C");
         QTest::newRow("(0,0)-(100,0)") << QLine(0, 0, 100, 0) << QPointF(25, 0) << QPointF(50, 8) << QPointF(75, 0);
         QTest::newRow("(100,0)-(0,0)") << QLine(100, 0, 0, 0) << QPointF(75, 0) << QPointF(50, 8) << QPointF(25, 0);
-        QTest::newRow("(0,0)-(0,100) down") << QLine(0, 0, 0, 100) << QPointF(0, 25) << QPointF(-8, 50)
-                                            << QPointF(0, 75);
-        QTest::newRow("(0,100)-(0,0) up") << QLine(0, 100, 0, 0) << QPointF(0, 75) << QPointF(8, 50)
-                                          << QPointF(0, 25);
-        QTest::newRow("(0,0)-(0,2)") << QLine(0, 0, 0, 2) << QPointF(0, 0.5) << QPointF(-0.16, 1)
-                                     << QPointF(0, 1.5);
+        QTest::newRow("(0,0)-(0,100) down")
+            << QLine(0, 0, 0, 100) << QPointF(0, 25) << QPointF(-8, 50) << QPointF(0, 75);
+        QTest::newRow("(0,100)-(0,0) up") << QLine(0, 100, 0, 0) << QPointF(0, 75) << QPointF(8, 50) << QPointF(0, 25);
+        QTest::newRow("(0,0)-(0,2)") << QLine(0, 0, 0, 2) << QPointF(0, 0.5) << QPointF(-0.16, 1) << QPointF(0, 1.5);
         QTest::newRow("(0,0)-(30,40)") << QLine(0, 0, 30, 40) << QPointF(7.5, 10) << QPointF(11.8, 22.4)
                                        << QPointF(22.5, 30);
-        QTest::newRow("(5,5)-(5,5) zero length") << QLine(5, 5, 5, 5) << QPointF(5, 5) << QPointF(5, 5)
-                                                 << QPointF(5, 5);
+        QTest::newRow("(5,5)-(5,5) zero length")
+            << QLine(5, 5, 5, 5) << QPointF(5, 5) << QPointF(5, 5) << QPointF(5, 5);
     }
     void firstSubdivisionPieces()
     {
@@ -120,7 +118,7 @@ private slots:
         subdivide(call, 0, 0, 100, 0);
         const Line toBump = pieceOf(call, 1, 1);
         QVERIFY(toBump.x2 < 50 && toBump.x2 > 49.9999); // Ox = 8 cos 1.570795, about 1.1e-5
-        QCOMPARE(toBump.y2, 8.0); // just under 8 in double, 8 in single precision
+        QCOMPARE(toBump.y2, 8.0);                       // just under 8 in double, 8 in single precision
         Call reversed;
         subdivide(reversed, 100, 0, 0, 0); // quotient -0: the same bump
         QCOMPARE(finish(pieceOf(reversed, 1, 1)), finish(toBump));

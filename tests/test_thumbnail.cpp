@@ -131,8 +131,10 @@ private slots:
         f.close();
         const QString t = QStringLiteral("--thumbnail");
         QTest::newRow("damaged outline") << QStringList{t, QStringLiteral("256"), damaged} << 1;
-        QTest::newRow("missing outline") << QStringList{t, QStringLiteral("256"), path(QStringLiteral("none.map"))} << 1;
-        QTest::newRow("other scheme") << QStringList{t, QStringLiteral("256"), QStringLiteral("sftp://host") + island} << 2;
+        QTest::newRow("missing outline") << QStringList{t, QStringLiteral("256"), path(QStringLiteral("none.map"))}
+                                         << 1;
+        QTest::newRow("other scheme") << QStringList{t, QStringLiteral("256"), QStringLiteral("sftp://host") + island}
+                                      << 2;
         QTest::newRow("file URI of another host")
             << QStringList{t, QStringLiteral("256"), QStringLiteral("file://elsewhere") + island} << 2;
         QTest::newRow("size 0") << QStringList{t, QStringLiteral("0"), island} << 2;

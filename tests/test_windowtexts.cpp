@@ -155,7 +155,7 @@ class TestWindowTexts : public QObject
     Q_OBJECT
 
     InterfaceLanguage language = InterfaceLanguage::Japanese;
-    QHash<QString, QString> shown;     // by where, as the captions table names them
+    QHash<QString, QString> shown;      // by where, as the captions table names them
     QList<QPair<QString, QString>> all; // every text seen, with where it was seen
 
     void record(const QString &where, const QString &text)
@@ -340,10 +340,11 @@ private slots:
                     continue;
                 }
                 const int needed = w->fontMetrics().horizontalAdvance(text);
-                QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1/%2 \"%3\": %4 > %5")
-                                                        .arg(window->objectName(), w->objectName(), text)
-                                                        .arg(needed)
-                                                        .arg(room)));
+                QVERIFY2(needed <= room,
+                         qPrintable(QStringLiteral("%1/%2 \"%3\": %4 > %5")
+                                        .arg(window->objectName(), w->objectName(), text)
+                                        .arg(needed)
+                                        .arg(room)));
             }
         }
         const int warningEnd =
