@@ -33,15 +33,9 @@ QImage decodePicture(const QByteArray &bytes)
     const PictureKind kind = pictureKindOf(bytes);
     if (!holdsWholePicture(kind, bytes))
         return {};
-    switch (kind) {
-    case PictureKind::Bitmap:
-    case PictureKind::Icon:
-    case PictureKind::Gif:
-    case PictureKind::Jpeg:
-    case PictureKind::Png:
-    case PictureKind::WebP:
-    case PictureKind::Tiff:
+    if (isBitmapKind(kind))
         return decodeBitmapPicture(bytes, kind);
+    switch (kind) {
     case PictureKind::Svg:
     case PictureKind::CompressedSvg:
         return decodeSvgPicture(bytes);
@@ -49,7 +43,7 @@ QImage decodePicture(const QByteArray &bytes)
         return decodeWindowsMetafile(bytes);
     case PictureKind::EnhancedMetafile:
         return decodeEnhancedMetafile(bytes);
-    case PictureKind::Unknown:
+    default:
         break;
     }
     return {};
