@@ -8,7 +8,6 @@
 #include "maplimits.h"
 #include "mapsession.h"
 #include "decoderprocess.h"
-#include "regularfile.h"
 #include "renderoptions.h"
 #include "replacefile.h"
 
@@ -51,15 +50,6 @@ FileResult writeThumbnail(const QString &fileName, const QImage &picture, int si
 QString quoted(const QString &fileName)
 {
     return QLatin1Char('\'') + printable(fileName) + QLatin1Char('\'');
-}
-
-// Why a file that the reader refused could not be read: the system's
-// reason when it could not even be opened, `whatItIsNot` otherwise.
-QString whyUnreadable(const QString &fileName, const QString &whatItIsNot)
-{
-    QFile file;
-    const FileResult opened = openRegularFileForReading(file, fileName);
-    return opened ? whatItIsNot : fileErrorText(opened.error);
 }
 
 // The file a name or a descriptor stands for, symbolic links followed.
@@ -129,12 +119,14 @@ int renderMap(const RenderOptions &options, QString &error)
     session.setPenWidth(options.lineWidth);
     session.resizeCanvas(options.size.value_or(MapLimits::StartCanvasSize));
     if (!options.underlayFile.isEmpty()) {
-        const QImage underlay = loadPictureApart(options.underlayFile);
+        const DecodedPicture decoded = decodeInDecoderProcess(options.underlayFile, decoderProgramPath());
+        const QImage &underlay = decoded.picture;
         if (!session.setUnderlay(underlay)) {
             error = QStringLiteral("cannot read underlay %1: %2")
                         .arg(quoted(options.underlayFile),
-                             whyUnreadable(options.underlayFile,
-                                           QStringLiteral("not a picture that can be read, or too large")));
+                             decoded.fileError != FileError::None
+                                 ? fileErrorText(decoded.fileError)
+                                 : QStringLiteral("not a picture that can be read, or too large"));
             return 1;
         }
         // Before anything is drawn at its scale.

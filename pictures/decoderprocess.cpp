@@ -418,9 +418,15 @@ QString decoderProgramPath()
 
 DecodedPicture decodeInDecoderProcess(const QString &fileName, const QString &program, const DecoderLimits &limits)
 {
+    if (!QFileInfo(program).isExecutable())
+        return {};
     QFile file;
-    if (!QFileInfo(program).isExecutable() || !openPictureFile(file, fileName)
-        || file.size() > PictureLimits::MaxFileBytes)
+    if (const FileResult opened = openPictureFile(file, fileName); !opened) {
+        DecodedPicture failed;
+        failed.fileError = opened.error;
+        return failed;
+    }
+    if (file.size() > PictureLimits::MaxFileBytes)
         return {};
     DecoderRun run;
     if (!run.start(file.handle(), QFile::encodeName(program), limits))

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "fileerror.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -37,7 +39,8 @@ struct DecodedPicture
 {
     QImage picture;
     DecoderOutcome outcome = DecoderOutcome::NotStarted;
-    QByteArray errorOutput; // the start of the decoder's standard error, for diagnosis
+    QByteArray errorOutput;                // the start of the decoder's standard error, for diagnosis
+    FileError fileError = FileError::None; // why the file could not be opened, if it could not
 };
 
 // The decoder installed beside the running program: in its own folder, or,

@@ -7,9 +7,11 @@
 #include "regularfile.h"
 #include "replacefile.h"
 
-bool openPictureFile(QFile &file, const QString &fileName)
+FileResult openPictureFile(QFile &file, const QString &fileName)
 {
-    return !isWildcardName(fileName) && openRegularFileForReading(file, fileName);
+    if (isWildcardName(fileName))
+        return {FileError::InvalidName};
+    return openRegularFileForReading(file, fileName);
 }
 
 std::optional<QByteArray> readPictureFile(QFile &file)
