@@ -253,29 +253,30 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
                                   .arg(option->names().first(), printable(parser.value(*option))));
         *target = *colour;
     }
-    if (parser.isSet(o.width)) {
-        const std::optional<int> value =
-            wholeNumberFrom(parser.value(o.width), MapLimits::SmallestPenWidth, MapLimits::LargestPenWidth);
+    // A whole-number option within its limits; the usage error otherwise.
+    const auto readWholeNumber = [&parser](const QCommandLineOption &option, int lowest, int highest,
+                                           auto &target) -> QString {
+        if (!parser.isSet(option))
+            return {};
+        const std::optional<int> value = wholeNumberFrom(parser.value(option), lowest, highest);
         if (!value)
-            return usageError(QStringLiteral("--line-width takes a whole number from 1 to 10: '%1'")
-                                  .arg(printable(parser.value(o.width))));
-        options.lineWidth = *value;
-    }
-    if (parser.isSet(o.scale)) {
-        const std::optional<int> value =
-            wholeNumberFrom(parser.value(o.scale), MapLimits::SmallestScale, MapLimits::LargestScale);
-        if (!value)
-            return usageError(QStringLiteral("--scale takes a whole number from 1 to 16: '%1'")
-                                  .arg(printable(parser.value(o.scale))));
-        options.scale = *value;
+            return QStringLiteral("--%1 takes a whole number from %2 to %3: '%4'")
+                .arg(option.names().first())
+                .arg(lowest)
+                .arg(highest)
+                .arg(printable(parser.value(option)));
+        target = *value;
+        return {};
+    };
+    for (const QString &wrong :
+         {readWholeNumber(o.width, MapLimits::SmallestPenWidth, MapLimits::LargestPenWidth, options.lineWidth),
+          readWholeNumber(o.scale, MapLimits::SmallestScale, MapLimits::LargestScale, options.scale),
+          readWholeNumber(o.thumbnail, 1, LargestThumbnail, options.thumbnailSize)}) {
+        if (!wrong.isEmpty())
+            return usageError(wrong);
     }
     options.transparentSea = parser.isSet(o.transparent);
     if (parser.isSet(o.thumbnail)) {
-        options.thumbnailSize = wholeNumberFrom(parser.value(o.thumbnail), 1, LargestThumbnail);
-        if (!options.thumbnailSize)
-            return usageError(QStringLiteral("--thumbnail takes a whole number from 1 to %1: '%2'")
-                                  .arg(LargestThumbnail)
-                                  .arg(printable(parser.value(o.thumbnail))));
         if (parser.isSet(o.scale) || parser.isSet(o.format) || options.transparentSea)
             return usageError(QStringLiteral("--thumbnail takes neither --scale, --format nor --transparent-sea"));
         const std::optional<QString> path = localPathFrom(options.outlineFile);
