@@ -87,9 +87,11 @@ bool isUnwrittenPictureName(const QString &fileName)
 struct Options
 {
     QCommandLineOption size{QStringLiteral("size"),
-                            QStringLiteral("Canvas size in pixels, each side 1 to %1 (default 401x310; with "
+                            QStringLiteral("Canvas size in pixels, each side 1 to %1 (default %2x%3; with "
                                            "--underlay, the picture's size).")
-                                .arg(MapLimits::LargestSide),
+                                .arg(MapLimits::LargestSide)
+                                .arg(MapLimits::StartCanvasSize.width())
+                                .arg(MapLimits::StartCanvasSize.height()),
                             QStringLiteral("WxH")};
     QCommandLineOption underlay{QStringLiteral("underlay"),
                                 QStringLiteral("Picture under the lines: BMP, RLE, ICO, GIF, JPEG, PNG, WebP, TIFF, "
@@ -103,11 +105,16 @@ struct Options
                            QStringLiteral("RRGGBB")};
     QCommandLineOption line{QStringLiteral("line-colour"), QStringLiteral("Line colour, hexadecimal (default 000000)."),
                             QStringLiteral("RRGGBB")};
-    QCommandLineOption width{QStringLiteral("line-width"), QStringLiteral("Line width, 1 to 10 (default 1)."),
+    QCommandLineOption width{QStringLiteral("line-width"),
+                             QStringLiteral("Line width, %1 to %2 (default 1).")
+                                 .arg(MapLimits::SmallestPenWidth)
+                                 .arg(MapLimits::LargestPenWidth),
                              QStringLiteral("N")};
     QCommandLineOption scale{QStringLiteral("scale"),
-                             QStringLiteral("1 to 16 (default 1): BMP and PNG drawn N times larger, at most 2^28 "
-                                            "pixels; the physical size of SVG and PDF."),
+                             QStringLiteral("%1 to %2 (default 1): BMP and PNG drawn N times larger, at most 2^28 "
+                                            "pixels; the physical size of SVG and PDF.")
+                                 .arg(MapLimits::SmallestScale)
+                                 .arg(MapLimits::LargestScale),
                              QStringLiteral("N")};
     QCommandLineOption transparent{QStringLiteral("transparent-sea"),
                                    QStringLiteral("PNG, SVG, PDF: no sea where no underlay lies.")};
