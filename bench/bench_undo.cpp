@@ -29,13 +29,20 @@ void runToEnd(MapSession &session)
         session.tick();
 }
 
-void BM_UndoWholeRun(benchmark::State &state)
+// A 1920 x 1080 window whose last step is a whole run of the outline.
+MapSession &afterOneRun(Form1 &window)
 {
-    Form1 window;
     giveCanvasSize(window, QSize(1920, 1080));
     drawSpreadOutline(window, Points);
     MapSession &session = window.mapSession();
     runToEnd(session);
+    return session;
+}
+
+void BM_UndoWholeRun(benchmark::State &state)
+{
+    Form1 window;
+    MapSession &session = afterOneRun(window);
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -51,10 +58,7 @@ BENCHMARK(BM_UndoWholeRun)->UseManualTime()->Iterations(10)->Apply(bestOfRepetit
 void BM_RedoWholeRun(benchmark::State &state)
 {
     Form1 window;
-    giveCanvasSize(window, QSize(1920, 1080));
-    drawSpreadOutline(window, Points);
-    MapSession &session = window.mapSession();
-    runToEnd(session);
+    MapSession &session = afterOneRun(window);
     const std::size_t lines = session.canvas().record().lines.size();
     for (auto _ : state) {
         window.mapHistory().undo();

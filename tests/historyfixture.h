@@ -71,21 +71,13 @@ inline void compareDocument(const State &actual, const State &expected)
     QVERIFY(actual.image == expected.image); // pixel for pixel
 }
 
-// The same, field by field, so a failure names what differs; drawing mode included.
+// The same document and all the session shows and runs besides, field by
+// field, so a failure names what differs.
 inline void compareStates(const State &actual, const State &expected)
 {
-    QCOMPARE(actual.outline.PointCount, expected.outline.PointCount);
-    for (int i = 1; i <= expected.outline.PointCount; ++i) {
-        QCOMPARE(actual.outline.PointX[i], expected.outline.PointX[i]);
-        QCOMPARE(actual.outline.PointY[i], expected.outline.PointY[i]);
-    }
-    QCOMPARE(actual.editItems, expected.editItems);
-    QCOMPARE(actual.image.size(), expected.image.size());
-    QVERIFY(actual.image == expected.image); // pixel for pixel
-    QCOMPARE(actual.sea, expected.sea);
-    QCOMPARE(actual.line, expected.line);
-    QCOMPARE(actual.width, expected.width);
-    QVERIFY(actual.underlay == expected.underlay);
+    compareDocument(actual, expected);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(actual.drawMode, expected.drawMode);
     QCOMPARE(actual.size, expected.size);
     QCOMPARE(actual.screen.size(), expected.screen.size());
