@@ -89,10 +89,11 @@ QImage pictureInHugePages(QSize size, QImage::Format format)
         ::munmap(mapping->memory, mapping->bytes);
         delete mapping;
     };
-    QImage picture(static_cast<uchar *>(memory), size.width(), size.height(), size.width() * 4, format, unmap,
-                   new Mapping{memory, bytes});
+    auto *mapping = new Mapping{memory, bytes};
+    QImage picture(static_cast<uchar *>(memory), size.width(), size.height(), size.width() * 4, format, unmap, mapping);
+    // A null image never calls its cleanup.
     if (picture.isNull())
-        unmap(new Mapping{memory, bytes});
+        unmap(mapping);
     return picture;
 }
 
