@@ -20,10 +20,8 @@ case "$seconds$jobs" in
 esac
 
 sh scripts/setup-debian.sh fuzz
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DORVANE_FUZZ=ON -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz --parallel 6 --target $targets
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --parallel 6 --target $targets
 
 # Limits for one input, those of the decoder process (decoderprocess.h): a
 # hang is an input that takes longer than -timeout seconds, its processor

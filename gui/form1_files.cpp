@@ -5,7 +5,7 @@
 
 #include "form1.h"
 
-#include "fileerror.h"
+#include "fileerrorbox.h"
 #include "form4.h"
 #include "mapsession.h"
 #include "painthandoff.h"

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Orvane project
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "fileerror.h"
+#include "fileerrorbox.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
