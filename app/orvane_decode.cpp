@@ -10,9 +10,9 @@
 #include "decoderprotocol.h"
 #include "picture.h"
 #include "picturefile.h"
+#include "quietqt.h"
 
 #include <QFile>
-#include <QGuiApplication>
 
 #include <cstdlib>
 #include <memory>
@@ -24,8 +24,6 @@
 #endif
 
 namespace {
-
-void dropQtMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 bool writeAll(const void *data, size_t length)
 {
@@ -69,13 +67,13 @@ bool needsFonts(PictureKind kind)
 // limit on resident memory stands in, at the same size.
 extern "C" const char *__asan_default_options()
 {
-    return "hard_rss_limit_mb=1536:allocator_may_return_null=1:detect_leaks=0";
+    return "hard_rss_limit_mb=" QT_STRINGIFY(ORVANE_DECODER_MEMORY_MIB) ":allocator_may_return_null=1:detect_leaks=0";
 }
 #endif
 
 int main(int argc, char **argv)
 {
-    qInstallMessageHandler(dropQtMessages);
+    dropQtMessages();
 #ifdef ORVANE_DECODER_TEST_TRIGGERS
     runDecoderTestTrigger();
 #endif
@@ -85,14 +83,9 @@ int main(int argc, char **argv)
     const std::optional<QByteArray> bytes = readPictureFile(input);
     if (!bytes)
         return 1;
-    std::unique_ptr<QGuiApplication> app;
-    if (needsFonts(pictureKindOf(*bytes))) {
-        static char platformOption[] = "-platform";
-        static char platformName[] = "offscreen";
-        static char *qtArguments[] = {argc > 0 ? argv[0] : platformName, platformOption, platformName, nullptr};
-        static int qtArgumentCount = 3;
-        app = std::make_unique<QGuiApplication>(qtArgumentCount, qtArguments);
-    }
+    std::unique_ptr<QCoreApplication> app;
+    if (needsFonts(pictureKindOf(*bytes)))
+        app = startQt(QtPart::Gui, argc > 0 ? argv[0] : nullptr);
     initialisePictureDecoding();
     const QImage picture = decodePicture(*bytes);
     if (picture.isNull() || !handBack(picture))

@@ -4,12 +4,10 @@
 // orvane-render: the coastline generation for scripts, with no window and
 // no display.
 
-#include "picture.h"
+#include "quietqt.h"
 #include "rendermap.h"
 #include "renderoptions.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdint>
@@ -61,38 +59,20 @@ QStringList argumentsOf(int argc, char **argv)
     return arguments;
 }
 
-// Qt's picture decoders need Qt Gui's fonts, so an underlay brings up a
-// display-less Qt Gui; a plain render starts as a bare Qt Core program.
-std::unique_ptr<QCoreApplication> makeApplication(bool withUnderlay, char *programName)
-{
-    static char platformOption[] = "-platform";
-    static char platformName[] = "offscreen";
-    static char *qtArguments[] = {programName, platformOption, platformName, nullptr};
-    static int qtArgumentCount = 3;
-    if (withUnderlay)
-        return std::make_unique<QGuiApplication>(qtArgumentCount, qtArguments);
-    static int coreArgumentCount = 1;
-    return std::make_unique<QCoreApplication>(coreArgumentCount, qtArguments);
-}
-
-// Scripts read standard error for the one line that says what failed; Qt's
-// own remarks (a missing runtime folder, odd sizes inside a metafile) are
-// not theirs to parse.
-void dropQtMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     std::FILE *messages = keepStandardErrorForOurLines();
-    qInstallMessageHandler(dropQtMessages);
+    dropQtMessages();
     const ParsedCommandLine parsed = parseRenderCommandLine(argumentsOf(argc, argv));
     if (!parsed.options) {
         printLine(parsed.exitStatus == 0 ? stdout : messages, parsed.message);
         return parsed.exitStatus;
     }
-    const std::unique_ptr<QCoreApplication> app = makeApplication(!parsed.options->underlayFile.isEmpty(), argv[0]);
-    initialisePictureDecoding();
+    // Pictures are decoded by orvane-decode, and a map holds no text:
+    // QPainter on a QImage and QPdfWriter need no fonts and no platform.
+    const std::unique_ptr<QCoreApplication> app = startQt(QtPart::Core, argv[0]);
     QString error;
     const int status = renderMap(*parsed.options, error);
     if (status == 2)

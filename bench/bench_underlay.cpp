@@ -8,6 +8,7 @@
 #include "benchmain.h"
 
 #include "decoderprocess.h"
+#include "loadpicture.h"
 #include "picture.h"
 
 #include <QImage>

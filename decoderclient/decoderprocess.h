@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "decoderprotocol.h"
 #include "fileerror.h"
 
 #include <QByteArray>
@@ -19,7 +20,7 @@ struct DecoderLimits
     // Address space of the whole decoder, its libraries, threads and fonts
     // included: the largest bitmaps (16384 × 1525) need 300 MiB, the largest
     // drawings with text 1 GiB.
-    qint64 addressSpaceBytes = qint64(1536) << 20;
+    qint64 addressSpaceBytes = qint64(ORVANE_DECODER_MEMORY_MIB) << 20;
     // Processor time: the largest bitmaps decode in about a second, a
     // 16384-pixel drawing of 20,000 shapes and 2,000 texts in five.
     int cpuSeconds = 15;

@@ -10,6 +10,12 @@
 // the end mark. Both ends are built from the same source for the same
 // machine, so the fields are in its own byte order. Anything else, or less,
 // is a refusal; so is no answer at all.
+// The decoder's memory, in MiB: the caller's limit on its address space
+// (decoderprocess.h), and under AddressSanitizer, where the address space
+// cannot be limited, the sanitizer's own limit on resident memory
+// (orvane_decode.cpp). A macro, so the decoder can spell it in a string.
+#define ORVANE_DECODER_MEMORY_MIB 1536
+
 namespace DecoderProtocol {
 
 constexpr quint32 Magic = 0x4F52'5644;   // "ORVD"

@@ -6,8 +6,8 @@
 // process, so this library replaces two of their entry points (see
 // fontguard.cpp). That holds for every program linked with orvane_pictures:
 // orvane-decode, which converts the metafiles, and the tests, fuzzers and
-// benchmarks that decode in their own process; the program and orvane-render
-// link it as well but leave the converting to orvane-decode.
+// benchmarks that decode in their own process. The program and orvane-render
+// do not link it: they leave all decoding to orvane-decode.
 
 // While one lives, FreeType does not start: libemf2svg then keeps a text
 // as it is instead of walking the font's character map. Not reentrant; one

@@ -48,12 +48,3 @@ QImage decodePicture(const QByteArray &bytes)
     }
     return {};
 }
-
-QImage loadPicture(const QString &fileName)
-{
-    QFile file;
-    if (!openPictureFile(file, fileName))
-        return {};
-    const std::optional<QByteArray> bytes = readPictureFile(file);
-    return bytes ? decodePicture(*bytes) : QImage();
-}

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Orvane project
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "loadpicture.h"
 #include "picture.h"
 
 #include <QBuffer>
