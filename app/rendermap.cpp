@@ -136,12 +136,11 @@ int renderMap(const RenderOptions &options, QString &error)
         if (options.size)
             session.resizeCanvas(*options.size);
     }
-    FileError outlineError = FileError::None;
-    if (!session.openOutline(options.outlineFile, &outlineError)) {
+    if (const FileResult opened = session.openOutline(options.outlineFile); !opened) {
         error = QStringLiteral("cannot read outline %1: %2")
                     .arg(quoted(options.outlineFile),
-                         outlineError == FileError::NotValid ? QStringLiteral("not a valid outline file")
-                                                             : fileErrorText(outlineError));
+                         opened.error == FileError::NotValid ? QStringLiteral("not a valid outline file")
+                                                             : fileErrorText(opened.error));
         return 1;
     }
     if (options.thumbnailSize && !options.size && options.underlayFile.isEmpty())

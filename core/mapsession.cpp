@@ -341,19 +341,20 @@ void MapSession::resizeCanvas(QSize size)
     m_canvas.resize(size);
 }
 
-bool MapSession::saveOutline(const QString &fileName) const
+FileResult MapSession::saveOutline(const QString &fileName) const
 {
-    return writeOutlineFile(fileName, m_outline).ok();
+    return writeOutlineFile(fileName, m_outline);
 }
 
-bool MapSession::openOutline(const QString &fileName, FileError *error)
+FileResult MapSession::openOutline(const QString &fileName)
 {
     const Step step(*this);
     if (!fileName.isEmpty()) {
         // The outline is replaced only by a whole good file.
-        const std::optional<Outline> read = readOutlineFile(fileName, error);
+        FileError error = FileError::None;
+        const std::optional<Outline> read = readOutlineFile(fileName, &error);
         if (!read)
-            return false;
+            return {error};
         m_outline = *read;
 
         // Units: the client area measures the largest X across and the
@@ -369,7 +370,7 @@ bool MapSession::openOutline(const QString &fileName, FileError *error)
     }
     if (m_outline.PointCount < 2)
         setEditItems(false);
-    return true;
+    return {};
 }
 
 void MapSession::loadAtStartup(const QString &fileName)
@@ -399,10 +400,10 @@ void MapSession::clearUnderlay()
         m_canvas.setUnderlay(QImage());
 }
 
-bool MapSession::exportPicture(const QString &fileName) const
+FileResult MapSession::exportPicture(const QString &fileName) const
 {
     // The name's extension picks PNG, SVG or PDF; anything else is the BMP it always was.
-    return writeMapPicture(fileName, m_canvas, pictureFormatForName(fileName), ExportOptions{}).ok();
+    return writeMapPicture(fileName, m_canvas, pictureFormatForName(fileName), ExportOptions{});
 }
 
 void MapSession::restoreOutline(const Outline &outline, bool editItemsEnabled)

@@ -81,18 +81,17 @@ public:
     void resizeCanvas(QSize size);
 
     // --- Files and pictures ----------------------------------------------
-    // Each returns false when the file could not be used; nothing changed then.
-    bool saveOutline(const QString &fileName) const;
-    // An empty name stands for no file chosen. On failure `error`, when
-    // given, says why the file could not be read.
-    bool openOutline(const QString &fileName, FileError *error = nullptr);
+    // Each says why when the file could not be used; nothing changed then.
+    FileResult saveOutline(const QString &fileName) const;
+    // An empty name stands for no file chosen, and succeeds.
+    FileResult openOutline(const QString &fileName);
     // Opens and draws the outline named on the command line; silent.
     void loadAtStartup(const QString &fileName);
     // A decoded picture becomes the underlay; a null one (a file that could
     // not be read) changes nothing.
     bool setUnderlay(const QImage &picture);
     void clearUnderlay();
-    bool exportPicture(const QString &fileName) const;
+    FileResult exportPicture(const QString &fileName) const;
 
     // Puts back a whole outline as it was, with the edit items' state.
     void restoreOutline(const Outline &outline, bool editItemsEnabled);

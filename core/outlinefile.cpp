@@ -43,13 +43,15 @@ bool isPlainDecimal(QByteArrayView text)
     return digits > 0;
 }
 
-// One line without its ending; empty at the end of the file or when the line
-// is too long to be a number.
+// One line without its ending; empty at the end of the file, on a read
+// error (the device's own error says which) or when the line is too long to
+// be a number. It reads rather than asks atEnd() first: a file that reports
+// no size (/proc, some network file systems) is at its end before any read.
 std::optional<QByteArray> nextLine(QIODevice &in)
 {
-    if (in.atEnd())
-        return std::nullopt;
     QByteArray line = in.readLine(MaxLineBytes + 3);
+    if (line.isEmpty())
+        return std::nullopt;
     if (line.endsWith('\n'))
         line.chop(1);
     else if (!in.atEnd())

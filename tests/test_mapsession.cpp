@@ -671,6 +671,50 @@ private slots:
         QCOMPARE(s->canvas().persistentImage(), canvas);
     }
 
+    // Each file command hands back the reason its file failed, so the
+    // renderer can name it; a file that cannot be read is a read error, not
+    // a file that is not valid.
+    void fileCommandsSayWhy_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("name"); // @ stands for a temporary folder
+        QTest::addColumn<FileError>("expected");
+        QTest::newRow("open: a read error")
+            << QStringLiteral("open") << QStringLiteral("/proc/self/mem") << FileError::ReadFailed;
+        QTest::newRow("open: not an outline")
+            << QStringLiteral("open") << QStringLiteral("@/damaged.map") << FileError::NotValid;
+        QTest::newRow("open: no such file")
+            << QStringLiteral("open") << QStringLiteral("@/none.map") << FileError::NoSuchFile;
+        QTest::newRow("open: a folder") << QStringLiteral("open") << QStringLiteral("@") << FileError::NotRegularFile;
+        QTest::newRow("save: a folder") << QStringLiteral("save") << QStringLiteral("@") << FileError::NotRegularFile;
+        QTest::newRow("save: no such folder")
+            << QStringLiteral("save") << QStringLiteral("@/none/x.map") << FileError::NoFolder;
+        QTest::newRow("export: a folder")
+            << QStringLiteral("export") << QStringLiteral("@") << FileError::NotRegularFile;
+        QTest::newRow("export: no such folder")
+            << QStringLiteral("export") << QStringLiteral("@/none/x.bmp") << FileError::NoFolder;
+    }
+    void fileCommandsSayWhy()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, name);
+        QFETCH(FileError, expected);
+        QTemporaryDir dir;
+        writeFile(dir, "damaged.map", "2\r\n1\r\n");
+        name.replace(QLatin1Char('@'), dir.path());
+        auto s = drawingSession({{20, 20}, {120, 40}});
+        const Outline before = s->outline();
+        FileResult result;
+        if (command == QLatin1String("open"))
+            result = s->openOutline(name);
+        else if (command == QLatin1String("save"))
+            result = s->saveOutline(name);
+        else
+            result = s->exportPicture(name);
+        QCOMPARE(result.error, expected);
+        QVERIFY(sameOutline(s->outline(), before));
+    }
+
     void startUpLoad_data() { SessionFixture::addStartUpFileRows(); }
     void startUpLoad()
     {

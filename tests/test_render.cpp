@@ -149,6 +149,9 @@ private slots:
         const QByteArray libraries = ldd.readAllStandardOutput();
         QVERIFY(libraries.contains("libQt6Gui"));
         QVERIFY(!libraries.contains("libQt6Widgets"));
+        // Nor a decoder: orvane-decode decodes its underlays.
+        for (const char *decoder : {"libwmf", "libemf2svg", "libQt6Svg"})
+            QVERIFY2(!libraries.contains(decoder), decoder);
     }
 
     void sameInputSameBytes()
@@ -254,6 +257,25 @@ private slots:
         QVERIFY(!QFile::exists(path("out.bmp")));
         QCOMPARE(bytesOf(path("readonly.bmp")), QByteArray("old"));
         readOnly.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // The line says why the outline could not be read.
+    void outlineFailuresSayWhy_data()
+    {
+        QTest::addColumn<QString>("outline");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("damaged") << QStringLiteral("damaged.map") << QStringLiteral("not a valid outline file");
+        QTest::newRow("missing") << QStringLiteral("missing.map") << QStringLiteral("no such file");
+        QTest::newRow("read error") << QStringLiteral("/proc/self/mem") << QStringLiteral("could not be read");
+    }
+    void outlineFailuresSayWhy()
+    {
+        QFETCH(QString, outline);
+        QFETCH(QString, reason);
+        writeFile(path("damaged.map"), "3\r\n10\r\n");
+        const Result r = render({outline, QStringLiteral("out.bmp")}, m_dir.path());
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(reason), qPrintable(r.err));
     }
 
     void underlayThatIsNoPictureFails()
