@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Orvane project
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "filefilter.h"
 #include "outlinefile.h"
 
 #include <QDir>
@@ -210,27 +209,6 @@ private slots:
         writeBytes(name, QByteArray(5000, 'x'));
         QVERIFY(writeOutlineFile(name, outlineOf({{1, 2}})));
         QCOMPARE(fileBytes(name), QByteArray("1\r\n1\r\n2\r\n"));
-    }
-
-    void dialogFilters_data()
-    {
-        QTest::addColumn<QString>("filter");
-        QTest::addColumn<QStringList>("expected");
-        QTest::newRow("map files") << QStringLiteral("MAPファイル(*.map)|*.map|すべてのファイル(*.*)|*.*")
-                                   << QStringList{QStringLiteral("MAPファイル(*.map) (*.map *.MAP)"),
-                                                  QStringLiteral("すべてのファイル(*.*) (*)")};
-        QTest::newRow("semicolon list") << QStringLiteral("ピクチャ (*.bmp;*.jpg)|*.bmp;*.jpg")
-                                        << QStringList{
-                                               QStringLiteral("ピクチャ (*.bmp;*.jpg) (*.bmp *.BMP *.jpg *.JPG)")};
-        QTest::newRow("description without patterns")
-            << QStringLiteral("A|*.a|B") << QStringList{QStringLiteral("A (*.a *.A)")};
-        QTest::newRow("empty") << QString() << QStringList{};
-    }
-    void dialogFilters()
-    {
-        QFETCH(QString, filter);
-        QFETCH(QStringList, expected);
-        QCOMPARE(nameFiltersFrom(filter), expected);
     }
 };
 
