@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "linedrawing.h"
 #include "picturerecord.h"
 
 #include <QPainter>

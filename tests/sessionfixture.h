@@ -8,6 +8,7 @@
 
 #include "imagecanvas.h"
 #include "outline.h"
+#include "linedrawing.h"
 #include "picturerecord.h"
 
 #include <QImage>

@@ -3,6 +3,7 @@
 
 #include "canvasops.h"
 #include "mapexport.h"
+#include "linedrawing.h"
 #include "picturerecord.h"
 #include "picturereplay.h"
 #include "subdivide.h"
