@@ -102,13 +102,38 @@ private slots:
                      qPrintable(QStringLiteral("a block of %1 bytes").arg(LargestAllocation::sinceReset())));
     }
 
-    void outlinesGiveAGoodOutlineOrNone_data() { addFileRows(regressions(QStringLiteral("outlines"))); }
-    void outlinesGiveAGoodOutlineOrNone()
+    // Each outline file names its verdict: refused-*.map must be refused,
+    // read-*.map must give the outline its read-*.map.expected holds, in the
+    // file's own bytes. A file without a verdict fails, and so does an
+    // expected outline without its file.
+    void outlinesGiveTheirVerdict_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QDir folder(regressions(QStringLiteral("outlines")));
+        const QStringList maps = folder.entryList({QStringLiteral("*.map")}, QDir::Files, QDir::Name);
+        QVERIFY2(!maps.isEmpty(), "the outline folder holds no .map file");
+        for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
+            if (name.endsWith(QLatin1String(".expected")))
+                QVERIFY2(maps.contains(name.chopped(9)) && name.startsWith(QLatin1String("read-")),
+                         qPrintable(name + QStringLiteral(" is the expected outline of no read-*.map")));
+            else
+                QVERIFY2(name.endsWith(QLatin1String(".map")), qPrintable(name + QStringLiteral(" is no .map")));
+        }
+        for (const QString &name : maps)
+            QTest::newRow(qPrintable(name)) << folder.filePath(name);
+    }
+    void outlinesGiveTheirVerdict()
     {
         QFETCH(QString, file);
+        const QString name = QFileInfo(file).fileName();
         const std::optional<Outline> read = readOutline(contents(file));
-        if (!read)
+        if (name.startsWith(QLatin1String("refused-"))) {
+            QVERIFY2(!read, "read, though its name says it is refused");
             return;
+        }
+        QVERIFY2(name.startsWith(QLatin1String("read-")), "the name says no verdict: refused-* or read-*");
+        QVERIFY2(read, "refused, though its name says it is read");
+        QCOMPARE(outlineFileBytes(*read), contents(file + QStringLiteral(".expected")));
         QVERIFY(read->PointCount >= 0 && read->PointCount <= Outline::Capacity);
         for (int i = read->PointCount + 1; i <= Outline::Capacity; ++i)
             QVERIFY(read->PointX[i] == 0 && read->PointY[i] == 0);
