@@ -260,7 +260,7 @@ bool DecoderRun::readOutput()
         const ssize_t got = ::read(m_output, into, size_t(room));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        if (got < 0 && errno == EAGAIN) // EWOULDBLOCK on Linux too
             return true;
         if (got < 0)
             return failOutput();
@@ -291,7 +291,7 @@ bool DecoderRun::readErrors()
         const ssize_t got = ::read(m_errors, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        if (got < 0 && errno == EAGAIN) // EWOULDBLOCK on Linux too
             return true;
         if (got <= 0) {
             closeDescriptor(m_errors);
