@@ -43,8 +43,11 @@ int main(int argc, char *argv[])
     std::unique_ptr<Form1> mainWindow;
     auto *splash = new frmSplash;
     splash->loadMainWindow = [&mainWindow, &commandLine]() -> QWidget * {
-        if (!mainWindow)
+        if (!mainWindow) {
             mainWindow = std::make_unique<Form1>(commandLine);
+            // 閉じる ends the program at once.
+            QObject::connect(mainWindow.get(), &Form1::exitRequested, [] { QCoreApplication::exit(0); });
+        }
         return mainWindow.get();
     };
     splash->show();

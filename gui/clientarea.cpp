@@ -10,6 +10,5 @@ ClientArea::ClientArea(QWidget *parent)
 
 void ClientArea::resizeEvent(QResizeEvent *)
 {
-    if (onResize)
-        onResize();
+    emit resized();
 }

@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 // The main window's client area (below the menu bar). It reports its resize
 // events, on which the main window sizes the Canvas.
 class ClientArea : public QWidget
@@ -15,7 +13,8 @@ class ClientArea : public QWidget
 public:
     explicit ClientArea(QWidget *parent = nullptr);
 
-    std::function<void()> onResize;
+signals:
+    void resized();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

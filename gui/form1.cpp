@@ -63,8 +63,6 @@ Form1::Form1(const QString &commandLine, QWidget *parent)
     setWindowTitle(QStringLiteral("Orvane"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/orvane.png")));
 
-    exitProgram = [] { QCoreApplication::exit(0); };
-
     session = new MapSession(this);
     connect(session, &MapSession::editItemsChanged, this, &Form1::showEditItems);
     connect(session, &MapSession::runStateChanged, this, &Form1::showRunState);
@@ -104,7 +102,7 @@ Form1::Form1(const QString &commandLine, QWidget *parent)
     clientArea->setGeometry(0, menuHeight, ClientSize.width(), ClientSize.height());
     keepOnScreen(this);
 
-    clientArea->onResize = [this] { Form_Resize(); };
+    connect(clientArea, &ClientArea::resized, this, &Form1::Form_Resize);
     // A canvas that an underlay shrank uncovers the window's own surface,
     // which is then painted: it takes the client area's size at once. One
     // that a larger picture grew covers the surface and keeps its size
@@ -304,7 +302,7 @@ void Form1::End_Click()
 {
     session->stopTimer();
     Timer1->stop();
-    exitProgram();
+    emit exitRequested();
 }
 
 void Form1::closeEvent(QCloseEvent *event)

@@ -6,9 +6,7 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <memory>
-#include <utility>
 
 class QAction;
 class QLineEdit;
@@ -40,8 +38,6 @@ public:
     // The folder searched first for Pbrush and given the hand-off bitmap;
     // empty, the default, means the folder of the program file.
     void setProgramDirectory(const QString &folder) { programDirectory = folder; }
-    // Replaces what ending the program does, so tests can observe it.
-    void setExitProgram(std::function<void()> exit) { exitProgram = std::move(exit); }
 
     // The event handlers are the window's interface; the controls stay
     // private, each with its member's name as its object name.
@@ -79,6 +75,11 @@ public:
     void ww_Click();
     void ver_Click();
 
+signals:
+    // 閉じる: the program is to end at once, asking nothing and saving
+    // nothing. main() ends it; tests count it.
+    void exitRequested();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -104,7 +105,6 @@ private:
     MapSession *session = nullptr;
     // Its undo history, which begins after the start-up load.
     std::unique_ptr<MapHistory> history;
-    std::function<void()> exitProgram;
     QString programDirectory;        // empty: the folder of the program file
     QPointer<Form2> lineWidthWindow; // the open line-width window, if any
     QPointer<frmSplash> aboutWindow; // the open About window, if any

@@ -394,7 +394,7 @@ private slots:
     {
         Form1 w;
         int exits = 0;
-        w.setExitProgram([&] { ++exits; });
+        connect(&w, &Form1::exitRequested, this, [&] { ++exits; });
         w.show();
         control<QTimer>(w, "Timer1")->start();
         QVERIFY(GuiDriver::chooseMenuEntry(w.menuBar(), control<QAction>(w, "end")));

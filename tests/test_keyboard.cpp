@@ -52,7 +52,7 @@ class TestKeyboard : public QObject
         if (!QTest::qWaitForWindowActive(w.get()))
             return QStringLiteral("not active");
         int exits = 0;
-        w->setExitProgram([&exits] { ++exits; });
+        QObject::connect(w.get(), &Form1::exitRequested, w.get(), [&exits] { ++exits; });
         w->beginw_Click();
         Canvas *picture = control<Canvas>(*w, "Picture1");
         GuiDriver::clickAt(picture, {10, 10});
