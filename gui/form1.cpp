@@ -63,9 +63,9 @@ Form1::Form1(const QString &commandLine, QWidget *parent)
     setWindowTitle(QStringLiteral("Orvane"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/orvane.png")));
 
-    session = new MapSession(this);
-    connect(session, &MapSession::editItemsChanged, this, &Form1::showEditItems);
-    connect(session, &MapSession::runStateChanged, this, &Form1::showRunState);
+    m_session = new MapSession(this);
+    connect(m_session, &MapSession::editItemsChanged, this, &Form1::showEditItems);
+    connect(m_session, &MapSession::runStateChanged, this, &Form1::showRunState);
 
     clientArea = new ClientArea(this);
     clientArea->setObjectName(QStringLiteral("clientArea"));
@@ -77,7 +77,7 @@ Form1::Form1(const QString &commandLine, QWidget *parent)
     // Never seen, so it never takes the focus: it would keep Ctrl+Z for its own text.
     Text1->setFocusPolicy(Qt::NoFocus);
 
-    Picture1 = new Canvas(session->canvas(), clientArea);
+    Picture1 = new Canvas(m_session->canvas(), clientArea);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->move(0, ButtonRowHeight);
 
@@ -107,13 +107,13 @@ Form1::Form1(const QString &commandLine, QWidget *parent)
     // which is then painted: it takes the client area's size at once. One
     // that a larger picture grew covers the surface and keeps its size
     // until the next resize.
-    connect(&session->canvas(), &ImageCanvas::sizeChanged, this, [this](QSize size) {
+    connect(&m_session->canvas(), &ImageCanvas::sizeChanged, this, [this](QSize size) {
         if (size.width() < clientArea->width() || ButtonRowHeight + size.height() < clientArea->height())
             Form_Paint();
     });
 
     Form_Load();
-    history = std::make_unique<MapHistory>(*session);
+    m_history = std::make_unique<MapHistory>(*m_session);
 }
 
 Form1::~Form1() = default;
@@ -243,7 +243,7 @@ void Form1::createShortcuts()
         auto *shortcut = new QShortcut(s.keys, this);
         shortcut->setObjectName(QString::fromLatin1(s.name));
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, command = s.command] { (history.get()->*command)(); });
+        connect(shortcut, &QShortcut::activated, this, [this, command = s.command] { (m_history.get()->*command)(); });
     }
 }
 
@@ -251,15 +251,15 @@ void Form1::createShortcuts()
 void Form1::Form_Load()
 {
     applyCanvasSizing();
-    session->setLineColour(qRgb(0, 0, 0));
-    session->loadAtStartup(m_commandLine);
+    m_session->setLineColour(qRgb(0, 0, 0));
+    m_session->loadAtStartup(m_commandLine);
 }
 
 void Form1::applyCanvasSizing()
 {
     // The canvas keeps its place at y = 32 and takes the client area's size,
     // so its lowest 32 rows lie below the window's edge.
-    session->resizeCanvas(clientArea->size());
+    m_session->resizeCanvas(clientArea->size());
 }
 
 // The two edit items are always switched tngel first, then can1.
@@ -271,12 +271,12 @@ void Form1::showEditItems(bool enabled)
 
 void Form1::showRunState()
 {
-    if (session->timerRunning() && !Timer1->isActive())
+    if (m_session->timerRunning() && !Timer1->isActive())
         Timer1->start();
-    else if (!session->timerRunning())
+    else if (!m_session->timerRunning())
         Timer1->stop();
-    Command8->setText(session->runButton() == MapSession::RunButton::Abort ? tr("中止") : tr("再開"));
-    Command8->setVisible(session->runButtonShown());
+    Command8->setText(m_session->runButton() == MapSession::RunButton::Abort ? tr("中止") : tr("再開"));
+    Command8->setVisible(m_session->runButtonShown());
 }
 
 void Form1::Form_Resize()
@@ -300,7 +300,7 @@ void Form1::showEvent(QShowEvent *event)
 
 void Form1::End_Click()
 {
-    session->stopTimer();
+    m_session->stopTimer();
     Timer1->stop();
     emit exitRequested();
 }
@@ -309,7 +309,7 @@ void Form1::closeEvent(QCloseEvent *event)
 {
     // Closing the main window ends the program: no other window of it stays open.
     event->accept();
-    session->stopTimer();
+    m_session->stopTimer();
     Timer1->stop();
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows) {

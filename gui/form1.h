@@ -31,13 +31,13 @@ public:
     ~Form1() override;
 
     // The document the window shows: outline, drawing mode, run, colours, canvas.
-    MapSession &mapSession() { return *session; }
-    const MapSession &mapSession() const { return *session; }
+    MapSession &mapSession() { return *m_session; }
+    const MapSession &mapSession() const { return *m_session; }
     // Its undo history, made once the start-up load is done.
-    MapHistory &mapHistory() { return *history; }
+    MapHistory &mapHistory() { return *m_history; }
     // The folder searched first for Pbrush and given the hand-off bitmap;
     // empty, the default, means the folder of the program file.
-    void setProgramDirectory(const QString &folder) { programDirectory = folder; }
+    void setProgramDirectory(const QString &folder) { m_programDirectory = folder; }
 
     // The event handlers are the window's interface; the controls stay
     // private, each with its member's name as its object name.
@@ -102,12 +102,12 @@ private:
     QAction *setcolor = nullptr, *ww = nullptr;
     QAction *ver = nullptr;
 
-    MapSession *session = nullptr;
+    MapSession *m_session = nullptr;
     // Its undo history, which begins after the start-up load.
-    std::unique_ptr<MapHistory> history;
-    QString programDirectory;        // empty: the folder of the program file
-    QPointer<Form2> lineWidthWindow; // the open line-width window, if any
-    QPointer<frmSplash> aboutWindow; // the open About window, if any
+    std::unique_ptr<MapHistory> m_history;
+    QString m_programDirectory;        // empty: the folder of the program file
+    QPointer<Form2> m_lineWidthWindow; // the open line-width window, if any
+    QPointer<frmSplash> m_aboutWindow; // the open About window, if any
 
     void createMenus();
     void createButtons();

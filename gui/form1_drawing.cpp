@@ -12,37 +12,37 @@
 
 void Form1::canall_Click()
 {
-    session->newOutline();
+    m_session->newOutline();
 }
 
 void Form1::beginw_Click()
 {
-    session->startDrawing();
+    m_session->startDrawing();
 }
 
 void Form1::endw_Click()
 {
-    session->endDrawing();
+    m_session->endDrawing();
 }
 
 void Form1::Picture1_MouseMove(int, int, double X, double Y)
 {
-    session->mouseMove(X, Y);
+    m_session->mouseMove(X, Y);
 }
 
 void Form1::Picture1_MouseUp(int Button, int, double X, double Y)
 {
     // The outline holds 200 points at most: a further click only beeps.
-    if (session->mouseUp(Button, X, Y) == MapSession::PointAdded::OutlineFull)
+    if (m_session->mouseUp(Button, X, Y) == MapSession::PointAdded::OutlineFull)
         QApplication::beep();
 }
 
 void Form1::can1_Click()
 {
-    session->cancelOne();
+    m_session->cancelOne();
 }
 
 void Form1::tngel_Click()
 {
-    session->connectFirstAndLast();
+    m_session->connectFirstAndLast();
 }

@@ -63,14 +63,14 @@ QString askFileName(QLineEdit *field, QWidget *parent, const QString &filter, co
 void Form1::PicSave_Click()
 {
     const QString fileName = askFileName(Text1, this, mapFilter(), QStringLiteral("Saving File"));
-    if (!fileName.isEmpty() && !session->saveOutline(fileName))
+    if (!fileName.isEmpty() && !m_session->saveOutline(fileName))
         showFileError(this, QStringLiteral("File-Save"));
 }
 
 void Form1::PicLoad_Click()
 {
     const QString fileName = askFileName(Text1, this, mapFilter(), QStringLiteral("Loading File"));
-    if (!session->openOutline(fileName))
+    if (!m_session->openOutline(fileName))
         showFileError(this, QStringLiteral("File-Open"));
 }
 
@@ -78,24 +78,25 @@ void Form1::sitae_Click()
 {
     const QString fileName = askFileName(Text1, this, pictureFilter(), QStringLiteral("Loading-Picture"));
     // Decoded apart from the window: a hostile picture costs the message below.
-    if (!fileName.isEmpty() && !session->setUnderlay(loadPictureApart(fileName)))
+    if (!fileName.isEmpty() && !m_session->setUnderlay(loadPictureApart(fileName)))
         showFileError(this, QStringLiteral("Fale-Open"), pictureError());
 }
 
 void Form1::sitaecls_Click()
 {
-    session->clearUnderlay();
+    m_session->clearUnderlay();
 }
 
 void Form1::mmbmp_Click()
 {
     const QString fileName = askFileName(Text1, this, bmpFilter());
-    if (!fileName.isEmpty() && !session->exportPicture(fileName))
+    if (!fileName.isEmpty() && !m_session->exportPicture(fileName))
         showFileError(this, QStringLiteral("BMP-Save"));
 }
 
 void Form1::paint_Click()
 {
-    const QString programDir = programDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : programDirectory;
-    handOffToPaint(session->canvas().persistentImage(), programDir);
+    const QString programDir =
+        m_programDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : m_programDirectory;
+    handOffToPaint(m_session->canvas().persistentImage(), programDir);
 }

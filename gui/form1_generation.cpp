@@ -10,15 +10,15 @@
 
 void Form1::run_Click()
 {
-    session->startRun();
+    m_session->startRun();
 }
 
 void Form1::Timer1_Timer()
 {
-    session->tick();
+    m_session->tick();
 }
 
 void Form1::Command8_Click()
 {
-    session->abortOrResume();
+    m_session->abortOrResume();
 }

@@ -36,28 +36,28 @@ void Form1::setcolor_Click()
 {
     // Modal and without an owner; each opening is a fresh window.
     Form3 colourWindow;
-    connect(&colourWindow, &Form3::seaColourChosen, session, &MapSession::setSeaColour);
-    connect(&colourWindow, &Form3::lineColourChosen, session, &MapSession::setLineColour);
+    connect(&colourWindow, &Form3::seaColourChosen, m_session, &MapSession::setSeaColour);
+    connect(&colourWindow, &Form3::lineColourChosen, m_session, &MapSession::setLineColour);
     colourWindow.exec();
 }
 
 void Form1::ww_Click()
 {
-    if (!isOpen(lineWidthWindow)) {
-        lineWidthWindow = new Form2;
-        connect(lineWidthWindow.data(), &Form2::penWidthChosen, session, &MapSession::setPenWidth);
+    if (!isOpen(m_lineWidthWindow)) {
+        m_lineWidthWindow = new Form2;
+        connect(m_lineWidthWindow.data(), &Form2::penWidthChosen, m_session, &MapSession::setPenWidth);
     }
-    bringToFront(lineWidthWindow.data());
+    bringToFront(m_lineWidthWindow.data());
 }
 
 void Form1::ver_Click()
 {
-    if (!isOpen(aboutWindow)) {
-        aboutWindow = new frmSplash;
-        aboutWindow->setMainWindow(this);
+    if (!isOpen(m_aboutWindow)) {
+        m_aboutWindow = new frmSplash;
+        m_aboutWindow->setMainWindow(this);
     }
     // Stopped before any tick can arrive, so the window never closes by itself.
-    aboutWindow->Timer1->stop();
-    aboutWindow->Command1->show();
-    bringToFront(aboutWindow.data());
+    m_aboutWindow->Timer1->stop();
+    m_aboutWindow->Command1->show();
+    bringToFront(m_aboutWindow.data());
 }
