@@ -125,9 +125,10 @@ OutputPath resolveOutputPath(const QByteArray &name)
             }
             // A link that names no file is not written through, as cp
             // refuses it: it could make a file anywhere the link's maker chose.
-            out.error = why == ENOENT && !last ? FileError::NoFolder : errorOf(why);
-            if (why == ENOENT && lastIsFromALink)
-                out.error = FileError::NoSuchFile;
+            if (why != ENOENT)
+                out.error = errorOf(why);
+            else
+                out.error = lastIsFromALink ? FileError::NoSuchFile : FileError::NoFolder;
             return out;
         }
         if (S_ISLNK(info.st_mode)) {
