@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -17,6 +18,34 @@ bool isSet(const char *name)
 {
     const char *value = std::getenv(name);
     return value && *value;
+}
+
+// Qt reports a platform it cannot start (a display that cannot be reached,
+// a QT_QPA_PLATFORM naming none) in four lines and aborts; the user gets
+// one line that names the setting, and status 1.
+QtMessageHandler qtOwnHandler = nullptr;
+
+void endOnUnusablePlatform(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        if (isSet("QT_QPA_PLATFORM"))
+            std::fprintf(stderr,
+                         "orvane: cannot open its window: no platform '%s' (QT_QPA_PLATFORM) could be started\n",
+                         std::getenv("QT_QPA_PLATFORM"));
+        else if (isSet("DISPLAY"))
+            std::fprintf(stderr, "orvane: cannot open its window: the display '%s' (DISPLAY) cannot be reached\n",
+                         std::getenv("DISPLAY"));
+        else
+            std::fprintf(stderr,
+                         "orvane: cannot open its window: the display '%s' (WAYLAND_DISPLAY) cannot be reached\n",
+                         std::getenv("WAYLAND_DISPLAY"));
+        std::_Exit(1);
+    }
+    // The platform's remarks on the way to that end say what the line says.
+    if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0)
+        return;
+    if (qtOwnHandler)
+        qtOwnHandler(type, context, text);
 }
 
 } // namespace
@@ -31,7 +60,9 @@ int main(int argc, char *argv[])
                    stderr);
         return 1;
     }
+    qtOwnHandler = qInstallMessageHandler(endOnUnusablePlatform);
     OrvaneApplication app(argc, argv);
+    qInstallMessageHandler(qtOwnHandler);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION_STRING));
     QApplication::setDesktopFileName(QStringLiteral(ORVANE_APP_ID));

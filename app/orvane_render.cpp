@@ -8,6 +8,8 @@
 #include "rendermap.h"
 #include "renderoptions.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 
 #include <cstdint>
@@ -51,12 +53,49 @@ void printLine(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+// Bytes as a message line may show them: anything but printable ASCII as \xNN.
+QString escapedBytes(const QByteArray &bytes)
+{
+    QString shown;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        shown += byte >= 0x20 && byte < 0x7f ? QString(QLatin1Char(c))
+                                             : QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+    }
+    return shown;
+}
+
+// Qt holds the arguments as text, and a name that is not valid in the
+// locale's encoding would come back from the text as another name (its
+// bad bytes replaced): such an argument is refused, never read or written
+// under a name nobody gave. Empty when every argument is kept exactly.
+QString argumentNotKeptExactly(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray given(argv[i]);
+        if (QFile::encodeName(QFile::decodeName(given)) != given)
+            return QStringLiteral("'%1' is not valid in the locale's character encoding: no file of that name can be "
+                                  "opened or written exactly")
+                .arg(escapedBytes(given));
+    }
+    return {};
+}
+
 QStringList argumentsOf(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(QFile::decodeName(argv[i]));
     return arguments;
+}
+
+// Ends the process at once, as the decoder does: what is written is
+// flushed, and no library's teardown (Qt's fonts over a broken fontconfig
+// set-up never finish) can keep a finished render running.
+[[noreturn]] void endWith(int status)
+{
+    std::fflush(nullptr);
+    ::_exit(status);
 }
 
 } // namespace
@@ -65,10 +104,14 @@ int main(int argc, char **argv)
 {
     std::FILE *messages = keepStandardErrorForOurLines();
     dropQtMessages();
+    if (const QString wrong = argumentNotKeptExactly(argc, argv); !wrong.isEmpty()) {
+        printLine(messages, usageError(wrong).message);
+        endWith(2);
+    }
     const ParsedCommandLine parsed = parseRenderCommandLine(argumentsOf(argc, argv));
     if (!parsed.options) {
         printLine(parsed.exitStatus == 0 ? stdout : messages, parsed.message);
-        return parsed.exitStatus;
+        endWith(parsed.exitStatus);
     }
     // Pictures are decoded by orvane-decode, and a map holds no text:
     // QPainter on a QImage and QPdfWriter need no fonts and no platform.
@@ -79,5 +122,5 @@ int main(int argc, char **argv)
         printLine(messages, usageError(error).message);
     else if (status != 0)
         printLine(messages, QStringLiteral("orvane-render: ") + error);
-    return status;
+    endWith(status);
 }

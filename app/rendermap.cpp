@@ -36,7 +36,8 @@ QSize canvasHolding(const Outline &outline)
 }
 
 // Fitted into the square, never enlarged; smoothed, since a thumbnail is
-// looked at, not measured.
+// looked at, not measured. Written in place: a file manager may read it
+// through a descriptor it opened before it ran the renderer.
 FileResult writeThumbnail(const QString &fileName, const QImage &picture, int side)
 {
     QImage image = picture.convertToFormat(QImage::Format_RGB32);
@@ -44,7 +45,7 @@ FileResult writeThumbnail(const QString &fileName, const QImage &picture, int si
         image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (image.isNull())
         return {FileError::WriteFailed};
-    return replaceFile(fileName, [&image](QIODevice &out) { return QImageWriter(&out, "png").write(image); });
+    return writeFileInPlace(fileName, [&image](QIODevice &out) { return QImageWriter(&out, "png").write(image); });
 }
 
 QString quoted(const QString &fileName)
@@ -156,14 +157,14 @@ int renderMap(const RenderOptions &options, QString &error)
         if (const FileResult written =
                 writeThumbnail(options.outputFile, canvas.persistentImage(), *options.thumbnailSize);
             !written) {
-            error = QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), fileErrorText(written.error));
+            error = QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), fileErrorText(written));
             return 1;
         }
         return 0;
     }
     if (options.toStandardOutput()) {
         if (const FileResult written = writeToStandardOutput(canvas, options); !written) {
-            error = QStringLiteral("cannot write standard output: %1").arg(fileErrorText(written.error));
+            error = QStringLiteral("cannot write standard output: %1").arg(fileErrorText(written));
             return 1;
         }
         return 0;
@@ -171,7 +172,7 @@ int renderMap(const RenderOptions &options, QString &error)
     if (const FileResult written =
             writeMapPicture(options.outputFile, canvas, options.format, {options.scale, options.transparentSea});
         !written) {
-        error = QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), fileErrorText(written.error));
+        error = QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), fileErrorText(written));
         return 1;
     }
     return 0;

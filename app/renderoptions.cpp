@@ -8,9 +8,9 @@
 #include "version.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QUrl>
 
 namespace {
 
@@ -140,22 +140,53 @@ const QString Description =
                    "gives a BMP, but names of pictures it does not write (.jpg, .jpeg, .gif, .webp,\n"
                    ".tif, .tiff, .ico) are refused.");
 
-// File managers hand thumbnailers a path or a URI. A file:// URI names a
-// local file, percent-encoded; every other scheme would mean fetching, and
-// is refused.
-std::optional<QString> localPathFrom(const QString &pathOrUri)
+// File managers hand thumbnailers a path or a URI. A file URI names a local
+// file ("file:///p", "file://localhost/p" or "file:/p"), its name's bytes
+// percent-encoded; every other scheme would mean fetching. The name is
+// decoded as bytes: a NUL, which no file name can hold, or bytes the
+// locale's encoding cannot hold are refused rather than read as some
+// other name. The reason, or the path.
+struct LocalPath
 {
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    if (!scheme.match(pathOrUri).hasMatch())
-        return pathOrUri;
-    const QUrl url(pathOrUri, QUrl::StrictMode);
-    if (!url.isValid() || !url.isLocalFile() || (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))
-        || url.hasQuery() || url.hasFragment())
-        return std::nullopt;
-    const QString path = url.toLocalFile();
-    if (path.isEmpty())
-        return std::nullopt;
-    return path;
+    QString path;
+    QString refusal;
+};
+
+LocalPath localPathFrom(const QString &pathOrUri)
+{
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(//)?"));
+    const QRegularExpressionMatch match = scheme.match(pathOrUri);
+    const QString shown = printable(pathOrUri);
+    const QString onlyLocal =
+        QStringLiteral("--thumbnail reads local files only, as paths or file:// URIs: '%1'").arg(shown);
+    if (!match.hasMatch())
+        return {pathOrUri, {}};
+    if (match.captured(1).compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
+        return match.hasCaptured(2) ? LocalPath{{}, onlyLocal} : LocalPath{pathOrUri, {}};
+    QString rest = pathOrUri.mid(match.capturedLength());
+    if (match.hasCaptured(2)) {
+        const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+        const QString host = rest.left(slash);
+        if (slash < 0 || (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0))
+            return {{}, onlyLocal};
+        rest = rest.mid(slash);
+    } else if (!rest.startsWith(QLatin1Char('/'))) {
+        return {{}, onlyLocal};
+    }
+    static const QRegularExpression wellEncoded(QStringLiteral("^(?:[^%?#]|%[0-9A-Fa-f]{2})*$"));
+    if (!wellEncoded.match(rest).hasMatch())
+        return {{}, onlyLocal};
+    const QByteArray bytes = QByteArray::fromPercentEncoding(rest.toUtf8());
+    if (bytes.contains('\0'))
+        return {{},
+                QStringLiteral("--thumbnail: '") + shown
+                    + QStringLiteral("' holds a NUL (%00), which no file name can hold")};
+    const QString path = QFile::decodeName(bytes);
+    if (QFile::encodeName(path) != bytes)
+        return {{},
+                QStringLiteral("--thumbnail: '%1' names bytes that are not valid in the locale's character encoding")
+                    .arg(shown)};
+    return {path, {}};
 }
 
 } // namespace
@@ -286,11 +317,10 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
     if (parser.isSet(o.thumbnail)) {
         if (parser.isSet(o.scale) || parser.isSet(o.format) || options.transparentSea)
             return usageError(QStringLiteral("--thumbnail takes neither --scale, --format nor --transparent-sea"));
-        const std::optional<QString> path = localPathFrom(options.outlineFile);
-        if (!path)
-            return usageError(QStringLiteral("--thumbnail reads local files only, as paths or file:// URIs: '%1'")
-                                  .arg(printable(options.outlineFile)));
-        options.outlineFile = *path;
+        const LocalPath local = localPathFrom(options.outlineFile);
+        if (!local.refusal.isEmpty())
+            return usageError(local.refusal);
+        options.outlineFile = local.path;
     }
     if (options.transparentSea && options.format == PictureFormat::Bmp)
         return usageError(QStringLiteral("--transparent-sea works only for PNG, SVG and PDF output"));

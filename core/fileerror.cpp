@@ -56,6 +56,8 @@ QString fileErrorText(FileError error)
         return QStringLiteral("the file is read-only");
     case FileError::SymlinkLoop:
         return QStringLiteral("too many levels of symbolic links");
+    case FileError::UntrustedLink:
+        return QStringLiteral("a symbolic link another user made in a shared folder, not followed");
     case FileError::NoSpace:
         return QStringLiteral("no space left on the disk");
     case FileError::ReadFailed:
@@ -66,4 +68,18 @@ QString fileErrorText(FileError error)
         return QStringLiteral("not a file of the expected kind");
     }
     return {};
+}
+
+QString fileErrorText(const FileResult &result)
+{
+    if (result.error != FileError::UntrustedLink || result.refusedLink.isEmpty())
+        return fileErrorText(result.error);
+    // One message line: control characters in the name as escapes.
+    QString shown;
+    for (const QChar c : result.refusedLink)
+        shown += c.unicode() < 0x20 || c.unicode() == 0x7f
+            ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+            : QString(c);
+    return QStringLiteral("the symbolic link '%1' was made by another user in a shared folder, not followed")
+        .arg(shown);
 }

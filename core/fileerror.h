@@ -15,7 +15,8 @@ enum class FileError {
     PermissionDenied,
     ReadOnly, // the file, or its file system, takes no writes
     SymlinkLoop,
-    NoSpace, // the disk or the user's quota is full
+    UntrustedLink, // another user's symbolic link in a shared folder (see outputpath.h)
+    NoSpace,       // the disk or the user's quota is full
     ReadFailed,
     WriteFailed,
     NotValid, // read whole, but not what the reader understands
@@ -24,7 +25,14 @@ enum class FileError {
 // The outcome of reading or writing a file: true when it worked, else why not.
 struct [[nodiscard]] FileResult
 {
+    FileResult(FileError why = FileError::None, QString link = {}) // NOLINT: {error} reads as the error
+        : error(why)
+        , refusedLink(std::move(link))
+    {
+    }
+
     FileError error = FileError::None;
+    QString refusedLink; // with UntrustedLink: the link that was not followed
 
     bool ok() const { return error == FileError::None; }
     explicit operator bool() const { return ok(); }
@@ -35,3 +43,5 @@ FileError fileErrorFromErrno(int errorNumber, FileError otherwise);
 
 // A few words for a message line, such as "no such file".
 QString fileErrorText(FileError error);
+// The same, naming the link an UntrustedLink refused.
+QString fileErrorText(const FileResult &result);

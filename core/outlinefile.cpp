@@ -136,9 +136,7 @@ std::optional<Outline> readOutlineFile(const QString &fileName, FileError *error
     FileError why = FileError::None;
     std::optional<Outline> outline;
     QFile file;
-    if (fileName.isEmpty() || isWildcardName(fileName))
-        why = FileError::InvalidName;
-    else if (const FileResult opened = openRegularFileForReading(file, fileName); !opened)
+    if (const FileResult opened = openRegularFileForReading(file, fileName); !opened)
         why = opened.error;
     else if (outline = readOutline(file); !outline)
         why = file.error() == QFileDevice::NoError ? FileError::NotValid : FileError::ReadFailed;

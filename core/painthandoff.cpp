@@ -6,10 +6,15 @@
 #include "bmpfile.h"
 #include "version.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,14 +29,45 @@ QString findPaintLauncher(const QString &programDir)
     return QStandardPaths::findExecutable(PaintLauncher);
 }
 
+// The user's home for the XDG rule: HOME when it is an absolute name, else
+// the one the user database gives.
+QString homeFolder()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    if (QDir::isAbsolutePath(home))
+        return home;
+    const struct passwd *user = ::getpwuid(::getuid());
+    const QString fromDatabase = user && user->pw_dir ? QFile::decodeName(user->pw_dir) : QString();
+    return QDir::isAbsolutePath(fromDatabase) ? fromDatabase : QString();
+}
+
 bool writeIntoCache(const QImage &image, QString &path)
 {
-    const QString cacheDir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString cacheDir = paintHandOffCacheFolder();
+    if (cacheDir.isEmpty())
+        return false;
     path = QDir(cacheDir).filePath(HandOffName);
     return QDir().mkpath(cacheDir) && writeBmpFile(path, image);
 }
 
 } // namespace
+
+QString paintHandOffCacheFolder()
+{
+    const QString fromQt = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (QDir::isAbsolutePath(fromQt))
+        return fromQt;
+    // A relative XDG_CACHE_HOME or HOME made Qt's answer relative to the
+    // working folder; the XDG rule says such a setting is ignored.
+    const QString home = homeFolder();
+    if (home.isEmpty())
+        return {};
+    QString folder = home + QStringLiteral("/.cache");
+    for (const QString &part : {QCoreApplication::organizationName(), QCoreApplication::applicationName()})
+        if (!part.isEmpty())
+            folder += QLatin1Char('/') + part;
+    return QDir::cleanPath(folder);
+}
 
 bool isInstalledProgramFolder(const QString &programDir)
 {
@@ -45,7 +81,8 @@ bool isInstalledProgramFolder(const QString &programDir)
 
 bool handOffToPaint(const QImage &image, const QString &programDir)
 {
-    QString path = QDir(programDir).filePath(HandOffName);
+    // Absolute, so the paint program can never read the name as an option.
+    QString path = QFileInfo(QDir(programDir).filePath(HandOffName)).absoluteFilePath();
     if ((isInstalledProgramFolder(programDir) || !writeBmpFile(path, image)) && !writeIntoCache(image, path))
         return false;
     const QString launcher = findPaintLauncher(programDir);

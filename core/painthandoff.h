@@ -12,6 +12,11 @@
 // nothing more happens; false then.
 bool handOffToPaint(const QImage &image, const QString &programDir);
 
+// The folder of the user's cache the bitmap goes to, by the XDG rule: a
+// relative XDG_CACHE_HOME is ignored, as is a relative HOME (the user
+// database then says where home is). Empty when no home is known.
+QString paintHandOffCacheFolder();
+
 // An installed copy: the program's folder lies in an install tree, its
 // command on the search path (bin/orvane) leading to the program in it and
 // bin/orvane-render beside. Whoever runs it, root too, must leave that tree

@@ -5,12 +5,9 @@
 
 #include "picturekinds.h"
 #include "regularfile.h"
-#include "replacefile.h"
 
 FileResult openPictureFile(QFile &file, const QString &fileName)
 {
-    if (isWildcardName(fileName))
-        return {FileError::InvalidName};
     return openRegularFileForReading(file, fileName);
 }
 

@@ -9,16 +9,19 @@
 #include <QProcess>
 #include <QString>
 
+#include <algorithm>
+
 // A small tmpfs mounted for one test, where the machine allows it.
 class SmallDisk
 {
 public:
-    explicit SmallDisk(const QString &folder)
+    // `size` as mount takes it ("64k", "1m").
+    explicit SmallDisk(const QString &folder, const QString &size = QStringLiteral("64k"))
         : m_folder(folder)
     {
         m_mounted = QProcess::execute(QStringLiteral("mount"),
                                       {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                       QStringLiteral("size=64k"), QStringLiteral("tmpfs"), folder})
+                                       QStringLiteral("size=") + size, QStringLiteral("tmpfs"), folder})
             == 0;
     }
     ~SmallDisk()
@@ -38,8 +41,9 @@ private:
     bool m_mounted = false;
 };
 
-// Fills the disk that holds `folder` up to its last byte.
-inline void fillDisk(const QString &folder)
+// Fills the disk that holds `folder` up to its last byte, then gives back
+// `leaveFree` bytes.
+inline void fillDisk(const QString &folder, qint64 leaveFree = 0)
 {
     QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -47,4 +51,6 @@ inline void fillDisk(const QString &folder)
     const QByteArray block(512, 'f');
     while (filler.write(block) == block.size()) {}
     for (char c = 'f'; filler.write(&c, 1) == 1;) {}
+    if (leaveFree > 0 && !filler.resize(std::max<qint64>(0, filler.size() - leaveFree)))
+        qFatal("cannot shorten the filler");
 }

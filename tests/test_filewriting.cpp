@@ -2,22 +2,38 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // Writing files and the reasons given when it cannot be done: the safe
-// replace, the checking device, the streamed BMP and the readers' errors.
+// replace, the checking device, the streamed BMP and the readers' errors;
+// links other users planted, in-place writes on small disks and beside a
+// second writer, temporary names and signals, the paint hand-off's names.
 
 #include "bmpfile.h"
 #include "descriptorwriter.h"
+#include "mapsession.h"
 #include "outlinefile.h"
+#include "painthandoff.h"
 #include "regularfile.h"
 #include "replacefile.h"
+#include "smalldisk.h"
+#include "temporaryfile.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <functional>
+#include <thread>
+
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(FileError)
@@ -58,7 +74,66 @@ QByteArray writtenByQt(QImage image)
     return bytes;
 }
 
+constexpr uid_t Nobody = 65534;
+
+// Runs `act` in a child process that has become user and group 65534, as
+// another user on the machine; its answer is the child's exit status.
+int asAnotherUser(const std::function<int()> &act)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(Nobody, Nobody, Nobody) != 0
+            || ::setresuid(Nobody, Nobody, Nobody) != 0)
+            ::_exit(255);
+        ::_exit(act());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+bool canBecomeAnotherUser()
+{
+    return ::geteuid() == 0 && asAnotherUser([] { return 0; }) == 0;
+}
+
+void setMode(const QString &fileName, mode_t mode, uid_t owner = 0)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    if (::chmod(name.constData(), mode) != 0 || ::lchown(name.constData(), owner, owner) != 0)
+        qFatal("cannot set the mode of %s", name.constData());
+}
+
+// A file as the program's save, export or a plain replace writes it.
+enum class Writer { Replace, Save, Export };
+
+bool writeWith(Writer writer, const QString &fileName, FileResult *result = nullptr)
+{
+    MapSession session;
+    session.resizeCanvas(QSize(40, 30));
+    switch (writer) {
+    case Writer::Save:
+        return bool(session.saveOutline(fileName));
+    case Writer::Export:
+        return bool(session.exportPicture(fileName));
+    case Writer::Replace:
+        break;
+    }
+    FileResult written = replaceFile(fileName, [](QIODevice &out) { return out.write("new") == 3; });
+    const bool ok = written.ok();
+    if (result)
+        *result = std::move(written);
+    return ok;
+}
+
+// Where a planted link points, and which name is written.
+enum class Planted { File, Chain, Folder };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Writer)
+Q_DECLARE_METATYPE(Planted)
 
 class TestFileWriting : public QObject
 {
@@ -145,6 +220,280 @@ private slots:
         const QFile::Permissions modeBits(0x7777 & ~0x0700); // owner, group, other; not the caller's own
         QCOMPARE(QFile::permissions(path("target")) & modeBits,
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    }
+
+    // In a sticky, world-writable folder a link is followed only when the
+    // writer or the folder's owner made it, as the kernel's
+    // protected-symlinks rule says, whether or not the kernel enforces it.
+    void plantedLinks_data()
+    {
+        QTest::addColumn<Writer>("writer");
+        QTest::addColumn<mode_t>("folderMode");
+        QTest::addColumn<bool>("folderIsTheirs");
+        QTest::addColumn<bool>("linkIsTheirs");
+        QTest::addColumn<Planted>("planted");
+        QTest::addColumn<bool>("followed");
+        const std::pair<const char *, Writer> writers[] = {
+            {"replace", Writer::Replace}, {"save", Writer::Save}, {"export", Writer::Export}};
+        for (const auto &[name, writer] : writers) {
+            QTest::addRow("%s: another user's link in a shared folder", name)
+                << writer << mode_t(01777) << false << true << Planted::File << false;
+            QTest::addRow("%s: own link in a shared folder", name)
+                << writer << mode_t(01777) << false << false << Planted::File << true;
+            QTest::addRow("%s: the folder owner's link", name)
+                << writer << mode_t(01777) << true << true << Planted::File << true;
+            QTest::addRow("%s: another user's link, folder not sticky", name)
+                << writer << mode_t(0777) << false << true << Planted::File << true;
+            QTest::addRow("%s: own link to another user's planted one", name)
+                << writer << mode_t(01777) << false << true << Planted::Chain << false;
+            QTest::addRow("%s: another user's link as a folder on the way", name)
+                << writer << mode_t(01777) << false << true << Planted::Folder << false;
+        }
+    }
+    void plantedLinks()
+    {
+        QFETCH(Writer, writer);
+        QFETCH(mode_t, folderMode);
+        QFETCH(bool, folderIsTheirs);
+        QFETCH(bool, linkIsTheirs);
+        QFETCH(Planted, planted);
+        QFETCH(bool, followed);
+        if (!canBecomeAnotherUser())
+            QSKIP("needs root, to act as another user");
+        QTemporaryDir base;
+        setMode(base.path(), 0755);
+        const QString own = base.filePath(QStringLiteral("own")), shared = base.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkdir(own) && QDir().mkdir(shared));
+        setMode(shared, folderMode, folderIsTheirs ? Nobody : 0);
+        const QString keep = QDir(own).filePath(QStringLiteral("keep"));
+        writeBytes(keep, "keep");
+        const QString link = QDir(shared).filePath(planted == Planted::Folder ? "d" : "o");
+        const QByteArray target = QFile::encodeName(planted == Planted::Folder ? own : keep);
+        const QByteArray linkName = QFile::encodeName(link);
+        const auto plant = [&] { return ::symlink(target.constData(), linkName.constData()) == 0 ? 0 : 1; };
+        QCOMPARE(linkIsTheirs ? asAnotherUser(plant) : plant(), 0);
+        QString written = link;
+        if (planted == Planted::Chain) {
+            written = QDir(own).filePath(QStringLiteral("mine"));
+            QVERIFY(QFile::link(link, written));
+        } else if (planted == Planted::Folder) {
+            written = QDir(link).filePath(QStringLiteral("keep"));
+        }
+
+        FileResult result;
+        QCOMPARE(writeWith(writer, written, &result), followed);
+        QCOMPARE(bytesOf(keep) == "keep", !followed);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(link).fileName()});
+        if (writer == Writer::Replace && !followed) {
+            QCOMPARE(result.error, FileError::UntrustedLink);
+            QCOMPARE(result.refusedLink, link);
+            QVERIFY(fileErrorText(result).contains(link));
+        }
+    }
+
+    // Where the folder takes no new file, the old file is overwritten in
+    // place: only after room for every new byte is reserved, counting the
+    // blocks the file has, not its length (a sparse file's holes are none).
+    void inPlaceWriteKeepsTheOldFileWhole_data()
+    {
+        QTest::addColumn<bool>("sparse");
+        QTest::addColumn<int>("newLength");
+        QTest::addColumn<FileError>("error");
+        QTest::newRow("sparse old file, no room for its holes") << true << 3000000 << FileError::NoSpace;
+        QTest::newRow("sparse old file, room for the new one") << true << 60000 << FileError::None;
+        QTest::newRow("as long as the old one, on a full disk") << false << 200000 << FileError::None;
+        QTest::newRow("longer than the room") << false << 400000 << FileError::NoSpace;
+    }
+    void inPlaceWriteKeepsTheOldFileWhole()
+    {
+        QFETCH(bool, sparse);
+        QFETCH(int, newLength);
+        QFETCH(FileError, error);
+        if (!canBecomeAnotherUser())
+            QSKIP("needs root, to act as another user");
+        QTemporaryDir base;
+        setMode(base.path(), 0755);
+        const QString disk = base.filePath(QStringLiteral("disk"));
+        QVERIFY(QDir().mkdir(disk));
+        const SmallDisk mounted(disk, QStringLiteral("1m"));
+        if (!mounted.isMounted())
+            QSKIP(SmallDisk::WhyNot);
+        setMode(disk, 0755); // takes no new file from the other user
+        const QString kept = QDir(disk).filePath(QStringLiteral("keep.bmp"));
+        QByteArray old(200000, 'o');
+        if (sparse) { // 3.2 MB long, 32 KB of it on the disk
+            old = QByteArray(16384, 'h') + QByteArray(3200000 - 32768, '\0') + QByteArray(16384, 't');
+            QFile f(kept);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(old.left(16384)) == 16384 && f.seek(old.size() - 16384)
+                    && f.write(old.right(16384)) == 16384);
+        } else {
+            writeBytes(kept, old);
+        }
+        setMode(kept, 0644, Nobody);
+        fillDisk(disk, 100000);
+        const QByteArray fresh(newLength, 'n');
+        const int status = asAnotherUser([&] {
+            return int(replaceFile(kept, [&](QIODevice &out) { return out.write(fresh) == fresh.size(); }).error);
+        });
+        QCOMPARE(FileError(status), error);
+        QCOMPARE(bytesOf(kept) == (error == FileError::None ? fresh : old), true);
+        QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{"filler", "keep.bmp"}));
+    }
+
+    // A second in-place writer waits for the first one's lock, then writes
+    // its file whole: never a mix of both.
+    void inPlaceWritersTakeTurns_data()
+    {
+        QTest::addColumn<int>("secondLength");
+        QTest::newRow("second one longer") << 3000000;
+        QTest::newRow("second one shorter") << 500000;
+    }
+    void inPlaceWritersTakeTurns()
+    {
+        QFETCH(int, secondLength);
+        const QString name = path("turns.bmp");
+        writeBytes(name, QByteArray(2000000, 'a'));
+        const QByteArray first(2000000, 'f'), second(secondLength, 's');
+        QFile firstWriter(name);
+        QVERIFY(firstWriter.open(QIODevice::ReadWrite));
+        QCOMPARE(::flock(firstWriter.handle(), LOCK_EX), 0);
+        QCOMPARE(firstWriter.write(first.left(1000000)), 1000000);
+        QVERIFY(firstWriter.flush());
+
+        FileResult result{FileError::WriteFailed};
+        std::thread secondWriter([&] {
+            result = writeFileInPlace(name, [&](QIODevice &out) { return out.write(second) == second.size(); });
+        });
+        QTest::qSleep(500); // long enough for a writer that does not wait
+        const QByteArray midway = bytesOf(name);
+        QCOMPARE(firstWriter.write(first.mid(1000000)), 1000000);
+        QVERIFY(firstWriter.flush());
+        ::flock(firstWriter.handle(), LOCK_UN);
+        firstWriter.close();
+        secondWriter.join();
+        QVERIFY(midway == first.left(1000000) + QByteArray(1000000, 'a'));
+        QCOMPARE(result.error, FileError::None);
+        QVERIFY(bytesOf(name) == second);
+    }
+
+    // The hidden name a temporary file has where it cannot be unnamed goes
+    // with the signal that ends the program; a signal the program handles
+    // itself stays its own.
+    void temporaryNamesGoWithTheSignal_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<bool>("handledByTheProgram");
+        QTest::newRow("SIGTERM") << SIGTERM << false;
+        QTest::newRow("SIGINT") << SIGINT << false;
+        QTest::newRow("SIGHUP") << SIGHUP << false;
+        QTest::newRow("SIGTERM handled by the program") << SIGTERM << true;
+    }
+    void temporaryNamesGoWithTheSignal()
+    {
+        QFETCH(int, signalNumber);
+        QFETCH(bool, handledByTheProgram);
+        const QString name = path(".orvane-signalled");
+        writeBytes(name, "half");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // As a program starts: the test library's own handlers set aside.
+            std::signal(signalNumber, SIG_DFL);
+            if (handledByTheProgram)
+                std::signal(signalNumber, [](int) {});
+            const RemovedOnSignal guard(QFile::encodeName(name));
+            ::raise(signalNumber);
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QCOMPARE(WIFSIGNALED(status), !handledByTheProgram);
+        if (!handledByTheProgram)
+            QCOMPARE(WTERMSIG(status), signalNumber);
+        QCOMPARE(QFile::exists(name), handledByTheProgram);
+        QFile::remove(name);
+    }
+
+    // A replace where the file system allows it: no name at all while the
+    // file is written, one only for the rename.
+    void temporaryFileIsUnnamedWhileWritten()
+    {
+        QTemporaryDir folder;
+        const QByteArray where = QFile::encodeName(folder.path());
+        TemporaryFile temporary(where);
+        QCOMPARE(temporary.openError(), 0);
+        QCOMPARE(::write(temporary.descriptor().get(), "new", 3), ssize_t(3));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(temporary.moveOver(where + "/done"), 0);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"done"});
+        QCOMPARE(bytesOf(folder.filePath(QStringLiteral("done"))), QByteArray("new"));
+    }
+
+    // The hand-off's cache folder by the XDG rule: relative settings ignored.
+    void paintHandOffCacheFolder_data()
+    {
+        QTest::addColumn<QByteArray>("cacheHome");
+        QTest::addColumn<QByteArray>("home");
+        QTest::addColumn<QString>("expected"); // "~" for the user database's home
+        const QString app = QLatin1Char('/') + QCoreApplication::applicationName();
+        QTest::newRow("absolute XDG_CACHE_HOME") << QByteArray("/c/cache") << QByteArray("/h") << "/c/cache" + app;
+        QTest::newRow("relative XDG_CACHE_HOME") << QByteArray("cache") << QByteArray("/h") << "/h/.cache" + app;
+        QTest::newRow("relative HOME") << QByteArray() << QByteArray("h") << "~/.cache" + app;
+        QTest::newRow("both relative") << QByteArray("cache") << QByteArray("h") << "~/.cache" + app;
+    }
+    void paintHandOffCacheFolder()
+    {
+        QFETCH(QByteArray, cacheHome);
+        QFETCH(QByteArray, home);
+        QFETCH(QString, expected);
+        const QByteArray oldCache = qgetenv("XDG_CACHE_HOME"), oldHome = qgetenv("HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_CACHE_HOME", oldCache);
+            qputenv("HOME", oldHome);
+        });
+        qputenv("XDG_CACHE_HOME", cacheHome);
+        qputenv("HOME", home);
+        const struct passwd *user = ::getpwuid(::getuid());
+        QVERIFY(user);
+        expected.replace(QLatin1Char('~'), QDir::cleanPath(QFile::decodeName(user->pw_dir)));
+        QCOMPARE(::paintHandOffCacheFolder(), QDir::cleanPath(expected));
+    }
+
+    // Pbrush passes the picture as a name, never as an option.
+    void pbrushPassesANameNeverAnOption_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QByteArray>("arguments");
+        QTest::newRow("kolourpaint, absolute") << "kolourpaint"
+                                               << "/p/orvane.bmp" << QByteArray("[--][/p/orvane.bmp]");
+        QTest::newRow("kolourpaint, like an option") << "kolourpaint"
+                                                     << "-x.bmp" << QByteArray("[--][./-x.bmp]");
+        QTest::newRow("gimp") << "gimp"
+                              << "--batch.bmp" << QByteArray("[--][./--batch.bmp]");
+        QTest::newRow("mtpaint, no --") << "mtpaint"
+                                        << "-v.bmp" << QByteArray("[./-v.bmp]");
+        QTest::newRow("xdg-open, no --") << "xdg-open"
+                                         << "-x.bmp" << QByteArray("[./-x.bmp]");
+    }
+    void pbrushPassesANameNeverAnOption()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, picture);
+        QFETCH(QByteArray, arguments);
+        QTemporaryDir bin;
+        const QString standIn = bin.filePath(program);
+        writeBytes(standIn, "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done\n");
+        QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ExeOwner));
+        QProcess pbrush;
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("PATH"), bin.path());
+        pbrush.setProcessEnvironment(environment);
+        pbrush.start(QStringLiteral("/bin/sh"), {QStringLiteral(ORVANE_PBRUSH_PATH), picture});
+        QVERIFY(pbrush.waitForFinished(10000));
+        QCOMPARE(pbrush.exitCode(), 0);
+        QCOMPARE(pbrush.readAllStandardOutput(), arguments);
     }
 
     // A writer that ignores what its device answers still fails the file.

@@ -3,7 +3,8 @@
 
 // orvane-render as scripts use it: run as a process with an empty
 // environment (no display, no Qt variables), its exit status, its one-line
-// messages, and files written whole or not at all.
+// messages, and files written whole or not at all: links other users
+// planted, signals mid-export, names that are bytes.
 
 #include "outlinefile.h"
 #include "smalldisk.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
@@ -18,7 +20,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+#include <vector>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +52,69 @@ Result render(const QStringList &arguments, const QString &folder = QString())
     const QByteArray out = process.readAllStandardOutput();
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromLocal8Bit(out),
             QString::fromLocal8Bit(process.readAllStandardError()), out};
+}
+
+// Runs the renderer with arguments as bytes, exactly as given (QProcess
+// would take them as text), in `folder`, with an empty environment.
+Result renderWithBytes(const QList<QByteArray> &arguments, const QString &folder)
+{
+    QList<QByteArray> all{QByteArrayLiteral(ORVANE_RENDER_PATH)};
+    all += arguments;
+    std::vector<char *> argv;
+    for (QByteArray &argument : all)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    char *noEnvironment[] = {nullptr};
+    const QByteArray where = QFile::encodeName(folder);
+    int errors[2];
+    if (::pipe2(errors, O_CLOEXEC) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(errors[1], STDERR_FILENO);
+        if (::chdir(where.constData()) == 0)
+            ::execve(argv[0], argv.data(), noEnvironment);
+        ::_exit(127);
+    }
+    ::close(errors[1]);
+    QByteArray err;
+    char block[4096];
+    for (ssize_t n; (n = ::read(errors[0], block, sizeof block)) > 0;)
+        err.append(block, n);
+    ::close(errors[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return {};
+    return {WEXITSTATUS(status), QString(), QString::fromUtf8(err), QByteArray()};
+}
+
+// Runs `act` in a child that has become user and group 65534: another
+// user on the machine. True when it returned true.
+bool asAnotherUser(const std::function<bool()> &act)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool done = ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0
+            && ::setresuid(65534, 65534, 65534) == 0 && act();
+        ::_exit(done ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Whether the process has a file of `folder` open, named or not.
+bool hasAFileOpenIn(qint64 pid, const QString &folder)
+{
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    const QByteArray inFolder = QFile::encodeName(folder) + '/';
+    for (const QString &fd : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        // Read as the kernel gives it: an unnamed file shows as "#inode (deleted)".
+        char target[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(descriptors.filePath(fd)).constData(), target, sizeof target);
+        if (n > 0 && QByteArray(target, n).startsWith(inFolder))
+            return true;
+    }
+    return false;
 }
 
 Outline triangle()
@@ -483,6 +556,148 @@ private slots:
         QCOMPARE(r.status, 1);
         QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
         QVERIFY2(r.err.contains(QStringLiteral("'loop-a': too many levels of symbolic links")), qPrintable(r.err));
+    }
+
+    // A link another user planted in a shared, sticky folder is not
+    // written through, as the kernel's protected-symlinks rule says; the
+    // link is named. The writer's own link there is.
+    void plantedLinkIsRefused_data()
+    {
+        QTest::addColumn<bool>("linkIsTheirs");
+        QTest::addColumn<int>("status");
+        QTest::newRow("another user's link") << true << 1;
+        QTest::newRow("own link") << false << 0;
+    }
+    void plantedLinkIsRefused()
+    {
+        QFETCH(bool, linkIsTheirs);
+        QFETCH(int, status);
+        if (::geteuid() != 0 || !asAnotherUser([] { return true; }))
+            QSKIP("needs root, to act as another user");
+        QTemporaryDir base;
+        QVERIFY(QFile::setPermissions(
+            base.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+        const QString shared = base.filePath(QStringLiteral("shared")), keep = base.filePath(QStringLiteral("keep"));
+        QVERIFY(QDir().mkdir(shared));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        writeFile(keep, "keep");
+        const QString link = QDir(shared).filePath(QStringLiteral("o.png"));
+        const auto plant = [&] { return QFile::link(keep, link); };
+        QVERIFY(linkIsTheirs ? asAnotherUser(plant) : plant());
+        const Result r = render({m_outline, link});
+        QCOMPARE(r.status, status);
+        QCOMPARE(formatOf(bytesOf(keep)), status == 0 ? QStringLiteral("png") : QStringLiteral("unknown"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        if (status != 0)
+            QCOMPARE(r.err,
+                     QStringLiteral("orvane-render: cannot write '%1': the symbolic link '%1' was made by another "
+                                    "user in a shared folder, not followed\n")
+                         .arg(link));
+    }
+
+    // A signal that ends the renderer while it writes a large picture
+    // leaves nothing beside the output.
+    void signalMidExportLeavesNoTemporaryFile_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+    void signalMidExportLeavesNoTemporaryFile()
+    {
+        QFETCH(int, signalNumber);
+        QTemporaryDir folder;
+        QProcess process;
+        process.setProcessEnvironment(QProcessEnvironment());
+        process.start(QStringLiteral(ORVANE_RENDER_PATH),
+                      {QStringLiteral("--size"), QStringLiteral("8192x8192"), m_outline,
+                       folder.filePath(QStringLiteral("big.bmp"))});
+        QVERIFY(process.waitForStarted());
+        // Writing has begun once the renderer has a file of the folder open.
+        QElapsedTimer waited;
+        waited.start();
+        while (!hasAFileOpenIn(process.processId(), folder.path())
+               && QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty() && waited.elapsed() < 30000)
+            QTest::qSleep(1);
+        QVERIFY2(process.state() == QProcess::Running, "the picture was written before the signal could come");
+        ::kill(pid_t(process.processId()), signalNumber);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    }
+
+    // A name is bytes: one that is not valid in the locale's encoding is
+    // refused with a reason, never read or written under another name.
+    void namesAreBytes_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("named");   // in the message, as it shows the bytes
+        QTest::addColumn<QByteArray>("written"); // the file made, if any
+        QTest::newRow("outline caf\\xe9.map")
+            << QList<QByteArray>{"caf\xe9.map", "o.bmp"} << 2 << QByteArray("'caf\\xe9.map'") << QByteArray();
+        QTest::newRow("output out\\xe9.png")
+            << QList<QByteArray>{"island.map", "out\xe9.png"} << 2 << QByteArray("'out\\xe9.png'") << QByteArray();
+        QTest::newRow("underlay pic\\xe9.png") << QList<QByteArray>{"--underlay", "pic\xe9.png", "island.map", "o.bmp"}
+                                               << 2 << QByteArray("'pic\\xe9.png'") << QByteArray();
+        QTest::newRow("UTF-8 names as given") << QList<QByteArray>{"caf\xc3\xa9.map", "sortie \xc3\xa9t\xc3\xa9.png"}
+                                              << 0 << QByteArray() << QByteArray("sortie \xc3\xa9t\xc3\xa9.png");
+    }
+    void namesAreBytes()
+    {
+        QFETCH(QList<QByteArray>, arguments);
+        QFETCH(int, status);
+        QFETCH(QByteArray, named);
+        QFETCH(QByteArray, written);
+        QTemporaryDir folder;
+        const QByteArray here = QFile::encodeName(folder.path()) + '/';
+        const QByteArray outline = bytesOf(m_outline);
+        for (const QByteArray &name :
+             {QByteArray("caf\xe9.map"), QByteArray("caf\xc3\xa9.map"), QByteArray("island.map")}) {
+            const int fd = ::open(here + name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            QVERIFY(fd >= 0 && ::write(fd, outline.constData(), size_t(outline.size())) == outline.size());
+            ::close(fd);
+        }
+        const QStringList before = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        const Result r = renderWithBytes(arguments, folder.path());
+        QCOMPARE(r.status, status);
+        QStringList after = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        if (!written.isEmpty()) {
+            struct stat info
+            {
+            };
+            QCOMPARE(::stat(here + written, &info), 0);
+            QVERIFY(after.removeAll(QFile::decodeName(written)) == 1);
+        } else {
+            QCOMPARE(r.err.count(QLatin1Char('\n')), 2); // the usage error and its hint
+            QVERIFY2(r.err.contains(QString::fromLatin1(named)), qPrintable(r.err));
+        }
+        QCOMPARE(after, before);
+    }
+
+    // Done writing, the renderer ends at once: no library's teardown (Qt's
+    // fonts over a fontconfig set-up that cannot be read) keeps it running.
+    void endsRightAfterWriting()
+    {
+        const QString under = path("small-under.png");
+        QImage picture(20, 20, QImage::Format_RGB32);
+        picture.fill(qRgb(200, 10, 10));
+        QVERIFY(picture.save(under));
+        const QString output = path("after-fonts.png");
+        QFile::remove(output);
+        QProcess process;
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral("/dev/zero"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(ORVANE_RENDER_PATH), {QStringLiteral("--underlay"), under, m_outline, output});
+        const bool ended = process.waitForFinished(30000);
+        if (!ended)
+            process.kill();
+        QVERIFY2(ended, "still running 30 s after it was started");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(QImage(output).pixel(0, 0), qRgb(200, 10, 10));
     }
 
     // The cap on what is drawn holds for the size an underlay gives, and

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // orvane-render --thumbnail as a file manager runs it: the map fitted into a
-// square PNG, the outline named by a path or a file:// URI, and a damaged
+// square PNG, the outline named by a path or a file:// URI, the thumbnail
+// read through a descriptor the file manager opened before, and a damaged
 // outline leaving no picture behind, so the file manager shows its icon.
 
 #include "outlinefile.h"
@@ -14,6 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using SessionFixture::outlineOf;
 
@@ -102,6 +107,77 @@ private slots:
         QCOMPARE(render({QStringLiteral("--thumbnail"), QStringLiteral("256"), uri, byUri}), 0);
         QVERIFY(!bytesOf(byPath).isEmpty());
         QCOMPARE(bytesOf(byUri), bytesOf(byPath));
+    }
+
+    // Every form of a local file URI file managers hand over reads the
+    // file; one that would name another file, or none, is a usage error.
+    void fileUris_data()
+    {
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<int>("status");
+        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(island, "/"));
+        QTest::newRow("file:///path") << "file://" + encoded << 0;
+        QTest::newRow("file://localhost/path") << "file://localhost" + encoded << 0;
+        QTest::newRow("file:/path") << "file:" + encoded << 0;
+        QTest::newRow("FILE:// in capitals") << "FILE://" + encoded << 0;
+        QTest::newRow("a NUL in the name") << "file://" + encoded + "%00.png" << 2;
+        QTest::newRow("bytes that are not UTF-8") << "file://" + encoded + "%E9" << 2;
+        QTest::newRow("a broken escape") << "file://" + encoded + "%G1" << 2;
+        QTest::newRow("a query") << "file://" + encoded + "?x=1" << 2;
+        QTest::newRow("file: and a relative name") << QStringLiteral("file:island.map") << 2;
+    }
+    void fileUris()
+    {
+        QFETCH(QString, uri);
+        QFETCH(int, status);
+        const QString byPath = path(QStringLiteral("by-path.png")), byUri = path(QStringLiteral("by-uri.png"));
+        QFile::remove(byUri);
+        QCOMPARE(render({QStringLiteral("--thumbnail"), QStringLiteral("128"), island, byPath}), 0);
+        QCOMPARE(render({QStringLiteral("--thumbnail"), QStringLiteral("128"), uri, byUri}), status);
+        if (status == 0)
+            QCOMPARE(bytesOf(byUri), bytesOf(byPath));
+        else
+            QVERIFY(!QFile::exists(byUri));
+    }
+
+    // A file manager opens the thumbnail file before it runs the command
+    // and reads it through that descriptor: the file is written in place,
+    // the same file, cut to the new picture's length.
+    void readThroughADescriptorOpenedBefore_data()
+    {
+        QTest::addColumn<QByteArray>("old");
+        QTest::newRow("empty, as the file manager makes it") << QByteArray();
+        QTest::newRow("an older, longer picture") << QByteArray(300000, 'o');
+    }
+    void readThroughADescriptorOpenedBefore()
+    {
+        QFETCH(QByteArray, old);
+        const QString thumbnail = path(QStringLiteral("opened-before.png"));
+        QFile made(thumbnail);
+        QVERIFY(made.open(QIODevice::WriteOnly | QIODevice::Truncate) && made.write(old) == old.size());
+        made.close();
+        const int fd = ::open(QFile::encodeName(thumbnail).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        const auto closeIt = qScopeGuard([fd] { ::close(fd); });
+        struct stat before
+        {
+        };
+        QCOMPARE(::fstat(fd, &before), 0);
+
+        QCOMPARE(render({QStringLiteral("--thumbnail"), QStringLiteral("128"), island, thumbnail}), 0);
+        QByteArray read;
+        char block[65536];
+        for (ssize_t n; (n = ::pread(fd, block, sizeof block, off_t(read.size()))) > 0;)
+            read.append(block, n);
+        struct stat after
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(thumbnail).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(read, bytesOf(thumbnail));
+        const QImage got = QImage::fromData(read, "PNG");
+        QCOMPARE(got.size(), QSize(401, 310).scaled(128, 128, Qt::KeepAspectRatio));
+        QVERIFY(hasLine(got, got.rect()));
     }
 
     // A map drawn in a larger window shows whole, not cut at the start size.
