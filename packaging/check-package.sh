@@ -41,23 +41,77 @@ appstreamcli validate --no-net --no-color "$metainfo" >"$work/appstream.log" 2>&
 grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo does not carry release $version"
 grep -q "<screenshot type=\"default\">" "$metainfo" || fail "metainfo has no screenshot"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "metainfo does not launch the desktop entry"
+# What AppStream clients ask of the installed metainfo: who opens an outline,
+# who provides each command. AppStream reads only the system's folder, so it
+# is shown the staging one in its place, in a mount namespace of its own.
+provider() {
+    unshare -rm sh -c 'mount --bind "$1" /usr/share/metainfo && shift &&
+        appstreamcli what-provides --no-cache --cachepath "$0" "$@"' "$work/ascache" "$root/share/metainfo" "$@"
+}
+mkdir "$work/ascache"
+if unshare -rm true 2>/dev/null; then
+    for provided in "mediatype application/x-orvane-map" "bin orvane" "bin orvane-render"; do
+        # shellcheck disable=SC2086
+        provider $provided 2>&1 | grep -qx "Identifier: $id \[desktop-application\]" ||
+            fail "AppStream finds no component providing $provided"
+    done
+else
+    grep -q "<mediatype>application/x-orvane-map</mediatype>" "$metainfo" && grep -q "<binary>orvane-render</binary>" "$metainfo" ||
+        fail "metainfo does not provide the media type and both commands"
+    echo "check-package: no mount namespace here, AppStream's own lookup skipped" >&2
+fi
 
 # The outline files' MIME type: well-formed, accepted by shared-mime-info's
 # own tool, and what a file manager then makes of a .map file; the desktop
-# entry opens it.
+# entry opens it. The staging database holds the system's own types too, so
+# other programs' .map files can show that they keep the type they have
+# without this package (a second database, without it, says which).
 mimexml=$root/share/mime/packages/orvane.xml
 [ -f "$mimexml" ] || fail "MIME package file missing"
 xmllint --noout "$mimexml" || fail "MIME package file is not well-formed XML"
-mkdir -p "$work/xdg/mime/packages" "$work/home"
-cp "$mimexml" "$work/xdg/mime/packages/"
-XDG_DATA_HOME=$work/home XDG_DATA_DIRS=$work/xdg update-mime-database "$work/xdg/mime" >"$work/mime.log" 2>&1 || { cat "$work/mime.log" >&2; fail "update-mime-database failed"; }
-[ ! -s "$work/mime.log" ] || { cat "$work/mime.log" >&2; fail "update-mime-database warns"; }
+freedesktop=/usr/share/mime/packages/freedesktop.org.xml
+mkdir -p "$work/xdg/mime/packages" "$work/plain/mime/packages" "$work/home"
+cp "$mimexml" "$freedesktop" "$work/xdg/mime/packages/"
+cp "$freedesktop" "$work/plain/mime/packages/"
+for db in xdg plain; do
+    XDG_DATA_HOME=$work/home XDG_DATA_DIRS=$work/$db update-mime-database "$work/$db/mime" >"$work/mime.log" 2>&1 ||
+        { cat "$work/mime.log" >&2; fail "update-mime-database failed"; }
+    [ ! -s "$work/mime.log" ] || { cat "$work/mime.log" >&2; fail "update-mime-database warns"; }
+done
 grep -qx "application/x-orvane-map text/plain" "$work/xdg/mime/subclasses" || fail "the MIME type is not a kind of text/plain"
 grep -q 'xml:lang="ja"' "$work/xdg/mime/application/x-orvane-map.xml" || fail "the MIME type has no Japanese comment"
+# gio's type of a file in the database $1, and what xdg-mime says under XFCE.
+gio_type() {
+    XDG_DATA_HOME=$work/home XDG_DATA_DIRS=$work/$1 gio info -a standard::content-type "$2" 2>/dev/null |
+        sed -n 's/^ *standard::content-type: //p'
+}
+xdg_mime_type() {
+    XDG_DATA_HOME=$work/home XDG_DATA_DIRS=$work/xdg XDG_CURRENT_DESKTOP=XFCE xdg-mime query filetype "$1" 2>/dev/null
+}
+mkdir "$work/types"
 printf '3\r\n10\r\n200\r\n380\r\n20\r\n290\r\n40\r\n' >"$work/my island.map"
-type=$(XDG_DATA_HOME=$work/home XDG_DATA_DIRS=$work/xdg gio info -a standard::content-type "$work/my island.map" 2>/dev/null |
-    sed -n 's/^ *standard::content-type: //p')
-[ "$type" = application/x-orvane-map ] || fail "a .map file is '$type', not application/x-orvane-map"
+printf '0\r\n' >"$work/types/empty.map"
+{ printf '200\r\n'; i=0; while [ $i -lt 400 ]; do printf -- '-32768\r\n'; i=$((i + 1)); done; } >"$work/types/full.map"
+cp "$work/my island.map" "$work/types/island"
+for outline in "$work/my island.map" "$work/types/empty.map" "$work/types/full.map" "$work/types/island"; do
+    type=$(gio_type xdg "$outline")
+    [ "$type" = application/x-orvane-map ] || fail "the outline $outline is '$type' to gio, not application/x-orvane-map"
+    type=$(xdg_mime_type "$outline")
+    [ "$type" = application/x-orvane-map ] || fail "the outline $outline is '$type' to xdg-mime, not application/x-orvane-map"
+done
+printf '{"version":3,"file":"app.js","sources":["app.ts"],"names":[],"mappings":"AAAA;AACA"}\n' >"$work/types/app.js.map"
+printf '\nMemory Configuration\n\nName             Origin             Length\n*default*        0x00000000 0xffffffff\n' \
+    >"$work/types/linker.map"
+printf 'Archive member included to satisfy reference by file (symbol)\n\nlibc.a(printf.o)  main.o (printf)\n' \
+    >"$work/types/archive.map"
+printf '12 apples\r\n3 pears\r\n' >"$work/types/list.map"
+for other in app.js.map linker.map archive.map list.map; do
+    type=$(gio_type xdg "$work/types/$other")
+    own=$(gio_type plain "$work/types/$other")
+    [ -n "$own" ] && [ "$type" = "$own" ] || fail "$other is '$type' with the package, '$own' without it"
+    type=$(xdg_mime_type "$work/types/$other")
+    [ "$type" != application/x-orvane-map ] || fail "$other is an outline to xdg-mime"
+done
 grep -qx "MimeType=application/x-orvane-map;" "$desktop" || fail "desktop entry does not open application/x-orvane-map"
 
 # The thumbnailer entry, run as a file manager runs it: TryExec and Exec's
