@@ -75,11 +75,10 @@ int main(int argc, char *argv[])
     // The splash comes first; as it closes it loads and shows the main window.
     std::unique_ptr<Form1> mainWindow;
     auto *splash = new frmSplash;
-    splash->loadMainWindow = [&mainWindow, &commandLine]() -> QWidget * {
-        if (!mainWindow)
-            mainWindow = std::make_unique<Form1>(commandLine);
-        return mainWindow.get();
-    };
+    QObject::connect(splash, &frmSplash::loadMainWindow, splash, [&mainWindow, &commandLine, splash] {
+        mainWindow = std::make_unique<Form1>(commandLine);
+        splash->setMainWindow(mainWindow.get());
+    });
     splash->show();
     return app.exec();
 }

@@ -10,9 +10,6 @@
 #include "frmsplash.h"
 #include "mapsession.h"
 
-#include <QPushButton>
-#include <QTimer>
-
 namespace {
 
 // A window that has been closed waits to be deleted; it counts as gone.
@@ -52,12 +49,7 @@ void Form1::ww_Click()
 
 void Form1::ver_Click()
 {
-    if (!isOpen(aboutWindow)) {
+    if (!isOpen(aboutWindow))
         aboutWindow = new frmSplash;
-        aboutWindow->setMainWindow(this);
-    }
-    // Stopped before any tick can arrive, so the window never closes by itself.
-    aboutWindow->Timer1->stop();
-    aboutWindow->Command1->show();
-    bringToFront(aboutWindow.data());
+    aboutWindow->showAsAbout(this);
 }
