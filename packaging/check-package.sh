@@ -205,13 +205,62 @@ done
 # the reason (the README's Install section lists them too). None today.
 allowed_tags="
 "
-lintian_status=0
-lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
-[ "$lintian_status" -le 1 ] || { cat "$work/lintian.log" >&2; fail "lintian could not check the package"; }
-grep '^[EW]: ' "$work/lintian.log" >"$work/lintian.found" || true
-while read -r line; do
-    tag=$(echo "$line" | awk '{print $3}')
-    echo "$allowed_tags" | grep -qx "$tag" || { echo "$line" >&2; lintian_bad=1; }
-done <"$work/lintian.found"
-[ -z "${lintian_bad:-}" ] || fail "lintian reports errors or warnings"
+lintian_clean() {
+    lintian_status=0
+    lintian --tag-display-limit 0 "$1" >"$work/lintian.log" 2>&1 || lintian_status=$?
+    [ "$lintian_status" -le 1 ] || { cat "$work/lintian.log" >&2; fail "lintian could not check $1"; }
+    grep '^[EW]: ' "$work/lintian.log" >"$work/lintian.found" || true
+    lintian_bad=
+    while read -r line; do
+        tag=$(echo "$line" | awk '{print $3}')
+        echo "$allowed_tags" | grep -qx "$tag" || { echo "$line" >&2; lintian_bad=1; }
+    done <"$work/lintian.found"
+    [ -z "$lintian_bad" ] || fail "lintian reports errors or warnings on $1"
+}
+lintian_clean "$deb"
+
+# The Debian source package: dpkg-buildpackage builds the same package from
+# a clean copy of the source tree (what git tracks, or every file but the
+# build folders), in a folder of this build whose name stays the same from
+# run to run, so a compiler cache finds its earlier work.
+source=$(cd "$(dirname "$0")/.." && pwd)
+debsrc=$build/debian-package
+rm -rf "$debsrc"
+mkdir -p "$debsrc/orvane-$version"
+if git -C "$source" rev-parse --show-toplevel >/dev/null 2>&1; then
+    (cd "$source" && git ls-files -z --cached --others --exclude-standard) | (cd "$source" && xargs -0 sh -c '
+        for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh) | (cd "$source" && tar --null -T - -cf -) |
+        tar -x -C "$debsrc/orvane-$version"
+else
+    (cd "$source" && tar --exclude='./build*' --exclude=./fuzz-out -cf - .) | tar -x -C "$debsrc/orvane-$version"
+fi
+# debhelper gives the build a home of its own; a compiler cache keeps its folder.
+if [ "${CMAKE_CXX_COMPILER_LAUNCHER:-}" = ccache ] && [ -z "${CCACHE_DIR:-}" ]; then
+    CCACHE_DIR=$(ccache -k cache_dir) && export CCACHE_DIR
+fi
+[ ! -e "$debsrc/orvane-$version/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)" ] || fail "the source copy holds a build"
+(cd "$debsrc/orvane-$version" && DEB_BUILD_OPTIONS="parallel=${ORVANE_PACKAGE_JOBS:-6} ${DEB_BUILD_OPTIONS:-}" \
+    dpkg-buildpackage -us -uc -b) >"$work/dpkg-buildpackage.log" 2>&1 ||
+    { tail -40 "$work/dpkg-buildpackage.log" >&2; fail "dpkg-buildpackage failed"; }
+debian_deb=$debsrc/orvane_${version}_$(dpkg --print-architecture).deb
+[ -f "$debian_deb" ] || fail "dpkg-buildpackage made no $debian_deb"
+lintian_clean "$debian_deb"
+# The same package as CPack's: files and their modes, relations, fields and
+# (no) maintainer scripts.
+contents() { dpkg-deb -c "$1" | awk '$6 != "./" {print $1, $6}' | sed 's| \./| /|; s|/$||' | sort -k2; }
+contents "$deb" >"$work/cpack.contents"
+contents "$debian_deb" >"$work/debian.contents"
+diff -u "$work/cpack.contents" "$work/debian.contents" || fail "dpkg-buildpackage's package holds other files than CPack's"
+relations() { dpkg-deb -f "$1" "$2" | tr ',' '\n' | sed 's/^ *//; s/ *$//' | sort; }
+for field in Depends Recommends Suggests Conflicts Breaks Replaces Provides; do
+    [ "$(relations "$deb" $field)" = "$(relations "$debian_deb" $field)" ] ||
+        fail "$field differs: '$(dpkg-deb -f "$deb" $field)' and '$(dpkg-deb -f "$debian_deb" $field)'"
+done
+for field in Package Version Architecture Maintainer Section Priority Homepage Description; do
+    [ "$(dpkg-deb -f "$deb" $field)" = "$(dpkg-deb -f "$debian_deb" $field)" ] || fail "the $field field differs"
+done
+control_files() { dpkg-deb --ctrl-tarfile "$1" | tar -t | sed 's|^\./||' | grep -v '^$' | sort; }
+[ "$(control_files "$deb")" = "$(control_files "$debian_deb")" ] ||
+    fail "maintainer scripts differ: $(control_files "$deb" | tr '\n' ' ')and $(control_files "$debian_deb" | tr '\n' ' ')"
+
 echo "check-package: install tree, validators and package $version are good"
