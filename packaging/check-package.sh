@@ -174,6 +174,11 @@ env -i "$root/bin/orvane" >"$work/nodisplay.log" 2>&1 || status=$?
 [ "$status" -eq 1 ] && [ "$(wc -l <"$work/nodisplay.log")" -eq 1 ] && grep -q orvane-render "$work/nodisplay.log" ||
     { cat "$work/nodisplay.log" >&2; fail "installed program without a display ended with status $status"; }
 
+# --help and --version answer without any display, status 0.
+[ "$(env -i "$root/bin/orvane" --version)" = "orvane $version" ] || fail "orvane --version"
+env -i "$root/bin/orvane" --help >"$work/help.log" 2>&1 && grep -q "^Usage: orvane" "$work/help.log" ||
+    { cat "$work/help.log" >&2; fail "orvane --help"; }
+
 # The installed renderer draws a map with nothing around it: no display,
 # no environment at all.
 [ -x "$root/bin/orvane-render" ] || fail "orvane-render missing"
