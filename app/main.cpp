@@ -48,10 +48,42 @@ void endOnUnusablePlatform(QtMsgType type, const QMessageLogContext &context, co
         qtOwnHandler(type, context, text);
 }
 
+// `orvane --help` and `orvane --version`, the one word after the program's
+// name, are answered on standard output without a window. Any other
+// arguments name the outline file, however they begin.
+bool answersOption(int argc, char *argv[])
+{
+    if (argc != 2)
+        return false;
+    if (std::strcmp(argv[1], "--help") == 0) {
+        std::fputs("Usage: orvane [FILE.map]\n"
+                   "Grow rough outlines into coastlines of imaginary maps.\n"
+                   "\n"
+                   "The arguments, joined by single blanks, name an outline file that is\n"
+                   "opened and drawn at start; a file that cannot be read is passed over.\n"
+                   "\n"
+                   "  --help         show this help and exit\n"
+                   "  --version      show the version and exit\n"
+                   "\n"
+                   "The window is Japanese, or English when the locale names another\n"
+                   "language: LANG=en_GB.UTF-8 orvane. orvane-render draws maps without a\n"
+                   "window; see orvane(1) and orvane-render(1).\n",
+                   stdout);
+        return true;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("orvane " ORVANE_VERSION_STRING "\n", stdout);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (answersOption(argc, argv))
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     // Without any of these Qt has no platform to start and aborts with a
     // hint to reinstall; say what is missing and what works without it.
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
@@ -73,14 +105,14 @@ int main(int argc, char *argv[])
     // The splash comes first; as it closes it loads and shows the main window.
     std::unique_ptr<Form1> mainWindow;
     auto *splash = new frmSplash;
-    splash->loadMainWindow = [&mainWindow, &commandLine]() -> QWidget * {
+    QObject::connect(splash, &frmSplash::loadMainWindow, splash, [&mainWindow, &commandLine, splash] {
         if (!mainWindow) {
             mainWindow = std::make_unique<Form1>(commandLine);
             // 閉じる ends the program at once.
             QObject::connect(mainWindow.get(), &Form1::exitRequested, [] { QCoreApplication::exit(0); });
         }
-        return mainWindow.get();
-    };
+        splash->setMainWindow(mainWindow.get());
+    });
     splash->show();
     return app.exec();
 }

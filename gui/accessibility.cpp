@@ -61,8 +61,12 @@ QAccessibleInterface *orvaneInterface(const QString &className, QObject *object)
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
         return nullptr;
-    if (className == QLatin1String("Form2") || className == QLatin1String("frmSplash"))
+    if (className == QLatin1String("Form2"))
         return new QAccessibleWidget(widget, QAccessible::Window);
+    // A dialog, not a plain window: screen readers read out a dialog's
+    // description (its texts) as it appears.
+    if (className == QLatin1String("frmSplash"))
+        return new QAccessibleWidget(widget, QAccessible::Dialog);
     if (className == QLatin1String("Canvas"))
         return new QAccessibleWidget(widget, QAccessible::Canvas);
     if (className == QLatin1String("ClientArea"))

@@ -5,8 +5,8 @@
 class QWidget;
 
 // Gives screen readers the roles Qt cannot guess from the class alone: the
-// windows built on plain widgets (the line-width window, the splash) are
-// windows, the Canvas is a canvas, plain frames are lines or panels, and a
+// windows built on plain widgets are windows (the line-width window) or
+// dialogs (the splash), the Canvas is a canvas, plain frames are lines or panels, and a
 // container leaves out the children marked with
 // hideFromAssistiveTechnology(). Safe to call more than once; every window
 // calls it before its first widget is made.

@@ -10,9 +10,6 @@
 #include "frmsplash.h"
 #include "mapsession.h"
 
-#include <QPushButton>
-#include <QTimer>
-
 namespace {
 
 // A window that has been closed waits to be deleted; it counts as gone.
@@ -52,12 +49,7 @@ void Form1::ww_Click()
 
 void Form1::ver_Click()
 {
-    if (!isOpen(m_aboutWindow)) {
+    if (!isOpen(m_aboutWindow))
         m_aboutWindow = new frmSplash;
-        m_aboutWindow->setMainWindow(this);
-    }
-    // Stopped before any tick can arrive, so the window never closes by itself.
-    m_aboutWindow->Timer1->stop();
-    m_aboutWindow->Command1->show();
-    bringToFront(m_aboutWindow.data());
+    m_aboutWindow->showAsAbout(this);
 }

@@ -21,6 +21,9 @@ Form2::Form2(QWidget *parent)
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Orvane"));
+    // The title is the program's, as the main window's is; screen readers
+    // hear what this window sets.
+    setAccessibleName(tr("線の太さ", "window"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/orvane.png")));
     resize(Twips::toPixels(4680), Twips::toPixels(645));
 

@@ -19,11 +19,6 @@ class Form2 : public QWidget
 public:
     explicit Form2(QWidget *parent = nullptr);
 
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr; // holds the chosen width between the scroll bar and "戻る"
-    QScrollBar *HScroll1 = nullptr;
-    QPushButton *Command1 = nullptr; // "戻る"
-
     void HScroll1_Change();
     void Command1_Click();
 
@@ -32,4 +27,10 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr; // holds the chosen width between the scroll bar and "戻る"
+    QScrollBar *HScroll1 = nullptr;
+    QPushButton *Command1 = nullptr; // "戻る"
 };

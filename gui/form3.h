@@ -22,13 +22,6 @@ class Form3 : public QDialog
 public:
     explicit Form3(QWidget *parent = nullptr);
 
-    QLabel *Label1 = nullptr;
-    QPushButton *Command1 = nullptr; // "海の色"
-    QPushButton *Command2 = nullptr; // "線の色"
-    QFrame *Line1 = nullptr;
-    QPushButton *Command3 = nullptr; // "OK"
-    QColorDialog *CommonDialog1 = nullptr;
-
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
@@ -41,6 +34,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QLabel *Label1 = nullptr;
+    QPushButton *Command1 = nullptr; // "海の色"
+    QPushButton *Command2 = nullptr; // "線の色"
+    QFrame *Line1 = nullptr;
+    QPushButton *Command3 = nullptr; // "OK"
+    QColorDialog *CommonDialog1 = nullptr;
+
     // The colour confirmed in the dialog, or nothing when it was cancelled.
     std::optional<QRgb> pickColour();
 

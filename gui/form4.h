@@ -27,9 +27,6 @@ public:
     QString showModal();
     QString fileName() const { return m_fileName; }
 
-    QLineEdit *Text1 = nullptr;
-    QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr;
-
     void Form_Load();
     void Command1_Click();
     void Command2_Click();
@@ -40,6 +37,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QLineEdit *Text1 = nullptr;
+    QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr;
+
     QString m_fileName;
     QString m_filter;
 };

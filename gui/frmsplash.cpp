@@ -20,17 +20,29 @@
 namespace {
 
 const QColor LightBlue(192, 192, 255);
+const QColor Ink(0, 0, 0);
 
-// Asked for by name; where it is missing the installed Japanese gothic font
-// stands in, for Latin letters too.
-QFont boldGothic(qreal points)
+// The window's fonts in the pixel sizes its layout was made for: a point at
+// 15 twips to a pixel is 4/3 of a pixel. The desktop's font and its dots an
+// inch change neither, so no text outgrows its box. Asked for by name; where
+// it is missing the installed Japanese gothic font stands in, for Latin
+// letters too.
+QFont gothic(qreal points, bool bold)
 {
     QFont font;
     font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
-    font.setPointSizeF(points);
-    font.setBold(true);
+    font.setPixelSize(qRound(points * 4 / 3));
+    font.setBold(bold);
     return font;
 }
+
+QFont boldGothic(qreal points)
+{
+    return gothic(points, true);
+}
+
+// The window's default font, which the plain labels use.
+constexpr qreal DefaultPoints = 9;
 
 QLabel *addLabel(QWidget *frame, const char *name, const QString &text, const QRect &place)
 {
@@ -72,11 +84,16 @@ frmSplash::frmSplash(QWidget *parent)
 
     // No title bar: the window draws its own fixed frame around its inside.
     setFrameStyle(QFrame::WinPanel | QFrame::Raised);
+    // The text colour is fixed with the background: a dark desktop palette
+    // would otherwise write white on the light blue.
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, LightBlue);
-    colours.setColor(QPalette::Button, LightBlue);
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        colours.setColor(role, LightBlue);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        colours.setColor(role, Ink);
     setPalette(colours);
     setAutoFillBackground(true);
+    setFont(gothic(DefaultPoints, false));
     resize(QSize(Twips::toPixels(8025), Twips::toPixels(3900)) + QSize(2 * frameWidth(), 2 * frameWidth()));
 
     frame = new QFrame(this);
@@ -119,7 +136,7 @@ frmSplash::frmSplash(QWidget *parent)
     Command1->setGeometry(Twips::rect(6360, 3120, 975, 375));
     // The style would paint its own shade of grey-blue; the face shows the
     // window's light blue, as the labels do, with a raised edge.
-    Command1->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(192, 192, 255);"
+    Command1->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(192, 192, 255); color: black;"
                                            " border: 2px outset rgb(224, 224, 255); }"
                                            "QPushButton:pressed { border-style: inset; }"
                                            "QPushButton:focus { border-color: rgb(128, 128, 224); }"));
@@ -166,6 +183,42 @@ void frmSplash::Form_Load()
     autoSize(lblVersion);
     lblProductName->setText(QStringLiteral("Orvane"));
     autoSize(lblProductName);
+    describeForScreenReaders();
+}
+
+// A screen reader announces the window by its name and reads its
+// description, then the focused button: the description is every text
+// the window shows, in order, the version and copyright among them.
+void frmSplash::describeForScreenReaders()
+{
+    QStringList texts;
+    for (const QLabel *label :
+         {lblProductName, lblCompanyProduct, lblPlatform, lblVersion, rightsLabel, lblCompany, lblWarning})
+        texts.append(label->text());
+    setAccessibleDescription(texts.join(QLatin1Char('\n')));
+}
+
+void frmSplash::showAsAbout(QWidget *mainWindow)
+{
+    setMainWindow(mainWindow);
+    Timer1->stop();
+    Command1->show();
+    show();
+    raise();
+    activateWindow();
+}
+
+// Shown, the window asks for the keyboard so the first key reaches it. As
+// the splash, nothing else of the program is on screen yet, so it also
+// holds the keyboard for its two seconds: a window manager may not give a
+// splash window the focus at all.
+void frmSplash::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    raise();
+    activateWindow();
+    if (Timer1->isActive())
+        grabKeyboard();
 }
 
 void frmSplash::Timer1_Timer()
@@ -191,20 +244,21 @@ void frmSplash::setMainWindow(QWidget *mainWindow)
     m_mainWindowClosing = false;
     if (mainWindow)
         mainWindow->installEventFilter(this);
-    loadMainWindow = [this] { return m_mainWindow.data(); };
 }
 
 void frmSplash::Form_Unload()
 {
     Timer1->stop(); // closed once, not again by a late tick
-    if (m_mainWindowClosing || !loadMainWindow)
+    releaseKeyboard();
+    if (m_mainWindowClosing)
         return;
-    QWidget *mainWindow = loadMainWindow();
-    if (!mainWindow)
+    if (!m_mainWindow)
+        emit loadMainWindow();
+    if (!m_mainWindow)
         return;
-    mainWindow->show();
-    mainWindow->raise();
-    mainWindow->activateWindow();
+    m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
 }
 
 // Keys that type a character close the window: letters, digits, space,

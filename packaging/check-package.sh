@@ -41,23 +41,77 @@ appstreamcli validate --no-net --no-color "$metainfo" >"$work/appstream.log" 2>&
 grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo does not carry release $version"
 grep -q "<screenshot type=\"default\">" "$metainfo" || fail "metainfo has no screenshot"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "metainfo does not launch the desktop entry"
+# What AppStream clients ask of the installed metainfo: who opens an outline,
+# who provides each command. AppStream reads only the system's folder, so it
+# is shown the staging one in its place, in a mount namespace of its own.
+provider() {
+    unshare -rm sh -c 'mount --bind "$1" /usr/share/metainfo && shift &&
+        appstreamcli what-provides --no-cache --cachepath "$0" "$@"' "$work/ascache" "$root/share/metainfo" "$@"
+}
+mkdir "$work/ascache"
+if unshare -rm true 2>/dev/null; then
+    for provided in "mediatype application/x-orvane-map" "bin orvane" "bin orvane-render"; do
+        # shellcheck disable=SC2086
+        provider $provided 2>&1 | grep -qx "Identifier: $id \[desktop-application\]" ||
+            fail "AppStream finds no component providing $provided"
+    done
+else
+    grep -q "<mediatype>application/x-orvane-map</mediatype>" "$metainfo" && grep -q "<binary>orvane-render</binary>" "$metainfo" ||
+        fail "metainfo does not provide the media type and both commands"
+    echo "check-package: no mount namespace here, AppStream's own lookup skipped" >&2
+fi
 
 # The outline files' MIME type: well-formed, accepted by shared-mime-info's
 # own tool, and what a file manager then makes of a .map file; the desktop
-# entry opens it.
+# entry opens it. The staging database holds the system's own types too, so
+# other programs' .map files can show that they keep the type they have
+# without this package (a second database, without it, says which).
 mimexml=$root/share/mime/packages/orvane.xml
 [ -f "$mimexml" ] || fail "MIME package file missing"
 xmllint --noout "$mimexml" || fail "MIME package file is not well-formed XML"
-mkdir -p "$work/xdg/mime/packages" "$work/home"
-cp "$mimexml" "$work/xdg/mime/packages/"
-XDG_DATA_HOME=$work/home XDG_DATA_DIRS=$work/xdg update-mime-database "$work/xdg/mime" >"$work/mime.log" 2>&1 || { cat "$work/mime.log" >&2; fail "update-mime-database failed"; }
-[ ! -s "$work/mime.log" ] || { cat "$work/mime.log" >&2; fail "update-mime-database warns"; }
+freedesktop=/usr/share/mime/packages/freedesktop.org.xml
+mkdir -p "$work/xdg/mime/packages" "$work/plain/mime/packages" "$work/home"
+cp "$mimexml" "$freedesktop" "$work/xdg/mime/packages/"
+cp "$freedesktop" "$work/plain/mime/packages/"
+for db in xdg plain; do
+    XDG_DATA_HOME=$work/home XDG_DATA_DIRS=$work/$db update-mime-database "$work/$db/mime" >"$work/mime.log" 2>&1 ||
+        { cat "$work/mime.log" >&2; fail "update-mime-database failed"; }
+    [ ! -s "$work/mime.log" ] || { cat "$work/mime.log" >&2; fail "update-mime-database warns"; }
+done
 grep -qx "application/x-orvane-map text/plain" "$work/xdg/mime/subclasses" || fail "the MIME type is not a kind of text/plain"
 grep -q 'xml:lang="ja"' "$work/xdg/mime/application/x-orvane-map.xml" || fail "the MIME type has no Japanese comment"
+# gio's type of a file in the database $1, and what xdg-mime says under XFCE.
+gio_type() {
+    XDG_DATA_HOME=$work/home XDG_DATA_DIRS=$work/$1 gio info -a standard::content-type "$2" 2>/dev/null |
+        sed -n 's/^ *standard::content-type: //p'
+}
+xdg_mime_type() {
+    XDG_DATA_HOME=$work/home XDG_DATA_DIRS=$work/xdg XDG_CURRENT_DESKTOP=XFCE xdg-mime query filetype "$1" 2>/dev/null
+}
+mkdir "$work/types"
 printf '3\r\n10\r\n200\r\n380\r\n20\r\n290\r\n40\r\n' >"$work/my island.map"
-type=$(XDG_DATA_HOME=$work/home XDG_DATA_DIRS=$work/xdg gio info -a standard::content-type "$work/my island.map" 2>/dev/null |
-    sed -n 's/^ *standard::content-type: //p')
-[ "$type" = application/x-orvane-map ] || fail "a .map file is '$type', not application/x-orvane-map"
+printf '0\r\n' >"$work/types/empty.map"
+{ printf '200\r\n'; i=0; while [ $i -lt 400 ]; do printf -- '-32768\r\n'; i=$((i + 1)); done; } >"$work/types/full.map"
+cp "$work/my island.map" "$work/types/island"
+for outline in "$work/my island.map" "$work/types/empty.map" "$work/types/full.map" "$work/types/island"; do
+    type=$(gio_type xdg "$outline")
+    [ "$type" = application/x-orvane-map ] || fail "the outline $outline is '$type' to gio, not application/x-orvane-map"
+    type=$(xdg_mime_type "$outline")
+    [ "$type" = application/x-orvane-map ] || fail "the outline $outline is '$type' to xdg-mime, not application/x-orvane-map"
+done
+printf '{"version":3,"file":"app.js","sources":["app.ts"],"names":[],"mappings":"AAAA;AACA"}\n' >"$work/types/app.js.map"
+printf '\nMemory Configuration\n\nName             Origin             Length\n*default*        0x00000000 0xffffffff\n' \
+    >"$work/types/linker.map"
+printf 'Archive member included to satisfy reference by file (symbol)\n\nlibc.a(printf.o)  main.o (printf)\n' \
+    >"$work/types/archive.map"
+printf '12 apples\r\n3 pears\r\n' >"$work/types/list.map"
+for other in app.js.map linker.map archive.map list.map; do
+    type=$(gio_type xdg "$work/types/$other")
+    own=$(gio_type plain "$work/types/$other")
+    [ -n "$own" ] && [ "$type" = "$own" ] || fail "$other is '$type' with the package, '$own' without it"
+    type=$(xdg_mime_type "$work/types/$other")
+    [ "$type" != application/x-orvane-map ] || fail "$other is an outline to xdg-mime"
+done
 grep -qx "MimeType=application/x-orvane-map;" "$desktop" || fail "desktop entry does not open application/x-orvane-map"
 
 # The thumbnailer entry, run as a file manager runs it: TryExec and Exec's
@@ -120,6 +174,11 @@ env -i "$root/bin/orvane" >"$work/nodisplay.log" 2>&1 || status=$?
 [ "$status" -eq 1 ] && [ "$(wc -l <"$work/nodisplay.log")" -eq 1 ] && grep -q orvane-render "$work/nodisplay.log" ||
     { cat "$work/nodisplay.log" >&2; fail "installed program without a display ended with status $status"; }
 
+# --help and --version answer without any display, status 0.
+[ "$(env -i "$root/bin/orvane" --version)" = "orvane $version" ] || fail "orvane --version"
+env -i "$root/bin/orvane" --help >"$work/help.log" 2>&1 && grep -q "^Usage: orvane" "$work/help.log" ||
+    { cat "$work/help.log" >&2; fail "orvane --help"; }
+
 # The installed renderer draws a map with nothing around it: no display,
 # no environment at all.
 [ -x "$root/bin/orvane-render" ] || fail "orvane-render missing"
@@ -151,13 +210,62 @@ done
 # the reason (the README's Install section lists them too). None today.
 allowed_tags="
 "
-lintian_status=0
-lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
-[ "$lintian_status" -le 1 ] || { cat "$work/lintian.log" >&2; fail "lintian could not check the package"; }
-grep '^[EW]: ' "$work/lintian.log" >"$work/lintian.found" || true
-while read -r line; do
-    tag=$(echo "$line" | awk '{print $3}')
-    echo "$allowed_tags" | grep -qx "$tag" || { echo "$line" >&2; lintian_bad=1; }
-done <"$work/lintian.found"
-[ -z "${lintian_bad:-}" ] || fail "lintian reports errors or warnings"
+lintian_clean() {
+    lintian_status=0
+    lintian --tag-display-limit 0 "$1" >"$work/lintian.log" 2>&1 || lintian_status=$?
+    [ "$lintian_status" -le 1 ] || { cat "$work/lintian.log" >&2; fail "lintian could not check $1"; }
+    grep '^[EW]: ' "$work/lintian.log" >"$work/lintian.found" || true
+    lintian_bad=
+    while read -r line; do
+        tag=$(echo "$line" | awk '{print $3}')
+        echo "$allowed_tags" | grep -qx "$tag" || { echo "$line" >&2; lintian_bad=1; }
+    done <"$work/lintian.found"
+    [ -z "$lintian_bad" ] || fail "lintian reports errors or warnings on $1"
+}
+lintian_clean "$deb"
+
+# The Debian source package: dpkg-buildpackage builds the same package from
+# a clean copy of the source tree (what git tracks, or every file but the
+# build folders), in a folder of this build whose name stays the same from
+# run to run, so a compiler cache finds its earlier work.
+source=$(cd "$(dirname "$0")/.." && pwd)
+debsrc=$build/debian-package
+rm -rf "$debsrc"
+mkdir -p "$debsrc/orvane-$version"
+if git -C "$source" rev-parse --show-toplevel >/dev/null 2>&1; then
+    (cd "$source" && git ls-files -z --cached --others --exclude-standard) | (cd "$source" && xargs -0 sh -c '
+        for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh) | (cd "$source" && tar --null -T - -cf -) |
+        tar -x -C "$debsrc/orvane-$version"
+else
+    (cd "$source" && tar --exclude='./build*' --exclude=./fuzz-out -cf - .) | tar -x -C "$debsrc/orvane-$version"
+fi
+# debhelper gives the build a home of its own; a compiler cache keeps its folder.
+if [ "${CMAKE_CXX_COMPILER_LAUNCHER:-}" = ccache ] && [ -z "${CCACHE_DIR:-}" ]; then
+    CCACHE_DIR=$(ccache -k cache_dir) && export CCACHE_DIR
+fi
+[ ! -e "$debsrc/orvane-$version/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)" ] || fail "the source copy holds a build"
+(cd "$debsrc/orvane-$version" && DEB_BUILD_OPTIONS="parallel=${ORVANE_PACKAGE_JOBS:-6} ${DEB_BUILD_OPTIONS:-}" \
+    dpkg-buildpackage -us -uc -b) >"$work/dpkg-buildpackage.log" 2>&1 ||
+    { tail -40 "$work/dpkg-buildpackage.log" >&2; fail "dpkg-buildpackage failed"; }
+debian_deb=$debsrc/orvane_${version}_$(dpkg --print-architecture).deb
+[ -f "$debian_deb" ] || fail "dpkg-buildpackage made no $debian_deb"
+lintian_clean "$debian_deb"
+# The same package as CPack's: files and their modes, relations, fields and
+# (no) maintainer scripts.
+contents() { dpkg-deb -c "$1" | awk '$6 != "./" {print $1, $6}' | sed 's| \./| /|; s|/$||' | sort -k2; }
+contents "$deb" >"$work/cpack.contents"
+contents "$debian_deb" >"$work/debian.contents"
+diff -u "$work/cpack.contents" "$work/debian.contents" || fail "dpkg-buildpackage's package holds other files than CPack's"
+relations() { dpkg-deb -f "$1" "$2" | tr ',' '\n' | sed 's/^ *//; s/ *$//' | sort; }
+for field in Depends Recommends Suggests Conflicts Breaks Replaces Provides; do
+    [ "$(relations "$deb" $field)" = "$(relations "$debian_deb" $field)" ] ||
+        fail "$field differs: '$(dpkg-deb -f "$deb" $field)' and '$(dpkg-deb -f "$debian_deb" $field)'"
+done
+for field in Package Version Architecture Maintainer Section Priority Homepage Description; do
+    [ "$(dpkg-deb -f "$deb" $field)" = "$(dpkg-deb -f "$debian_deb" $field)" ] || fail "the $field field differs"
+done
+control_files() { dpkg-deb --ctrl-tarfile "$1" | tar -t | sed 's|^\./||' | grep -v '^$' | sort; }
+[ "$(control_files "$deb")" = "$(control_files "$debian_deb")" ] ||
+    fail "maintainer scripts differ: $(control_files "$deb" | tr '\n' ' ')and $(control_files "$debian_deb" | tr '\n' ' ')"
+
 echo "check-package: install tree, validators and package $version are good"

@@ -8,12 +8,15 @@
 #include "svgreader.h"
 
 #include <libwmf/api.h>
+#include <libwmf/ipa.h>
+#include <libwmf/macro.h>
 #include <libwmf/svg.h>
 
 #include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -286,28 +289,142 @@ std::optional<wmfD_Rect> scannedBox(QByteArray bytes)
     return box;
 }
 
+// libwmf's SVG layer writes every colour as the nearest of the 147 SVG
+// colour names, so (123, 45, 67) would come out as sienna. The SVG is
+// written into this stream instead of libwmf's own, and each drawing call
+// of the layer is wrapped so the stream knows the colours the call draws
+// with: its brush (or pixel, or text) colour for "fill:", its pen colour
+// for "stroke:". The layer writes each of those as one piece, whose name
+// is replaced here by the exact colour. The layer also draws every fill
+// half transparent when the background mode is transparent, though that
+// mode only concerns the gaps of hatches and text: fills stay opaque.
+struct ExactColourStream
+{
+    wmfStream stream{};
+    wmfFunctionReference layer{}; // the SVG layer's own calls
+    QByteArray svg;
+    std::optional<wmfRGB> fill, stroke;
+};
+
+ExactColourStream *exactStream(wmfAPI *api)
+{
+    return static_cast<ExactColourStream *>(WMF_SVG_GetData(api)->out->context);
+}
+
+QByteArray hexColour(const wmfRGB &rgb)
+{
+    return '#' + QByteArray::number((rgb.r << 16) | (rgb.g << 8) | rgb.b, 16).rightJustified(6, '0');
+}
+
+// Replaces the colour name after `key` at the start of `piece` ("fill:" or
+// the pixel's "style=\"fill:"), up to the end or the next ';'; "none" stays.
+bool replacedName(QByteArray &piece, const char *key, const std::optional<wmfRGB> &colour)
+{
+    if (!colour || !piece.startsWith(key))
+        return false;
+    const qsizetype from = qsizetype(std::strlen(key));
+    qsizetype to = piece.indexOf(';', from);
+    if (to < 0)
+        to = piece.size();
+    if (piece.mid(from, to - from) == "none")
+        return false;
+    piece.replace(from, to - from, hexColour(*colour));
+    return true;
+}
+
+int putExactColours(char *text, void *context)
+{
+    auto *stream = static_cast<ExactColourStream *>(context);
+    QByteArray piece(text);
+    if (piece == "fill-opacity:0.5; ")
+        piece = "fill-opacity:1.0; ";
+    else if (!replacedName(piece, "fill:", stream->fill) && !replacedName(piece, "style=\"fill:", stream->fill))
+        replacedName(piece, "stroke:", stream->stroke);
+    stream->svg += piece;
+    return 0;
+}
+
+int resetExactColours(void *context)
+{
+    static_cast<ExactColourStream *>(context)->svg.clear();
+    return 0;
+}
+
+// Calls the layer's own `call` with the stream set to the colours of `dc`.
+template <typename Data>
+void withColoursOf(wmfAPI *api, Data *data, void (*wmfFunctionReference::*call)(wmfAPI *, Data *))
+{
+    ExactColourStream *stream = exactStream(api);
+    stream->fill = *WMF_BRUSH_COLOR(WMF_DC_BRUSH(data->dc));
+    stream->stroke = *WMF_PEN_COLOR(WMF_DC_PEN(data->dc));
+    (stream->layer.*call)(api, data);
+    stream->fill.reset();
+    stream->stroke.reset();
+}
+
+template <typename Data, void (*wmfFunctionReference::*Call)(wmfAPI *, Data *)>
+void exactCall(wmfAPI *api, Data *data)
+{
+    withColoursOf(api, data, Call);
+}
+
+void exactPixel(wmfAPI *api, wmfDrawPixel_t *pixel)
+{
+    ExactColourStream *stream = exactStream(api);
+    stream->fill = pixel->color;
+    stream->layer.draw_pixel(api, pixel);
+    stream->fill.reset();
+}
+
+void exactText(wmfAPI *api, wmfDrawText_t *text)
+{
+    ExactColourStream *stream = exactStream(api);
+    stream->fill = *WMF_DC_TEXTCOLOR(text->dc);
+    stream->layer.draw_text(api, text);
+    stream->fill.reset();
+}
+
+// Puts the wrappers in place of the SVG layer's drawing calls.
+void wrapLayer(wmfAPI *api, ExactColourStream &stream)
+{
+    auto *calls = static_cast<wmfFunctionReference *>(api->function_reference);
+    stream.layer = *calls;
+    using F = wmfFunctionReference;
+    calls->draw_pie = exactCall<wmfDrawArc_t, &F::draw_pie>;
+    calls->draw_chord = exactCall<wmfDrawArc_t, &F::draw_chord>;
+    calls->draw_arc = exactCall<wmfDrawArc_t, &F::draw_arc>;
+    calls->draw_ellipse = exactCall<wmfDrawArc_t, &F::draw_ellipse>;
+    calls->draw_line = exactCall<wmfDrawLine_t, &F::draw_line>;
+    calls->poly_line = exactCall<wmfPolyLine_t, &F::poly_line>;
+    calls->draw_polygon = exactCall<wmfPolyLine_t, &F::draw_polygon>;
+    calls->draw_polypolygon = exactCall<wmfPolyPoly_t, &F::draw_polypolygon>;
+    calls->draw_rectangle = exactCall<wmfDrawRectangle_t, &F::draw_rectangle>;
+    calls->region_frame = exactCall<wmfPolyRectangle_t, &F::region_frame>;
+    calls->region_paint = exactCall<wmfPolyRectangle_t, &F::region_paint>;
+    calls->draw_pixel = exactPixel;
+    calls->draw_text = exactText;
+}
+
 QByteArray playToSvg(QByteArray bytes, const wmfD_Rect &frame, QSize size)
 {
     WmfHandle api = openMetafile(bytes);
     wmfD_Rect box{};
     if (!api || wmf_scan(api.get(), 0, &box) != wmf_E_None)
         return {};
+    ExactColourStream stream;
+    stream.stream.context = &stream;
+    stream.stream.sputs = putExactColours;
+    stream.stream.reset = resetExactColours;
+    wrapLayer(api.get(), stream);
     wmf_svg_t *svg = WMF_SVG_GetData(api.get());
-    svg->out = wmf_stream_create(api.get(), nullptr);
-    if (!svg->out)
-        return {};
+    svg->out = &stream.stream;
     svg->bbox = frame;
     svg->width = unsigned(size.width());
     svg->height = unsigned(size.height());
     svg->flags |= WMF_SVG_INLINE_IMAGES;
     const bool played = wmf_play(api.get(), 0, &box) == wmf_E_None;
-    char *text = nullptr;
-    unsigned long length = 0;
-    wmf_stream_destroy(api.get(), svg->out, &text, &length);
-    QByteArray result = played && text ? QByteArray(text, qsizetype(length)) : QByteArray();
-    if (text)
-        wmf_free(api.get(), text);
-    return result;
+    svg->out = nullptr; // the stream ends here, before the handle
+    return played ? stream.svg : QByteArray();
 }
 
 QImage decodeCheckedMetafile(const QByteArray &bytes)

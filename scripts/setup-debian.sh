@@ -14,7 +14,8 @@ fonts-ipafont-gothic fonts-urw-base35
 libwmf-dev libemf2svg-dev libjpeg62-turbo-dev libexpat1-dev libfontconfig-dev zlib1g-dev
 libbenchmark-dev
 xvfb xdotool imagemagick
-desktop-file-utils appstream dpkg-dev file
+desktop-file-utils appstream dpkg-dev file xdg-utils
+debhelper fakeroot
 shared-mime-info libxml2-utils libglib2.0-bin
 reuse lintian man-db clang-format
 librsvg2-bin poppler-utils strace

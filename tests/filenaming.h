@@ -7,6 +7,7 @@
 // Also the small file helpers the file tests share.
 
 #include "form4.h"
+#include "mainwindowfixture.h"
 #include "modalanswer.h"
 
 #include <QFile>
@@ -71,10 +72,10 @@ inline Answers nameFile(const std::function<void()> &command, const QString &nam
             },
             messagePatienceMs);
         if (name.isNull()) {
-            QTest::mouseClick(form->Command2, Qt::LeftButton);
+            QTest::mouseClick(MainWindowFixture::control<QPushButton>(*form, "Command2"), Qt::LeftButton);
         } else {
-            form->Text1->setText(name);
-            QTest::mouseClick(form->Command1, Qt::LeftButton);
+            MainWindowFixture::control<QLineEdit>(*form, "Text1")->setText(name);
+            QTest::mouseClick(MainWindowFixture::control<QPushButton>(*form, "Command1"), Qt::LeftButton);
         }
     });
     command();

@@ -45,7 +45,7 @@ const Expected Objects[] = {
     {"Form1/Command7", QAccessible::Button, "ペイントの起動", "Open in Paint Program"},
     {"Form1/Command8", QAccessible::Button, "中止", "Stop"},
     {"Form1/Picture1", QAccessible::Canvas, "地図を描くキャンバス", "Map canvas"},
-    {"Form2", QAccessible::Window, "Orvane", "Orvane"},
+    {"Form2", QAccessible::Window, "線の太さ", "Line Width"},
     {"Form2/Label1", QAccessible::StaticText, "線の太さ", "Width"},
     {"Form2/Label2", QAccessible::StaticText, "1", "1"},
     {"Form2/HScroll1", QAccessible::ScrollBar, "線の太さ", "Line width"},
@@ -61,11 +61,15 @@ const Expected Objects[] = {
     {"Form4/Command2", QAccessible::Button, "Cancel", "Cancel"},
     {"Form4/Command3", QAccessible::Button, "参照", "Browse..."},
     {"Form3/Line1", QAccessible::Separator, "", ""},
-    {"Splash", QAccessible::Window, "Orvane", "Orvane"},
+    {"Splash", QAccessible::Dialog, "Orvane", "Orvane"},
     {"Splash/frame", QAccessible::Pane, "", ""},
     {"Splash/Image1", QAccessible::Graphic, "地図の絵", "Map picture"},
     {"Splash/imgLogo", QAccessible::Graphic, "Orvaneのアイコン", "Orvane icon"},
     {"Splash/lblProductName", QAccessible::StaticText, "Orvane", "Orvane"},
+    {"Splash/lblVersion", QAccessible::StaticText, "ﾊﾞｰｼﾞｮﾝ 2.4.0", "Version 2.4.0"},
+    {"Splash/rightsLabel", QAccessible::StaticText, "Copyright (C) Orvane project team",
+     "Copyright (C) Orvane project team"},
+    {"Splash/lblCompany", QAccessible::StaticText, "The Orvane Project", "The Orvane Project"},
     {"Splash/lblWarning", QAccessible::StaticText, "警告：不正な事を禁じます", "Warning: No unauthorised use"},
     {"Splash/Command1", QAccessible::Button, "戻る", "OK"},
 };
@@ -111,6 +115,7 @@ class TestAccessibility : public QObject
     QHash<QString, Seen> seen;
     QSet<QObject *> reachedInForm1;
     bool hiddenFieldReached = true;
+    QString splashDescription;
 
     void record(const QString &window, QWidget *top, QSet<QObject *> *reached = nullptr)
     {
@@ -141,9 +146,9 @@ private slots:
         Form4 form4;
         record(QStringLiteral("Form4"), &form4);
         auto *splash = new frmSplash;
-        splash->Timer1->stop();
-        splash->Command1->show();
+        splash->showAsAbout(&form1);
         record(QStringLiteral("Splash"), splash);
+        splashDescription = QAccessible::queryAccessibleInterface(splash)->text(QAccessible::Description);
         delete splash;
     }
 
@@ -180,6 +185,22 @@ private slots:
         }
     }
 
+    // The About window is announced as a dialog whose description reads out
+    // its texts, the version and the copyright among them; the line-width
+    // window has a name of its own, not the main window's title.
+    void aboutIsReadOutAndWidthWindowNamed()
+    {
+        const QString version =
+            QString::fromUtf8(language == InterfaceLanguage::Japanese ? "ﾊﾞｰｼﾞｮﾝ 2.4.0" : "Version 2.4.0");
+        QVERIFY2(splashDescription.contains(version), qPrintable(splashDescription));
+        QVERIFY2(splashDescription.contains(QStringLiteral("Copyright (C) Orvane project team")),
+                 qPrintable(splashDescription));
+        QVERIFY(splashDescription.contains(QStringLiteral("Orvane")));
+        QVERIFY(seen.value(QStringLiteral("Form2")).name != seen.value(QStringLiteral("Form1")).name);
+        Form2 form2;
+        QCOMPARE(form2.windowTitle(), QStringLiteral("Orvane"));
+    }
+
     // The hidden file-name field lies under the buttons: never seen, so
     // never announced.
     void hiddenFieldIsNotInTheTree()
@@ -193,8 +214,8 @@ private slots:
     void scrollBarReportsItsValue()
     {
         Form2 form2;
-        form2.HScroll1->setValue(7);
-        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(form2.HScroll1);
+        control<QScrollBar>(form2, "HScroll1")->setValue(7);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control<QScrollBar>(form2, "HScroll1"));
         QVERIFY(iface);
         QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("7"));
         QAccessibleValueInterface *value = iface->valueInterface();

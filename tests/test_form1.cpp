@@ -84,9 +84,10 @@ private slots:
         bool found = false;
         const auto watch = ModalAnswer::whenShown<Form4>([&](Form4 *form) {
             QLineEdit *text1 = control<QLineEdit>(w, "Text1");
-            found = text1 != form->Text1 && text1->window() == &w && control<QPushButton>(w, "Command1")->window() == &w
+            found = text1 != control<QLineEdit>(*form, "Text1") && text1->window() == &w
+                && control<QPushButton>(w, "Command1")->window() == &w
                 && control<QPushButton>(w, "Command2")->window() == &w;
-            QTest::mouseClick(form->Command2, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*form, "Command2"), Qt::LeftButton);
         });
         w.PicSave_Click();
         QVERIFY(watch->answered());

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "form4.h"
+#include "mainwindowfixture.h"
 #include "modalanswer.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using MainWindowFixture::control;
 using ModalAnswer::whenShown;
 
 namespace {
@@ -48,23 +50,23 @@ private slots:
     {
         Form4 form(nullptr);
         QCOMPARE(form.windowTitle(), QStringLiteral("Form4"));
-        QCOMPARE(form.Text1->text(), initialEntry());
+        QCOMPARE(control<QLineEdit>(form, "Text1")->text(), initialEntry());
         QCOMPARE(form.size(), QSize(465, 67));
-        QCOMPARE(form.Text1->geometry(), QRect(16, 8, 441, 25));
-        QCOMPARE(form.Command1->geometry(), QRect(24, 40, 105, 25));
-        QCOMPARE(form.Command2->geometry(), QRect(128, 40, 105, 25));
-        QCOMPARE(form.Command3->geometry(), QRect(352, 40, 105, 25));
-        QCOMPARE(form.Command1->text(), QStringLiteral("OK"));
-        QCOMPARE(form.Command2->text(), QStringLiteral("Cancel"));
-        QCOMPARE(form.Command3->text(), QStringLiteral("参照"));
-        QCOMPARE(form.Text1->nextInFocusChain(), form.Command1);
-        QCOMPARE(form.Command1->nextInFocusChain(), form.Command2);
-        QCOMPARE(form.Command2->nextInFocusChain(), form.Command3);
+        QCOMPARE(control<QLineEdit>(form, "Text1")->geometry(), QRect(16, 8, 441, 25));
+        QCOMPARE(control<QPushButton>(form, "Command1")->geometry(), QRect(24, 40, 105, 25));
+        QCOMPARE(control<QPushButton>(form, "Command2")->geometry(), QRect(128, 40, 105, 25));
+        QCOMPARE(control<QPushButton>(form, "Command3")->geometry(), QRect(352, 40, 105, 25));
+        QCOMPARE(control<QPushButton>(form, "Command1")->text(), QStringLiteral("OK"));
+        QCOMPARE(control<QPushButton>(form, "Command2")->text(), QStringLiteral("Cancel"));
+        QCOMPARE(control<QPushButton>(form, "Command3")->text(), QStringLiteral("参照"));
+        QCOMPARE(control<QLineEdit>(form, "Text1")->nextInFocusChain(), control<QPushButton>(form, "Command1"));
+        QCOMPARE(control<QPushButton>(form, "Command1")->nextInFocusChain(), control<QPushButton>(form, "Command2"));
+        QCOMPARE(control<QPushButton>(form, "Command2")->nextInFocusChain(), control<QPushButton>(form, "Command3"));
 
         QPoint place;
         use([&place](Form4 *f) {
             place = f->frameGeometry().topLeft();
-            f->Command2->click();
+            control<QPushButton>(*f, "Command2")->click();
         });
         QCOMPARE(place, QPoint(333, 539));
     }
@@ -81,8 +83,8 @@ private slots:
         QFETCH(QString, typed);
         const QString result = use([&typed](Form4 *f) {
             if (!typed.isNull())
-                f->Text1->setText(typed);
-            QTest::mouseClick(f->Command1, Qt::LeftButton);
+                control<QLineEdit>(*f, "Text1")->setText(typed);
+            QTest::mouseClick(control<QPushButton>(*f, "Command1"), Qt::LeftButton);
         });
         QCOMPARE(result, typed.isNull() ? initialEntry() : typed);
     }
@@ -90,8 +92,8 @@ private slots:
     void cancelAndCloseBoxHandOverNothing()
     {
         QCOMPARE(use([](Form4 *f) {
-                     f->Text1->setText(QStringLiteral("/typed/choice.map"));
-                     QTest::mouseClick(f->Command2, Qt::LeftButton);
+                     control<QLineEdit>(*f, "Text1")->setText(QStringLiteral("/typed/choice.map"));
+                     QTest::mouseClick(control<QPushButton>(*f, "Command2"), Qt::LeftButton);
                  }),
                  QString());
         QCOMPARE(use([](Form4 *f) { f->close(); }), QString());
@@ -102,14 +104,15 @@ private slots:
     {
         bool stillOpen = false;
         const QString result = use([&stillOpen](Form4 *f) {
-            for (QPushButton *b : {f->Command1, f->Command2, f->Command3})
+            for (QPushButton *b : {control<QPushButton>(*f, "Command1"), control<QPushButton>(*f, "Command2"),
+                                   control<QPushButton>(*f, "Command3")})
                 QVERIFY(!b->isDefault() && !b->autoDefault());
-            f->Text1->setFocus();
-            QTest::keyClick(f->Text1, Qt::Key_Return);
-            QTest::keyClick(f->Text1, Qt::Key_Enter);
-            QTest::keyClick(f->Text1, Qt::Key_Escape);
+            control<QLineEdit>(*f, "Text1")->setFocus();
+            QTest::keyClick(control<QLineEdit>(*f, "Text1"), Qt::Key_Return);
+            QTest::keyClick(control<QLineEdit>(*f, "Text1"), Qt::Key_Enter);
+            QTest::keyClick(control<QLineEdit>(*f, "Text1"), Qt::Key_Escape);
             stillOpen = f->isVisible();
-            QTest::mouseClick(f->Command1, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*f, "Command1"), Qt::LeftButton);
         });
         QVERIFY(stillOpen);
         QCOMPARE(result, initialEntry());
@@ -134,7 +137,7 @@ private slots:
         QFETCH(QString, handedOver);
         bool closedByKey = false;
         const QString result = use([&](Form4 *f) {
-            f->Text1->setText(QStringLiteral("typed.map"));
+            control<QLineEdit>(*f, "Text1")->setText(QStringLiteral("typed.map"));
             auto *b = f->findChild<QPushButton *>(button);
             b->setFocus();
             QTest::keyClick(b, key);
@@ -154,8 +157,8 @@ private slots:
                 browsed = true;
                 dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
             });
-            f->Command3->setFocus();
-            QTest::keyClick(f->Command3, Qt::Key_Return);
+            control<QPushButton>(*f, "Command3")->setFocus();
+            QTest::keyClick(control<QPushButton>(*f, "Command3"), Qt::Key_Return);
             QVERIFY(f->isVisible());
             f->close();
         });
@@ -177,9 +180,9 @@ private slots:
                     dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(chosen);
                     dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->click();
                 });
-                QTest::mouseClick(f->Command3, Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(*f, "Command3"), Qt::LeftButton);
                 QVERIFY(f->isVisible()); // browsing never closes the window
-                QTest::mouseClick(f->Command1, Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(*f, "Command1"), Qt::LeftButton);
             },
             QStringLiteral("MAPファイル(*.map)|*.map|すべてのファイル(*.*)|*.*"));
         QCOMPARE(filters,
@@ -192,14 +195,14 @@ private slots:
     void cancelledBrowseLeavesTheEntry()
     {
         const QString result = use([](Form4 *f) {
-            f->Text1->setText(QStringLiteral("typed.map"));
+            control<QLineEdit>(*f, "Text1")->setText(QStringLiteral("typed.map"));
             const auto browse = whenShown<QFileDialog>([](QFileDialog *dialog) {
                 dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
             });
-            QTest::mouseClick(f->Command3, Qt::LeftButton);
-            QCOMPARE(f->Text1->text(), QStringLiteral("typed.map"));
+            QTest::mouseClick(control<QPushButton>(*f, "Command3"), Qt::LeftButton);
+            QCOMPARE(control<QLineEdit>(*f, "Text1")->text(), QStringLiteral("typed.map"));
             QVERIFY(f->isVisible());
-            QTest::mouseClick(f->Command1, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*f, "Command1"), Qt::LeftButton);
         });
         QCOMPARE(result, QStringLiteral("typed.map"));
     }
@@ -208,14 +211,14 @@ private slots:
     {
         use([](Form4 *f) {
             f->setWindowTitle(QStringLiteral("Saving File"));
-            f->Text1->setText(QStringLiteral("first.map"));
-            QTest::mouseClick(f->Command1, Qt::LeftButton);
+            control<QLineEdit>(*f, "Text1")->setText(QStringLiteral("first.map"));
+            QTest::mouseClick(control<QPushButton>(*f, "Command1"), Qt::LeftButton);
         });
         QString title, entry;
         use([&](Form4 *f) {
             title = f->windowTitle();
-            entry = f->Text1->text();
-            QTest::mouseClick(f->Command2, Qt::LeftButton);
+            entry = control<QLineEdit>(*f, "Text1")->text();
+            QTest::mouseClick(control<QPushButton>(*f, "Command2"), Qt::LeftButton);
         });
         QCOMPARE(title, QStringLiteral("Form4"));
         QCOMPARE(entry, initialEntry());

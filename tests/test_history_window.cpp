@@ -262,8 +262,10 @@ private slots:
                         QTest::mouseClick(d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
                                           Qt::LeftButton);
                     });
-                    QTest::mouseClick(sea ? form->Command1 : form->Command2, Qt::LeftButton);
-                    QTest::mouseClick(form->Command3, Qt::LeftButton);
+                    QTest::mouseClick(sea ? control<QPushButton>(*form, "Command1")
+                                          : control<QPushButton>(*form, "Command2"),
+                                      Qt::LeftButton);
+                    QTest::mouseClick(control<QPushButton>(*form, "Command3"), Qt::LeftButton);
                 });
                 choose(control<QAction>(*w, "setcolor"));
                 QVERIFY(watch->answered());
@@ -273,14 +275,14 @@ private slots:
                 choose(control<QAction>(*w, "ww"));
                 Form2 *widthWindow = shownWindow<Form2>();
                 QVERIFY(widthWindow);
-                widthWindow->HScroll1->setValue(1 + rng.bounded(10));
-                QTest::mouseClick(widthWindow->Command1, Qt::LeftButton);
+                control<QScrollBar>(*widthWindow, "HScroll1")->setValue(1 + rng.bounded(10));
+                QTest::mouseClick(control<QPushButton>(*widthWindow, "Command1"), Qt::LeftButton);
                 break;
             }
             case 9: {
                 auto watch = ModalAnswer::whenShown<Form4>([&](Form4 *form) {
-                    form->Text1->setText(picture);
-                    QTest::mouseClick(form->Command1, Qt::LeftButton);
+                    control<QLineEdit>(*form, "Text1")->setText(picture);
+                    QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
                 });
                 choose(control<QAction>(*w, "sitae"));
                 QVERIFY(watch->answered());

@@ -187,6 +187,16 @@ private slots:
             QVERIFY2(near(picture.pixel(at2), colour2), qPrintable(QString::number(picture.pixel(at2), 16)));
     }
 
+    // Colours no colour name has, in three bands, come out exactly.
+    void metafileColoursAreExact()
+    {
+        const QImage picture = loadPicture(fixture("colours.wmf"));
+        QCOMPARE(picture.size(), QSize(90, 30));
+        const QRgb bands[] = {qRgb(123, 45, 67), qRgb(64, 128, 255), qRgb(17, 204, 153)};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(QColor::fromRgba(picture.pixel(30 * i + 15, 15)), QColor(bands[i]));
+    }
+
     void metafileDrawingFillsItsPlaceInTheFrame()
     {
         // Red from (20, 20) to (80, 60) of 100 x 80, nothing outside it.

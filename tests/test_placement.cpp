@@ -91,7 +91,7 @@ private slots:
     void splash()
     {
         auto *splash = new frmSplash;
-        splash->Timer1->stop();
+        control<QTimer>(*splash, "Timer1")->stop();
         const QPoint centred = splash->pos();
         splash->show();
         QVERIFY(QTest::qWaitForWindowExposed(splash));

@@ -363,6 +363,24 @@ private slots:
         QVERIFY(!QFile::exists(path("u.bmp")));
     }
 
+    // A metafile's colours reach the map picture as the file gives them,
+    // through the decoder process, the canvas and the export: libwmf alone
+    // would give the nearest colour names, half transparent.
+    void metafileUnderlayKeepsItsExactColours()
+    {
+        writeFile(path("bands.map"), "0\r\n");
+        const QString underlay = QStringLiteral(ORVANE_TEST_DATA_DIR "/colours.wmf");
+        const Result r = render({QStringLiteral("--underlay"), underlay, path("bands.map"), path("bands.png")});
+        QCOMPARE(r.status, 0);
+        const QImage png(path("bands.png"));
+        QCOMPARE(png.size(), QSize(90, 30));
+        const QRgb bands[] = {qRgb(123, 45, 67), qRgb(64, 128, 255), qRgb(17, 204, 153)};
+        for (int i = 0; i < 3; ++i) {
+            for (const QPoint at : {QPoint(30 * i + 2, 2), QPoint(30 * i + 15, 15), QPoint(30 * i + 27, 27)})
+                QCOMPARE(QColor(png.pixel(at)), QColor(bands[i]));
+        }
+    }
+
     // The format by --format whatever the name, else by the extension.
     void formats_data()
     {

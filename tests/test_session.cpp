@@ -222,8 +222,9 @@ private:
                 QTest::mouseClick(box->button(cancel ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok),
                                   Qt::LeftButton);
             });
-            QTest::mouseClick(sea ? form->Command1 : form->Command2, Qt::LeftButton);
-            QTest::mouseClick(form->Command3, Qt::LeftButton);
+            QTest::mouseClick(sea ? control<QPushButton>(*form, "Command1") : control<QPushButton>(*form, "Command2"),
+                              Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*form, "Command3"), Qt::LeftButton);
         });
         GuiDriver::chooseMenuEntry(w().menuBar(), control<QAction>(w(), "setcolor"));
         if (!cancel) {
@@ -242,13 +243,13 @@ private:
                 form = f;
         expect(form, "the line-width window did not open");
         const int width = 1 + pick(10);
-        form->HScroll1->setValue(width);
+        control<QScrollBar>(*form, "HScroll1")->setValue(width);
         if (pick(4) == 0) {
             const int before = canvasOf(w()).penWidth();
             form->close();
             expect(canvasOf(w()).penWidth() == before, "the close box applied a width");
         } else {
-            QTest::mouseClick(form->Command1, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
             expect(canvasOf(w()).penWidth() == width, "戻る did not apply the width");
         }
         return QStringLiteral("line width");

@@ -77,7 +77,7 @@ class TestSettings : public QObject
         const auto colourWindow = ModalAnswer::whenShown<Form3>([inside](Form3 *window) {
             inside(window);
             if (window->isVisible())
-                QTest::mouseClick(window->Command3, Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(*window, "Command3"), Qt::LeftButton);
         });
         QVERIFY(chooseMenuEntry(w->menuBar(), control<QAction>(*w, "setcolor")));
         QVERIFY(colourWindow->answered());
@@ -118,11 +118,11 @@ private slots:
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->windowTitle(), QStringLiteral("Orvane"));
-        QCOMPARE(window->Label2->text(), QStringLiteral("1"));
-        QCOMPARE(window->HScroll1->value(), 1);
+        QCOMPARE(control<QLabel>(*window, "Label2")->text(), QStringLiteral("1"));
+        QCOMPARE(control<QScrollBar>(*window, "HScroll1")->value(), 1);
         QVERIFY(!QApplication::activeModalWidget()); // modeless
 
-        QTest::mouseClick(window->Command1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*window, "Command1"), Qt::LeftButton);
         QCOMPARE(canvasOf(*w).penWidth(), 1);
         QVERIFY(!window->isVisible());
         QTRY_VERIFY(!window); // unloaded
@@ -132,8 +132,8 @@ private slots:
     {
         w->mapSession().setPenWidth(3);
         QPointer<Form2> window = openLineWidthWindow();
-        QTest::keyClick(window->HScroll1, Qt::Key_End);
-        QCOMPARE(window->Label2->text(), QStringLiteral("10"));
+        QTest::keyClick(control<QScrollBar>(*window, "HScroll1"), Qt::Key_End);
+        QCOMPARE(control<QLabel>(*window, "Label2")->text(), QStringLiteral("10"));
         window->close();
         QCOMPARE(canvasOf(*w).penWidth(), 3);
         QTRY_VERIFY(!window);
@@ -143,11 +143,11 @@ private slots:
     {
         QPointer<Form2> window = openLineWidthWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        const QPoint rightArrow = centreOf(window->HScroll1, QStyle::SC_ScrollBarAddLine);
+        const QPoint rightArrow = centreOf(control<QScrollBar>(*window, "HScroll1"), QStyle::SC_ScrollBarAddLine);
         for (int i = 0; i < 6; ++i)
-            QTest::mouseClick(window->HScroll1, Qt::LeftButton, {}, rightArrow);
-        QCOMPARE(window->Label2->text(), QStringLiteral("7"));
-        QTest::mouseClick(window->Command1, Qt::LeftButton);
+            QTest::mouseClick(control<QScrollBar>(*window, "HScroll1"), Qt::LeftButton, {}, rightArrow);
+        QCOMPARE(control<QLabel>(*window, "Label2")->text(), QStringLiteral("7"));
+        QTest::mouseClick(control<QPushButton>(*window, "Command1"), Qt::LeftButton);
         QCOMPARE(canvasOf(*w).penWidth(), 7);
 
         addPoints({{20, 100}, {200, 100}}); // later lines are 7 pixels wide
@@ -156,8 +156,8 @@ private slots:
         QTRY_VERIFY(!window);
         window = openLineWidthWindow();
         QVERIFY(window);
-        QCOMPARE(window->HScroll1->value(), 1);
-        QCOMPARE(window->Label2->text(), QStringLiteral("1"));
+        QCOMPARE(control<QScrollBar>(*window, "HScroll1")->value(), 1);
+        QCOMPARE(control<QLabel>(*window, "Label2")->text(), QStringLiteral("1"));
         QCOMPARE(canvasOf(*w).penWidth(), 7);
     }
 
@@ -176,7 +176,7 @@ private slots:
         QFETCH(int, expected);
         Form2 *window = openLineWidthWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QScrollBar *bar = window->HScroll1;
+        QScrollBar *bar = control<QScrollBar>(*window, "HScroll1");
         if (how == QLatin1String("key"))
             QTest::keyClick(bar, Qt::Key_Right);
         else
@@ -185,33 +185,33 @@ private slots:
                 centreOf(bar,
                          how == QLatin1String("add line") ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarAddPage));
         QCOMPARE(bar->value(), expected);
-        QCOMPARE(window->Label2->text(), QString::number(expected));
+        QCOMPARE(control<QLabel>(*window, "Label2")->text(), QString::number(expected));
     }
 
     void draggedThumbWritesTheLabelOnlyWhenLetGo()
     {
         Form2 *window = openLineWidthWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QScrollBar *bar = window->HScroll1;
+        QScrollBar *bar = control<QScrollBar>(*window, "HScroll1");
         const QPoint thumb = centreOf(bar, QStyle::SC_ScrollBarSlider);
         const QPoint farRight(bar->width() - 2, thumb.y());
         GuiDriver::sendMouse(bar, QEvent::MouseButtonPress, thumb, Qt::LeftButton, Qt::LeftButton);
         GuiDriver::sendMouse(bar, QEvent::MouseMove, (thumb + farRight) / 2, Qt::NoButton, Qt::LeftButton);
         GuiDriver::sendMouse(bar, QEvent::MouseMove, farRight, Qt::NoButton, Qt::LeftButton);
         QCOMPARE(bar->value(), 10);
-        QCOMPARE(window->Label2->text(), QStringLiteral("1"));
+        QCOMPARE(control<QLabel>(*window, "Label2")->text(), QStringLiteral("1"));
         GuiDriver::sendMouse(bar, QEvent::MouseButtonRelease, farRight, Qt::LeftButton);
-        QCOMPARE(window->Label2->text(), QStringLiteral("10"));
+        QCOMPARE(control<QLabel>(*window, "Label2")->text(), QStringLiteral("10"));
     }
 
     void secondOpeningOnlyRaisesTheOpenWindow()
     {
         Form2 *window = openLineWidthWindow();
-        QTest::keyClick(window->HScroll1, Qt::Key_Right);
-        QTest::keyClick(window->HScroll1, Qt::Key_Right);
+        QTest::keyClick(control<QScrollBar>(*window, "HScroll1"), Qt::Key_Right);
+        QTest::keyClick(control<QScrollBar>(*window, "HScroll1"), Qt::Key_Right);
         QCOMPARE(openLineWidthWindow(), window);
         QVERIFY(window->isVisible());
-        QCOMPARE(window->Label2->text(), QStringLiteral("3"));
+        QCOMPARE(control<QLabel>(*window, "Label2")->text(), QStringLiteral("3"));
         int lineWidthWindows = 0;
         for (QWidget *top : QApplication::topLevelWidgets())
             lineWidthWindows += qobject_cast<Form2 *>(top) && top->isVisible();
@@ -231,9 +231,9 @@ private slots:
         QFETCH(Qt::Key, key);
         QPointer<Form2> window = openLineWidthWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTest::keyClick(window->HScroll1, Qt::Key_Right);
-        window->Command1->setFocus();
-        QTest::keyClick(window->Command1, key);
+        QTest::keyClick(control<QScrollBar>(*window, "HScroll1"), Qt::Key_Right);
+        control<QPushButton>(*window, "Command1")->setFocus();
+        QTest::keyClick(control<QPushButton>(*window, "Command1"), key);
         QCOMPARE(canvasOf(*w).penWidth(), 2);
         QVERIFY(!window || !window->isVisible());
     }
@@ -250,12 +250,13 @@ private slots:
         bool closedByKey = false;
         const auto colourWindow = ModalAnswer::whenShown<Form3>([&](Form3 *window) {
             const auto dialog = ModalAnswer::whenShown<QColorDialog>(answerColour(Red, true));
-            window->Command2->setFocus();
-            QTest::keyClick(window->Command2, key);
+            control<QPushButton>(*window, "Command2")->setFocus();
+            QTest::keyClick(control<QPushButton>(*window, "Command2"), key);
             QVERIFY(dialog->answered());
-            QVERIFY(!window->Command2->isDefault() && !window->Command2->autoDefault());
-            window->Command3->setFocus();
-            QTest::keyClick(window->Command3, key);
+            QVERIFY(!control<QPushButton>(*window, "Command2")->isDefault()
+                    && !control<QPushButton>(*window, "Command2")->autoDefault());
+            control<QPushButton>(*window, "Command3")->setFocus();
+            QTest::keyClick(control<QPushButton>(*window, "Command3"), key);
             closedByKey = !window->isVisible();
             if (window->isVisible())
                 window->close();
@@ -279,7 +280,9 @@ private slots:
             QVERIFY(!window->parentWidget());
             QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, onCommand4);
             QVERIFY(!w->mapSession().drawMode()); // the main window takes no input meanwhile
-            for (QPushButton *button : {window->Command1, window->Command2, window->Command3})
+            for (QPushButton *button :
+                 {control<QPushButton>(*window, "Command1"), control<QPushButton>(*window, "Command2"),
+                  control<QPushButton>(*window, "Command3")})
                 QVERIFY(!button->isDefault() && !button->autoDefault());
         });
         QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, onCommand4);
@@ -291,8 +294,8 @@ private slots:
         addPoints({{20, 50}, {200, 50}});
         bool onlyTheColourWindowAfterwards = false;
         withColourWindow([&](Form3 *window) {
-            QVERIFY(clickAnsweringDialog(window->Command1, answerColour(Red, false)));
-            QVERIFY(clickAnsweringDialog(window->Command2, answerColour(Blue, false)));
+            QVERIFY(clickAnsweringDialog(control<QPushButton>(*window, "Command1"), answerColour(Red, false)));
+            QVERIFY(clickAnsweringDialog(control<QPushButton>(*window, "Command2"), answerColour(Blue, false)));
             QTest::qWait(20); // a message box would be up by now
             onlyTheColourWindowAfterwards = QApplication::activeModalWidget() == window;
         });
@@ -314,8 +317,9 @@ private slots:
         canvasOf(*w).setPersistentDrawing(false); // also the lines shown on screen only
         canvasOf(*w).drawLine(0, 150, 250, 150);
 
-        withColourWindow(
-            [](Form3 *window) { QVERIFY(clickAnsweringDialog(window->Command1, answerColour(Blue, true))); });
+        withColourWindow([](Form3 *window) {
+            QVERIFY(clickAnsweringDialog(control<QPushButton>(*window, "Command1"), answerColour(Blue, true)));
+        });
         QCOMPARE(canvasOf(*w).seaColour(), Blue);
         const QImage kept = canvasOf(*w).persistentImage();
         QCOMPARE(kept.pixel(100, 100), Blue);
@@ -330,8 +334,9 @@ private slots:
     void lineColourLeavesEarlierLinesAsTheyAre()
     {
         addPoints({{20, 50}, {200, 50}});
-        withColourWindow(
-            [](Form3 *window) { QVERIFY(clickAnsweringDialog(window->Command2, answerColour(Green, true))); });
+        withColourWindow([](Form3 *window) {
+            QVERIFY(clickAnsweringDialog(control<QPushButton>(*window, "Command2"), answerColour(Green, true)));
+        });
         QCOMPARE(canvasOf(*w).lineColour(), Green);
         QCOMPARE(canvasOf(*w).seaColour(), White);
         addPoints({{200, 80}, {20, 80}});
@@ -347,12 +352,14 @@ private slots:
     {
         QRgb first = 1, second = 1, third = 1, afterReopening = 1;
         withColourWindow([&](Form3 *window) {
-            QVERIFY(clickAnsweringDialog(window->Command1, answerColour(Red, true, &first)));
-            QVERIFY(clickAnsweringDialog(window->Command2, answerColour(Green, false, &second)));
-            QVERIFY(clickAnsweringDialog(window->Command2, answerColour(Blue, true, &third)));
+            QVERIFY(clickAnsweringDialog(control<QPushButton>(*window, "Command1"), answerColour(Red, true, &first)));
+            QVERIFY(
+                clickAnsweringDialog(control<QPushButton>(*window, "Command2"), answerColour(Green, false, &second)));
+            QVERIFY(clickAnsweringDialog(control<QPushButton>(*window, "Command2"), answerColour(Blue, true, &third)));
         });
         withColourWindow([&](Form3 *window) {
-            QVERIFY(clickAnsweringDialog(window->Command1, answerColour(Green, false, &afterReopening)));
+            QVERIFY(clickAnsweringDialog(control<QPushButton>(*window, "Command1"),
+                                         answerColour(Green, false, &afterReopening)));
         });
         QCOMPARE(first, Black);
         QCOMPARE(second, Red);

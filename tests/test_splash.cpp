@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using GuiDriver::chooseMenuEntry;
@@ -53,13 +54,12 @@ class TestSplash : public QObject
     {
         sinceSplashLoaded.start();
         splash = new frmSplash;
-        splash->loadMainWindow = [this]() -> QWidget * {
-            if (!mainWindow) {
-                mainWindowLoadedAfter = sinceSplashLoaded.elapsed();
-                mainWindow = std::make_unique<Form1>();
-            }
-            return mainWindow.get();
-        };
+        connect(splash, &frmSplash::loadMainWindow, this, [this] {
+            QVERIFY(!mainWindow);
+            mainWindowLoadedAfter = sinceSplashLoaded.elapsed();
+            mainWindow = std::make_unique<Form1>();
+            splash->setMainWindow(mainWindow.get());
+        });
         splash->show();
     }
 
@@ -87,17 +87,18 @@ private slots:
         QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(splash->size() - QSize(2, 2) * splash->frameWidth(), QSize(535, 260));
         QCOMPARE(splash->palette().color(QPalette::Window), QColor(192, 192, 255));
-        QCOMPARE(splash->Command1->palette().color(QPalette::Button), QColor(192, 192, 255));
+        QCOMPARE(control<QPushButton>(*splash, "Command1")->palette().color(QPalette::Button), QColor(192, 192, 255));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QVERIFY(qAbs(splash->frameGeometry().center().x() - screen.center().x()) <= 1);
         QVERIFY(qAbs(splash->frameGeometry().center().y() - screen.center().y()) <= 1);
-        QCOMPARE(splash->frame->geometry().translated(-splash->clientOrigin()), QRect(8, 0, 519, 254));
+        QCOMPARE(control<QFrame>(*splash, "frame")->geometry().translated(-splash->clientOrigin()),
+                 QRect(8, 0, 519, 254));
 
-        QCOMPARE(splash->Image1->pixmap().size(), QSize(287, 294));
-        QVERIFY(splash->Image1->hasScaledContents());
-        QCOMPARE(splash->imgLogo->pixmap().size(), QSize(32, 32));
-        QVERIFY(splash->imgLogo->hasScaledContents());
-        QVERIFY(!splash->Command1->isVisible());
+        QCOMPARE(control<QLabel>(*splash, "Image1")->pixmap().size(), QSize(287, 294));
+        QVERIFY(control<QLabel>(*splash, "Image1")->hasScaledContents());
+        QCOMPARE(control<QLabel>(*splash, "imgLogo")->pixmap().size(), QSize(32, 32));
+        QVERIFY(control<QLabel>(*splash, "imgLogo")->hasScaledContents());
+        QVERIFY(!control<QPushButton>(*splash, "Command1")->isVisible());
     }
 
     void controlsSitInTheirBoxes_data()
@@ -116,9 +117,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QRect, box);
         frmSplash window;
-        auto *control = window.frame->findChild<QWidget *>(name);
-        QVERIFY(control);
-        QCOMPARE(control->geometry(), box);
+        auto *placed = control<QFrame>(window, "frame")->findChild<QWidget *>(name);
+        QVERIFY(placed);
+        QCOMPARE(placed->geometry(), box);
     }
 
     // Auto-size labels fit their text; right-aligned ones keep their right edge.
@@ -146,11 +147,11 @@ private slots:
         QFETCH(QPoint, anchor);
         QFETCH(bool, rightAligned);
         frmSplash window;
-        auto *label = window.frame->findChild<QLabel *>(name);
+        auto *label = control<QFrame>(window, "frame")->findChild<QLabel *>(name);
         QVERIFY(label);
         QCOMPARE(label->text(), text);
         QVERIFY(label->font().bold());
-        QCOMPARE(label->font().pointSizeF(), points);
+        QCOMPARE(label->font().pixelSize(), qRound(points * 4 / 3)); // a point is 4/3 pixel at 15 twips a pixel
         QVERIFY(label->font().families().startsWith(QStringLiteral("ＭＳ Ｐゴシック")));
         QCOMPARE(label->size(), label->sizeHint());
         QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(text));
@@ -158,10 +159,81 @@ private slots:
         QCOMPARE(rightAligned ? rightEnd(label) : label->x(), anchor.x());
     }
 
+    // The desktop's font, however large, changes no font of the window:
+    // every label keeps its design size and its text shows whole.
+    void fontsKeepTheirSizesWhateverTheDesktopFont()
+    {
+        const QFont desktopFont = QApplication::font();
+        QFont large = desktopFont;
+        large.setPointSize(12);
+        QApplication::setFont(large);
+        frmSplash window;
+        QApplication::setFont(desktopFont);
+        const QHash<QString, int> pixels{{"lblCompanyProduct", 24}, {"lblProductName", 43}, {"lblPlatform", 21},
+                                         {"lblVersion", 16},        {"rightsLabel", 12},    {"lblCompany", 12},
+                                         {"lblWarning", 12}};
+        for (auto it = pixels.cbegin(); it != pixels.cend(); ++it) {
+            const auto *label = control<QLabel>(window, qPrintable(it.key()));
+            QCOMPARE(label->font().pixelSize(), it.value());
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(it.key()));
+        }
+        QCOMPARE(control<QPushButton>(window, "Command1")->font().pixelSize(), 12);
+    }
+
+    // The text colour is fixed with the background: a dark desktop palette
+    // leaves black text on the light blue, on the labels and on "戻る".
+    void textsStayBlackOnLightBlueWithADarkPalette()
+    {
+        const QPalette desktopPalette = QApplication::palette();
+        QPalette dark(QColor(40, 40, 40), QColor(30, 30, 30));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        dark.setColor(QPalette::ButtonText, Qt::white);
+        dark.setColor(QPalette::Text, Qt::white);
+        QApplication::setPalette(dark);
+        frmSplash *about = openAbout();
+        QApplication::setPalette(desktopPalette);
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        for (const char *name : {"rightsLabel", "lblVersion", "lblWarning", "lblProductName"})
+            QCOMPARE(control<QLabel>(*about, name)->palette().color(QPalette::WindowText), QColor(Qt::black));
+        // What is drawn: the darkest pixel of each text is black-ish, the
+        // most common one the light blue.
+        for (QWidget *shown : {static_cast<QWidget *>(control<QLabel>(*about, "rightsLabel")),
+                               static_cast<QWidget *>(control<QPushButton>(*about, "Command1"))}) {
+            const QImage image = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int darkest = 255;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    darkest = std::min(darkest, qGray(image.pixel(x, y)));
+            QVERIFY2(darkest < 60, qPrintable(shown->objectName()));
+            QCOMPARE(image.pixel(image.width() / 2, 3) & 0xffffff, QRgb(0xc0c0ff));
+        }
+        delete about;
+    }
+
+    // As the splash the window takes the keyboard, so the first key closes
+    // it whatever the window manager focuses; as the About window it only
+    // comes to the front, and the main window keeps its keys.
+    void splashTakesTheKeyboard()
+    {
+        showStartupSplash();
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        QCOMPARE(QWidget::keyboardGrabber(), splash.data());
+        QTRY_COMPARE(QApplication::activeWindow(), splash.data());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : splash.data(), Qt::Key_Q);
+        QVERIFY(mainWindow && mainWindow->isVisible());
+        QCOMPARE(QWidget::keyboardGrabber(), nullptr);
+
+        frmSplash *about = openAbout();
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        QCOMPARE(QWidget::keyboardGrabber(), nullptr);
+        QTRY_COMPARE(QApplication::activeWindow(), about);
+        delete about;
+    }
+
     void closesByItselfAfter2000msAndLoadsTheMainWindow()
     {
         showStartupSplash();
-        QVERIFY(splash->Timer1->isActive());
+        QVERIFY(control<QTimer>(*splash, "Timer1")->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(mainWindow && mainWindow->isVisible(), 5000);
         QVERIFY(mainWindowLoadedAfter >= 1990);
         QVERIFY(!splash || !splash->isVisible());
@@ -218,16 +290,16 @@ private slots:
         QVERIFY(chooseMenuEntry(w.menuBar(), control<QAction>(w, "ver")));
         QPointer<frmSplash> about = shownWindow<frmSplash>();
         QVERIFY(about && about->isVisible());
-        QVERIFY(!about->Timer1->isActive());
-        QVERIFY(about->Command1->isVisible());
+        QVERIFY(!control<QTimer>(*about, "Timer1")->isActive());
+        QVERIFY(control<QPushButton>(*about, "Command1")->isVisible());
         QVERIFY(!about->parentWidget());
         QVERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(about->lblVersion->text(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ 2.4.0"));
-        QCOMPARE(about->lblProductName->text(), QStringLiteral("Orvane"));
+        QCOMPARE(control<QLabel>(*about, "lblVersion")->text(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ 2.4.0"));
+        QCOMPARE(control<QLabel>(*about, "lblProductName")->text(), QStringLiteral("Orvane"));
 
         QTest::qWait(2300);
         QVERIFY(about->isVisible());
-        QTest::mouseClick(about->Command1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*about, "Command1"), Qt::LeftButton);
         QVERIFY(!about->isVisible());
         QVERIFY(w.isVisible());
         QCOMPARE(w.mapSession().outline().PointCount, 1);
@@ -245,8 +317,8 @@ private slots:
         QFETCH(bool, closes);
         frmSplash *about = openAbout();
         QVERIFY(QTest::qWaitForWindowExposed(about));
-        about->Command1->setFocus();
-        QTest::keyClick(about->Command1, key, modifiers);
+        control<QPushButton>(*about, "Command1")->setFocus();
+        QTest::keyClick(control<QPushButton>(*about, "Command1"), key, modifiers);
         QCOMPARE(about->isVisible(), !closes);
         if (!closes)
             delete about;
@@ -257,7 +329,8 @@ private slots:
     {
         frmSplash *about = openAbout();
         QVERIFY(QTest::qWaitForWindowExposed(about));
-        const QImage face = about->Command1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage face =
+            control<QPushButton>(*about, "Command1")->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QHash<QRgb, int> counts;
         for (int y = 0; y < face.height(); ++y)
             for (int x = 0; x < face.width(); ++x)
@@ -279,11 +352,11 @@ private slots:
     {
         frmSplash *about = openAbout();
         QVERIFY(QTest::qWaitForWindowExposed(about));
-        about->Command1->setFocus();
-        QTest::keyClick(about->Command1, Qt::Key_Right);
-        QTest::keyClick(about->Command1, Qt::Key_Shift);
+        control<QPushButton>(*about, "Command1")->setFocus();
+        QTest::keyClick(control<QPushButton>(*about, "Command1"), Qt::Key_Right);
+        QTest::keyClick(control<QPushButton>(*about, "Command1"), Qt::Key_Shift);
         QVERIFY(about->isVisible());
-        QTest::keyClick(about->Command1, Qt::Key_X);
+        QTest::keyClick(control<QPushButton>(*about, "Command1"), Qt::Key_X);
         QVERIFY(!about->isVisible());
     }
 
@@ -297,8 +370,8 @@ private slots:
         QVERIFY(chooseMenuEntry(w.menuBar(), control<QAction>(w, "ver")));
         QCOMPARE(shownWindow<frmSplash>(), first);
         QCOMPARE(visibleSplashWindows(), 1);
-        QVERIFY(!first->Timer1->isActive());
-        QVERIFY(first->Command1->isVisible());
+        QVERIFY(!control<QTimer>(*first, "Timer1")->isActive());
+        QVERIFY(control<QPushButton>(*first, "Command1")->isVisible());
         delete first;
     }
 

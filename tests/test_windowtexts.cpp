@@ -216,9 +216,9 @@ class TestWindowTexts : public QObject
                 recordWindow(command + QStringLiteral("/browse"), d);
                 d->reject();
             });
-            QTest::mouseClick(form->Command3, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*form, "Command3"), Qt::LeftButton);
             QVERIFY(dialog->answered());
-            QTest::mouseClick(form->Command2, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*form, "Command2"), Qt::LeftButton);
         });
         QVERIFY(GuiDriver::chooseMenuEntry(form1.menuBar(), entry));
         QVERIFY(browse->answered());
@@ -259,7 +259,7 @@ private slots:
         Form4 form4;
         recordWindow(QStringLiteral("Form4"), &form4);
         auto *splash = new frmSplash;
-        splash->Timer1->stop();
+        control<QTimer>(*splash, "Timer1")->stop();
         recordWindow(QStringLiteral("Splash"), splash);
         delete splash;
         form1.ver_Click();
@@ -321,7 +321,7 @@ private slots:
         Form3 form3;
         Form4 form4;
         auto *about = new frmSplash;
-        about->Timer1->stop();
+        control<QTimer>(*about, "Timer1")->stop();
         const QList<QWidget *> windows{&form2, &form3, &form4, about};
         for (QWidget *window : windows) {
             const auto controls = window->findChildren<QWidget *>();
@@ -347,9 +347,11 @@ private slots:
                                         .arg(room)));
             }
         }
-        const int warningEnd =
-            about->lblWarning->x() + about->lblWarning->fontMetrics().horizontalAdvance(about->lblWarning->text());
-        QVERIFY(warningEnd < about->Command1->x());
+        const int warningEnd = control<QLabel>(*about, "lblWarning")->x()
+            + control<QLabel>(*about, "lblWarning")
+                  ->fontMetrics()
+                  .horizontalAdvance(control<QLabel>(*about, "lblWarning")->text());
+        QVERIFY(warningEnd < control<QPushButton>(*about, "Command1")->x());
         delete about;
     }
 
@@ -362,7 +364,7 @@ private slots:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(box.button(QMessageBox::Cancel)->text(), cancel);
         Form3 form3;
-        const auto *colourButtons = form3.CommonDialog1->findChild<QDialogButtonBox *>();
+        const auto *colourButtons = control<QColorDialog>(form3, "CommonDialog1")->findChild<QDialogButtonBox *>();
         QCOMPARE(colourButtons->button(QDialogButtonBox::Cancel)->text(), cancel);
     }
 };

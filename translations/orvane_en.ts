@@ -171,6 +171,11 @@
         <comment>scroll bar</comment>
         <translation>Line width</translation>
     </message>
+    <message>
+        <source>線の太さ</source>
+        <comment>window</comment>
+        <translation>Line Width</translation>
+    </message>
 </context>
 <context>
     <name>Form3</name>

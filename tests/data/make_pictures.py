@@ -12,6 +12,10 @@ identical on every run.
 underlay.wmf  placeable Windows metafile, frame 1500 x 1200 at 1440 units per
               inch (100 x 80 pixels), a red rectangle from (20, 20) to (80, 60)
               pixels and white margins around it.
+colours.wmf   placeable Windows metafile, frame 90 x 30 pixels, three 30-pixel
+              bands of solid brushes in colours no colour name has:
+              (123, 45, 67), (64, 128, 255) and (17, 204, 153), the file's
+              background mode transparent.
 underlay.emf  enhanced metafile, frame 96 x 72 pixels, a blue rectangle from
               (24, 24) to (72, 48) pixels.
 underlay.rle  run-length encoded 8-bit bitmap, 16 x 8 pixels: red left half,
@@ -62,6 +66,39 @@ def make_wmf():
     max_record = max(len(r) for r in records) // 2
     header = struct.pack("<HHHIHIH", 1, 9, 0x0300, (18 + len(body)) // 2, 2, max_record, 0)
     return placeable_header(0, 0, width, height, inch) + header + body
+
+
+# Exact colours in a metafile: colour names must not stand in for them.
+EXACT_COLOURS = [(123, 45, 67), (64, 128, 255), (17, 204, 153)]
+
+
+def colorref(rgb):
+    """A COLORREF 0x00BBGGRR as two 16-bit words, low first."""
+    r, g, b = rgb
+    return (g << 8 | r, b)
+
+
+def make_colour_bands_wmf():
+    band, height, inch = 450, 450, 1440  # 15 units a pixel
+    records = [
+        wmf_record(0x020B, 0, 0),                          # SetWindowOrg(y, x)
+        wmf_record(0x020C, height, band * 3),              # SetWindowExt(y, x)
+        wmf_record(0x0102, 1),                             # SetBkMode: transparent
+        wmf_record(0x02FA, 5, 0, 0, 0, 0),                 # CreatePenIndirect: PS_NULL
+        wmf_record(0x012D, 0),                             # SelectObject(pen)
+    ]
+    for i, rgb in enumerate(EXACT_COLOURS):
+        records += [
+            wmf_record(0x02FC, 0, *colorref(rgb), 0),      # CreateBrushIndirect: solid
+            wmf_record(0x012D, 1),                         # SelectObject(brush)
+            wmf_record(0x041B, height, band * (i + 1), 0, band * i),  # Rectangle(b, r, t, l)
+            wmf_record(0x01F0, 1),                         # DeleteObject(brush)
+        ]
+    records.append(wmf_record(0x0000))                     # end of file
+    body = b"".join(records)
+    max_record = max(len(r) for r in records) // 2
+    header = struct.pack("<HHHIHIH", 1, 9, 0x0300, (18 + len(body)) // 2, 2, max_record, 0)
+    return placeable_header(0, 0, band * 3, height, inch) + header + body
 
 
 # ------------------------------------------------------------------- EMF --
@@ -247,6 +284,8 @@ def make_tiff(rows):
 def main():
     with open(os.path.join(OUT, "underlay.wmf"), "wb") as f:
         f.write(make_wmf())
+    with open(os.path.join(OUT, "colours.wmf"), "wb") as f:
+        f.write(make_colour_bands_wmf())
     with open(os.path.join(OUT, "underlay.emf"), "wb") as f:
         f.write(make_emf())
     with open(os.path.join(OUT, "underlay.rle"), "wb") as f:
