@@ -117,6 +117,7 @@ int renderMap(const RenderOptions &options, QString &error)
     session.setSeaColour(options.seaColour);
     session.setLineColour(options.lineColour);
     session.setPenWidth(options.lineWidth);
+    session.setSubdivision(options.subdivision);
     session.resizeCanvas(options.size.value_or(MapLimits::StartCanvasSize));
     if (!options.underlayFile.isEmpty()) {
         const DecodedPicture decoded = decodeInDecoderProcess(options.underlayFile, decoderProgramPath());

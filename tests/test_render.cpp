@@ -158,6 +158,38 @@ private slots:
         QCOMPARE(bytesOf(path("a.bmp")), bytesOf(path("b.bmp")));
     }
 
+    // The coast's roughness: the defaults are today's coastline, a seed
+    // always draws the same coast and another seed another one.
+    void roughnessAndSeeds_data()
+    {
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("second");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("the defaults named")
+            << QStringList() << QStringList{"--bump", "0.08", "--subdivisions", "101"} << true;
+        QTest::newRow("the same seed twice") << QStringList{"--seed", "7"} << QStringList{"--seed", "7"} << true;
+        QTest::newRow("the largest seed twice")
+            << QStringList{"--seed", "18446744073709551615"} << QStringList{"--seed", "18446744073709551615"} << true;
+        QTest::newRow("two seeds") << QStringList{"--seed", "7"} << QStringList{"--seed", "8"} << false;
+        QTest::newRow("a seed or none") << QStringList{"--seed", "0"} << QStringList() << false;
+        QTest::newRow("a larger bump") << QStringList{"--bump", "0.2"} << QStringList() << false;
+        QTest::newRow("more subdivisions") << QStringList{"--subdivisions", "202"} << QStringList() << false;
+        QTest::newRow("seeded, larger bump, twice")
+            << QStringList{"--seed", "31", "--bump", ".3", "--subdivisions", "500"}
+            << QStringList{"--seed", "31", "--bump", ".3", "--subdivisions", "500"} << true;
+    }
+    void roughnessAndSeeds()
+    {
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        QFETCH(bool, same);
+        QCOMPARE(render(first + QStringList{m_outline, path("first.png")}).status, 0);
+        QCOMPARE(render(second + QStringList{m_outline, path("second.png")}).status, 0);
+        const QByteArray a = bytesOf(path("first.png")), b = bytesOf(path("second.png"));
+        QVERIFY(!a.isEmpty());
+        QCOMPARE(a == b, same);
+    }
+
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -371,6 +403,17 @@ private slots:
         QTest::newRow("scale, plus") << QStringList{"--scale", "+2"};
         QTest::newRow("format, newline") << QStringList{"--format", "png\n"};
         QTest::newRow("format unknown") << QStringList{"--format", "jpeg"};
+        QTest::newRow("bump, negative") << QStringList{"--bump", "-0.1"};
+        QTest::newRow("bump, above a half") << QStringList{"--bump", "0.51"};
+        QTest::newRow("bump, exponent") << QStringList{"--bump", "8e-2"};
+        QTest::newRow("bump, decimal comma") << QStringList{"--bump", "0,08"};
+        QTest::newRow("bump, not a number") << QStringList{"--bump", "nan"};
+        QTest::newRow("bump, newline") << QStringList{"--bump", "0.08\n"};
+        QTest::newRow("subdivisions 0") << QStringList{"--subdivisions", "0"};
+        QTest::newRow("subdivisions beyond the largest") << QStringList{"--subdivisions", "10101"};
+        QTest::newRow("seed, negative") << QStringList{"--seed", "-1"};
+        QTest::newRow("seed beyond 64 bits") << QStringList{"--seed", "18446744073709551616"};
+        QTest::newRow("seed, blank") << QStringList{"--seed", " 5"};
     }
     void valuesMustBeWhole()
     {
