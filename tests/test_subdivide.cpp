@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "maplimits.h"
+#include "mapsession.h"
 #include "rounding.h"
 #include "subdivide.h"
 #include "recordingcanvas.h"
+#include "sessionfixture.h"
 
 #include <QTest>
 
@@ -307,6 +309,48 @@ private slots:
         subdivide(call, 0, 50, 400, 50, {MapLimits::DefaultSubdivisions, 0.0, {}});
         for (const Line &l : call.canvas.lines)
             QVERIFY(l.y1 == 50 && l.y2 == 50);
+    }
+
+    // A run draws every bump of every segment from one generator, seeded
+    // afresh when the run starts: the same run twice is the same coast, and
+    // segment two goes on where segment one left the generator.
+    void aSeededRunDrawsTheSameCoastEachTime()
+    {
+        const Outline outline = SessionFixture::outlineOf({{40, 50}, {300, 80}, {200, 260}, {40, 50}});
+        const SubdivisionParameters parameters{202, 0.15, 77};
+        MapSession session;
+        session.resizeCanvas(QSize(401, 310));
+        session.setSubdivision(parameters);
+        session.restoreOutline(outline, true);
+        // A later run draws over the earlier one's coast: its lines are the record's last.
+        const std::size_t runLines = std::size_t(3 * MapLimits::linesPerSegment(202));
+        const auto run = [&session, runLines] {
+            session.startRun();
+            while (session.timerRunning())
+                session.tick();
+            const std::vector<RecordedLine> &lines = session.canvas().record().lines;
+            return std::vector<RecordedLine>(lines.end() - std::ptrdiff_t(std::min(runLines, lines.size())),
+                                             lines.end());
+        };
+        const std::vector<RecordedLine> first = run();
+        QCOMPARE(first.size(), runLines);
+        QCOMPARE(session.canvas().record().lines.size(), runLines);
+        const std::vector<RecordedLine> second = run();
+        QCOMPARE(session.canvas().record().lines.size(), 2 * runLines);
+        QVERIFY(second == first);
+
+        SplitMix64 variation(77);
+        Call segment[3];
+        for (int k = 0; k < 3; ++k)
+            subdivide(segment[k], outline.PointX[k + 1], outline.PointY[k + 1], outline.PointX[k + 2],
+                      outline.PointY[k + 2], parameters, &variation);
+        const int perSegment = MapLimits::linesPerSegment(202);
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < perSegment; ++i) {
+                const RecordedLine &l = first[std::size_t(k * perSegment + i)];
+                const Line &expected = segment[k].canvas.lines.at(i);
+                QVERIFY(l.x1 == expected.x1 && l.y1 == expected.y1 && l.x2 == expected.x2 && l.y2 == expected.y2);
+            }
     }
 
     void theSameSegmentDrawsTheSameLines()
