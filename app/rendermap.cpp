@@ -7,6 +7,7 @@
 #include "mapexport.h"
 #include "maplimits.h"
 #include "mapsession.h"
+#include "mapthumbnail.h"
 #include "decoderprocess.h"
 #include "renderoptions.h"
 #include "replacefile.h"
@@ -14,35 +15,19 @@
 #include <QFile>
 #include <QImageWriter>
 
-#include <algorithm>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// A thumbnail shows the whole outline: without a size of its own the canvas
-// grows past the start size to hold every point, with room for the
-// coastline's bumps.
-QSize canvasHolding(const Outline &outline)
+// Fitted into the square from the vectors, never enlarged; the whole
+// outline, wherever it lies, and the canvas when a size or an underlay gave it one.
+FileResult writeThumbnail(const QString &fileName, const ImageCanvas &canvas, const RenderOptions &options)
 {
-    constexpr int LargestSide = MapLimits::LargestThumbnailSide;
-    int width = MapLimits::StartCanvasSize.width(), height = MapLimits::StartCanvasSize.height();
-    for (int i = 1; i <= outline.PointCount; ++i) {
-        width = std::max(width, outline.PointX[i] + outline.PointX[i] / 10 + 1);
-        height = std::max(height, outline.PointY[i] + outline.PointY[i] / 10 + 1);
-    }
-    return {std::min(width, LargestSide), std::min(height, LargestSide)};
-}
-
-// Fitted into the square, never enlarged; smoothed, since a thumbnail is
-// looked at, not measured. Written in place: a file manager may read it
-// through a descriptor it opened before it ran the renderer.
-FileResult writeThumbnail(const QString &fileName, const QImage &picture, int side)
-{
-    QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    if (image.width() > side || image.height() > side)
-        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    std::optional<QRect> shown;
+    if (options.size || !options.underlayFile.isEmpty())
+        shown = QRect(QPoint(0, 0), canvas.record().finalSize());
+    const QImage image = mapThumbnail(canvas.record(), *options.thumbnailSize, shown);
     if (image.isNull())
         return {FileError::WriteFailed};
     return writeFileInPlace(fileName, [&image](QIODevice &out) { return QImageWriter(&out, "png").write(image); });
@@ -118,6 +103,7 @@ int renderMap(const RenderOptions &options, QString &error)
     session.setSeaColour(options.seaColour);
     session.setLineColour(options.lineColour);
     session.setPenWidth(options.lineWidth);
+    session.setSubdivision(options.subdivision);
     session.resizeCanvas(options.size.value_or(MapLimits::StartCanvasSize));
     if (!options.underlayFile.isEmpty()) {
         const DecodedPicture decoded = decodeInDecoderProcess(options.underlayFile, decoderProgramPath());
@@ -144,9 +130,6 @@ int renderMap(const RenderOptions &options, QString &error)
                                                              : fileErrorText(opened.error));
         return 1;
     }
-    if (options.thumbnailSize && !options.size && options.underlayFile.isEmpty())
-        session.resizeCanvas(canvasHolding(session.outline()));
-
     // The whole run, one tick after another, as the timer would give them.
     session.startRun();
     while (session.timerRunning())
@@ -154,9 +137,7 @@ int renderMap(const RenderOptions &options, QString &error)
 
     const ImageCanvas &canvas = session.canvas();
     if (options.thumbnailSize) {
-        if (const FileResult written =
-                writeThumbnail(options.outputFile, canvas.persistentImage(), *options.thumbnailSize);
-            !written) {
+        if (const FileResult written = writeThumbnail(options.outputFile, canvas, options); !written) {
             error = QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), fileErrorText(written));
             return 1;
         }

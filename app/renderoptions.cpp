@@ -59,6 +59,30 @@ std::optional<int> wholeNumberFrom(const QString &text, int lowest, int highest)
     return value;
 }
 
+// A decimal fraction such as 0.08 or .2, read as C reads it whatever the locale.
+std::optional<double> shareFrom(const QString &text)
+{
+    if (text.size() > 24 || !wholeMatch(QStringLiteral("[0-9]+(\\.[0-9]*)?|\\.[0-9]+"), text))
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !(value >= 0.0 && value <= MapLimits::LargestBumpShare))
+        return std::nullopt;
+    return value;
+}
+
+// Any unsigned 64-bit number.
+std::optional<std::uint64_t> seedFrom(const QString &text)
+{
+    if (!wholeMatch(QStringLiteral("[0-9]{1,20}"), text))
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong value = text.toULongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return std::uint64_t(value);
+}
+
 std::optional<PictureFormat> formatFrom(const QString &text)
 {
     const QString name = text.toLower();
@@ -123,12 +147,30 @@ struct Options
                                                 "managers; OUTLINE may be a file:// URI.")
                                      .arg(LargestThumbnail),
                                  QStringLiteral("SIZE")};
+    QCommandLineOption bump{QStringLiteral("bump"),
+                            QStringLiteral("Each bump's height as a share of its piece's length, 0 to %1 "
+                                           "(default %2).")
+                                .arg(MapLimits::LargestBumpShare)
+                                .arg(MapLimits::DefaultBumpShare),
+                            QStringLiteral("SHARE")};
+    QCommandLineOption subdivisions{QStringLiteral("subdivisions"),
+                                    QStringLiteral("Subdivisions of each segment, %1 to %2 (default %3); the "
+                                                   "time and memory grow with it.")
+                                        .arg(MapLimits::SmallestSubdivisions)
+                                        .arg(MapLimits::LargestSubdivisions)
+                                        .arg(MapLimits::DefaultSubdivisions),
+                                    QStringLiteral("N")};
+    QCommandLineOption seed{QStringLiteral("seed"),
+                            QStringLiteral("Vary each bump's height (0.5 to 1.5 times) and side from this seed, 0 "
+                                           "to 2^64-1: the same seed draws the same coast everywhere."),
+                            QStringLiteral("N")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version.")};
 
     QList<QCommandLineOption> all() const
     {
-        return {size, underlay, format, sea, line, width, scale, transparent, thumbnail, help, version};
+        return {size,        underlay,  format, sea,          line, width, scale,
+                transparent, thumbnail, bump,   subdivisions, seed, help,  version};
     }
 };
 
@@ -309,9 +351,25 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
     for (const QString &wrong :
          {readWholeNumber(o.width, MapLimits::SmallestPenWidth, MapLimits::LargestPenWidth, options.lineWidth),
           readWholeNumber(o.scale, MapLimits::SmallestScale, MapLimits::LargestScale, options.scale),
-          readWholeNumber(o.thumbnail, 1, LargestThumbnail, options.thumbnailSize)}) {
+          readWholeNumber(o.thumbnail, 1, LargestThumbnail, options.thumbnailSize),
+          readWholeNumber(o.subdivisions, MapLimits::SmallestSubdivisions, MapLimits::LargestSubdivisions,
+                          options.subdivision.subdivisions)}) {
         if (!wrong.isEmpty())
             return usageError(wrong);
+    }
+    if (parser.isSet(o.bump)) {
+        const std::optional<double> share = shareFrom(parser.value(o.bump));
+        if (!share)
+            return usageError(QStringLiteral("--bump takes a decimal share from 0 to %1: '%2'")
+                                  .arg(MapLimits::LargestBumpShare)
+                                  .arg(printable(parser.value(o.bump))));
+        options.subdivision.bumpShare = *share;
+    }
+    if (parser.isSet(o.seed)) {
+        options.subdivision.seed = seedFrom(parser.value(o.seed));
+        if (!options.subdivision.seed)
+            return usageError(QStringLiteral("--seed takes a whole number from 0 to 18446744073709551615: '%1'")
+                                  .arg(printable(parser.value(o.seed))));
     }
     options.transparentSea = parser.isSet(o.transparent);
     if (parser.isSet(o.thumbnail)) {

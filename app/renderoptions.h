@@ -3,6 +3,7 @@
 #pragma once
 
 #include "mapexport.h"
+#include "subdivide.h"
 
 #include <QRgb>
 #include <QSize>
@@ -24,6 +25,9 @@ struct RenderOptions
     int lineWidth = 1;
     int scale = 1;
     bool transparentSea = false;
+    // --bump, --subdivisions, --seed: how rough the coast grows; the
+    // defaults grow the program's own coastline.
+    SubdivisionParameters subdivision;
     // --thumbnail SIZE: a PNG of the map fitted into a SIZE-pixel square,
     // for file managers; the outline may then be given as a file:// URI.
     std::optional<int> thumbnailSize;

@@ -10,6 +10,7 @@
 
 #include "canvas.h"
 #include "imagecanvas.h"
+#include "maplimits.h"
 #include "canvasops.h"
 #include "subdivide.h"
 
@@ -41,13 +42,13 @@ void repaintOutsideTheTiming(benchmark::State &state)
 
 // What make-map does to the canvas: a clear with persistent drawing on,
 // off and on again, and room for the run's lines.
-void startRun(ImageCanvas &image)
+void startRun(ImageCanvas &image, int subdivisions = MapLimits::DefaultSubdivisions)
 {
     image.setPersistentDrawing(true);
     image.clear();
     image.setPersistentDrawing(false);
     image.setPersistentDrawing(true);
-    image.reserveLines(RunSegments * 504);
+    image.reserveLines(std::size_t(RunSegments) * MapLimits::linesPerSegment(subdivisions));
 }
 
 void BM_SubdivideSegment_Canvas(benchmark::State &state)
@@ -73,6 +74,39 @@ void BM_SubdivideSegment_Canvas(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SubdivideSegment_Canvas)->Apply(bestOfRepetitions)->Unit(benchmark::kMicrosecond);
+
+// orvane-render --subdivisions: one call with that many subdivisions,
+// within a run on a 1920 x 1080 canvas, seeded as rough coasts are.
+void subdivideWithin(benchmark::State &state, int subdivisions)
+{
+    ImageCanvas image;
+    image.resize(CanvasSize);
+    startRun(image, subdivisions);
+    const SubdivisionParameters parameters{subdivisions, MapLimits::DefaultBumpShare, 1};
+    SplitMix64 variation(1);
+    int calls = 0;
+    for (auto _ : state) {
+        SegmentValues seg = diagonal();
+        SubdivideSegment(seg, image, parameters, &variation);
+        if (++calls % RunSegments == 0) {
+            state.PauseTiming();
+            startRun(image, subdivisions);
+            state.ResumeTiming();
+        }
+    }
+}
+
+void BM_Subdivisions101(benchmark::State &state)
+{
+    subdivideWithin(state, 101);
+}
+BENCHMARK(BM_Subdivisions101)->Apply(bestOfRepetitions)->Unit(benchmark::kMicrosecond);
+
+void BM_Subdivisions1010(benchmark::State &state)
+{
+    subdivideWithin(state, 1010);
+}
+BENCHMARK(BM_Subdivisions1010)->Apply(bestOfRepetitions)->Unit(benchmark::kMicrosecond);
 
 void drawWithBarePainter(benchmark::State &state, bool clipped)
 {
@@ -113,5 +147,7 @@ int main(int argc, char **argv)
                          {{"SubdivideSegment into a 1920x1080 Canvas", "BM_SubdivideSegment_Canvas",
                            "BM_SubdivideSegment_BarePainter", 1.3},
                           {"SubdivideSegment against a clipped bare painter", "BM_SubdivideSegment_Canvas",
-                           "BM_SubdivideSegment_ClippedPainter", 1.10}});
+                           "BM_SubdivideSegment_ClippedPainter", 1.10},
+                          {"--subdivisions 1010 against 101, one seeded call in a run (10.02 x the lines)",
+                           "BM_Subdivisions1010", "BM_Subdivisions101", 11}});
 }

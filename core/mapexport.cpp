@@ -67,8 +67,11 @@ bool writePicture(QIODevice &out, const PictureRecord &record, const QImage &per
     const int scale = options.scale;
     if (scale < 1 || scale > MaxReplayScale || (options.transparentSea && format == PictureFormat::Bmp))
         return false;
+    // At 1x the canvas's own pixels; enlarged, what the vectors draw.
     const auto raster = [&] {
-        return scale == 1 && !persistentImage.isNull() ? persistentImage : replayRecord(record, scale);
+        if (scale > 1)
+            return enlargedVectorPicture(record, scale);
+        return !persistentImage.isNull() ? persistentImage : replayRecord(record);
     };
     switch (format) {
     case PictureFormat::Bmp:

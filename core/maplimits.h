@@ -36,7 +36,31 @@ inline constexpr int LargestScale = 16;
 // The points an outline holds.
 inline constexpr int OutlinePoints = 200;
 
-// The lines one subdivision call draws: 404 in the line colour, 100 in the sea colour.
-inline constexpr int LinesPerSegment = 504;
+// The subdivisions one call makes of a segment, each replacing a straight
+// piece by four: 101 unless orvane-render is asked for more or fewer. The
+// queue of one call holds five points a subdivision and counts its pairs in
+// 16 bits, so the largest number keeps the count inside them and a 200-point
+// run under 400 MB of recorded lines.
+inline constexpr int DefaultSubdivisions = 101;
+inline constexpr int SmallestSubdivisions = 1;
+inline constexpr int LargestSubdivisions = 10100;
+
+// The lines one subdivision call draws: four pieces in the line colour for
+// every subdivision, and one line in the sea colour before each subdivision
+// but the first, erasing the piece it replaces.
+constexpr int linesPerSegment(int subdivisions)
+{
+    return 4 * subdivisions + (subdivisions - 1);
+}
+inline constexpr int LinesPerSegment = linesPerSegment(DefaultSubdivisions);
+static_assert(LinesPerSegment == 504);
+static_assert(LargestSubdivisions <= 0x7fff, "the queue's pair count stays in 16 bits");
+
+// Each bump's height as a share of its piece's length: 0.08 unless asked
+// otherwise. Above a half the pieces of a subdivision (with the seed's
+// variation, up to 1.5 times the share) would no longer be shorter than
+// the piece they replace, and the coast would grow without end.
+inline constexpr double DefaultBumpShare = 0.08;
+inline constexpr double LargestBumpShare = 0.5;
 
 } // namespace MapLimits

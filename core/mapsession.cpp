@@ -277,9 +277,12 @@ void MapSession::startRun()
     m_canvas.setPersistentDrawing(false);
     m_run.timerRunning = true;
     m_canvas.setPersistentDrawing(true);
-    // Each segment draws 404 lines in the line colour and 100 in the sea colour.
     if (m_outline.PointCount > 1)
-        m_canvas.reserveLines(std::size_t(m_outline.PointCount - 1) * MapLimits::LinesPerSegment);
+        m_canvas.reserveLines(std::size_t(m_outline.PointCount - 1)
+                              * MapLimits::linesPerSegment(m_subdivision.subdivisions));
+    m_bumpVariation.reset();
+    if (m_subdivision.seed)
+        m_bumpVariation.emplace(*m_subdivision.seed);
     setRunState(m_run.timerRunning, m_run.buttonShown, m_run.button);
 }
 
@@ -298,7 +301,7 @@ void MapSession::tick()
     m_run.segment.SegY1 = m_outline.PointY[g];
     m_run.segment.SegX2 = m_outline.PointX[g + 1];
     m_run.segment.SegY2 = m_outline.PointY[g + 1];
-    SubdivideSegment(m_run.segment, m_canvas);
+    SubdivideSegment(m_run.segment, m_canvas, m_subdivision, m_bumpVariation ? &*m_bumpVariation : nullptr);
     if (m_run.genPos == m_outline.PointCount)
         setRunState(false, false, m_run.button);
 }

@@ -79,6 +79,8 @@ public:
     void setLineColour(QRgb colour);
     void setPenWidth(int pixels);
     void resizeCanvas(QSize size);
+    // How rough the next runs grow the coast; orvane-render's options.
+    void setSubdivision(const SubdivisionParameters &parameters) { m_subdivision = parameters; }
 
     // --- Files and pictures ----------------------------------------------
     // Each says why when the file could not be used; nothing changed then.
@@ -128,6 +130,8 @@ private:
     bool m_editItemsEnabled = false;
 
     RunState m_run;
+    SubdivisionParameters m_subdivision;
+    std::optional<SplitMix64> m_bumpVariation; // from the seed, from the start of each run
 
     std::optional<QSizeF> m_clientUnits;
     ImageCanvas m_canvas;

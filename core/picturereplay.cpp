@@ -3,6 +3,8 @@
 
 #include "picturereplay.h"
 
+#include "vectorpicture.h"
+
 #include <QPainter>
 
 namespace {
@@ -115,4 +117,20 @@ QImage replayRecord(const PictureRecord &record, int scale)
     for (; next < lines.size(); ++next)
         surface.draw(lines[next]);
     return surface.finish();
+}
+
+QImage enlargedVectorPicture(const PictureRecord &record, int scale)
+{
+    if (scale < MapLimits::SmallestScale || scale > MapLimits::LargestScale)
+        return {};
+    QImage image = canvasBaseImage(record.finalSize() * scale, record.sea, QImage());
+    if (image.isNull())
+        return {};
+    QPainter painter(&image);
+    // Smooth as the enlarged underlay always was; lines stay aliased.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+    paintVectorPicture(painter, record, vectorPicture(record), scale, false);
+    painter.end();
+    return image;
 }

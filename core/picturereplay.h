@@ -22,3 +22,13 @@ QImage canvasBaseImage(QSize size, QRgb sea, const QImage &underlay);
 // its unscaled width gave it, and the underlay smoothly enlarged: an enlarged
 // screen. A null image for a scale outside 1..16 or an empty size.
 QImage replayRecord(const PictureRecord &record, int scale = 1);
+
+// The record's picture `scale` times larger (2..16) as the vectors draw it:
+// the sea, the underlay scaled smoothly straight into the picture, and the
+// ink that remains (the coastline pieces that stay and the other lines not
+// in the sea colour), aliased, every line `scale` times as wide with the cap
+// its unscaled width gave it. The erasers are not replayed: at a larger
+// scale they would no longer cover what they covered on the canvas. No
+// second picture of the picture's size is made. A null image for a scale
+// outside 1..16 or an empty size.
+QImage enlargedVectorPicture(const PictureRecord &record, int scale);

@@ -6,26 +6,33 @@
 #include "canvasops.h"
 #include "rounding.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
-constexpr int QueueCapacity = 2000;
-constexpr int LastPairStart = 100; // pairs (1, 2) .. (100, 101) are taken
-constexpr double BumpFactor = 0.08;
 // Not pi / 2: the coastline's exact shape depends on this value.
 constexpr double NearlyRightAngle = 3.14159 / 2;
 // Keeps the quotient finite for vertical pieces that reach the general case.
 constexpr double SlopeGuard = 1e-06;
 
-// Work queue of one call, positions 1..2000 (slot 0 unused).
+// Work queue of one call, positions 1..5 x subdivisions (slot 0 unused).
 struct WorkQueue
 {
-    std::array<double, QueueCapacity + 1> QueueX;
-    std::array<std::int16_t, QueueCapacity + 1> QueueY;
+    explicit WorkQueue(int subdivisions)
+        : QueueX(std::size_t(5 * subdivisions) + 1)
+        , QueueY(std::size_t(5 * subdivisions) + 1)
+        , LastPairStart(subdivisions - 1)
+    {
+    }
+
+    std::vector<double> QueueX;
+    std::vector<std::int16_t> QueueY;
     int QueueLen = 0;
     std::int16_t QueueIndex = 1;
+    // Pairs (1, 2) .. (LastPairStart, LastPairStart + 1) are taken.
+    const int LastPairStart;
 
     void append(double x, double y)
     {
@@ -39,11 +46,11 @@ struct WorkQueue
 
 // Piece `piece` (1..4) of the subdivision about to append to `queue` runs
 // from queue point QueueLen + piece to the next one. Pairs are taken in
-// queue order up to LastPairStart, so whether a later subdivision takes
+// queue order up to queue.LastPairStart, so whether a later subdivision takes
 // this piece apart again is known before it is drawn.
 LineRole roleOfPiece(const WorkQueue &queue, int piece)
 {
-    return queue.QueueLen + piece <= LastPairStart ? LineRole::ReplacedPiece : LineRole::StayingPiece;
+    return queue.QueueLen + piece <= queue.LastPairStart ? LineRole::ReplacedPiece : LineRole::StayingPiece;
 }
 
 // Lines reach the canvas in single precision, as the coastline has always been drawn.
@@ -53,7 +60,8 @@ void drawPiece(CanvasOps &canvas, LineRole role, double x1, double y1, double x2
     canvas.drawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2));
 }
 
-void subdivideOnce(const SegmentValues &seg, CanvasOps &canvas, WorkQueue &queue)
+void subdivideOnce(const SegmentValues &seg, CanvasOps &canvas, WorkQueue &queue, double bumpShare,
+                   SplitMix64 *variation)
 {
     const double X1 = seg.SegX1;
     const double Y1 = seg.SegY1;
@@ -61,7 +69,13 @@ void subdivideOnce(const SegmentValues &seg, CanvasOps &canvas, WorkQueue &queue
     const double Y2 = seg.SegY2;
 
     const double L = std::sqrt((X2 - X1) * (X2 - X1) + (Y2 - Y1) * (Y2 - Y1));
-    const double h = BumpFactor * L;
+    double h = bumpShare * L;
+    if (variation) {
+        const std::uint64_t draw = variation->next();
+        h = h * (0.5 + SplitMix64::fraction(draw));
+        if (draw & 1u)
+            h = -h;
+    }
     const double Mx = (X1 + X2) / 2;
     const double My = (Y1 + Y2) / 2;
     const double Ax = (3 * X1 + X2) / 4;
@@ -100,15 +114,17 @@ void subdivideOnce(const SegmentValues &seg, CanvasOps &canvas, WorkQueue &queue
 
 } // namespace
 
-void SubdivideSegment(SegmentValues &seg, CanvasOps &canvas)
+void SubdivideSegment(SegmentValues &seg, CanvasOps &canvas, const SubdivisionParameters &parameters,
+                      SplitMix64 *variation)
 {
     canvas.setPersistentDrawing(true);
     const QRgb notedLineColour = canvas.lineColour();
-    WorkQueue queue;
+    WorkQueue queue(
+        std::clamp(parameters.subdivisions, MapLimits::SmallestSubdivisions, MapLimits::LargestSubdivisions));
 
     for (;;) {
-        subdivideOnce(seg, canvas, queue);
-        if (queue.QueueIndex > LastPairStart)
+        subdivideOnce(seg, canvas, queue, parameters.bumpShare, variation);
+        if (queue.QueueIndex > queue.LastPairStart)
             break;
         seg.SegX1 = queue.QueueX[queue.QueueIndex];
         seg.SegY1 = queue.QueueY[queue.QueueIndex];

@@ -2,7 +2,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "maplimits.h"
+#include "splitmix64.h"
+
 #include <cstdint>
+#include <optional>
 
 class CanvasOps;
 
@@ -17,11 +21,35 @@ struct SegmentValues
     std::int16_t SegY2 = 0;
 };
 
-// Grows the segment into coastline: 101 subdivisions, each replacing a
-// straight piece by four with a bump of 8% of its length, drawn into the
-// canvas's persistent image (404 lines in the line colour, 100 in the sea
-// colour). Each line carries its role: the last 324 pieces stay, the first 80
-// are erased and replaced within the call, and all 100 sea-coloured lines are
-// erasers (80 over those pieces, 20 over the joins between groups).
+// How rough a coast grows. The defaults are the program's coastline; only
+// orvane-render asks for others.
+struct SubdivisionParameters
+{
+    // 1 .. MapLimits::LargestSubdivisions; a call draws
+    // MapLimits::linesPerSegment(subdivisions) lines.
+    int subdivisions = MapLimits::DefaultSubdivisions;
+    // Each bump's height as a share of its piece's length, 0 .. MapLimits::LargestBumpShare.
+    double bumpShare = MapLimits::DefaultBumpShare;
+    // With a seed, a run draws each bump's height and side from
+    // SplitMix64(seed), one draw a bump, segment after segment.
+    std::optional<std::uint64_t> seed;
+
+    bool operator==(const SubdivisionParameters &) const = default;
+};
+
+// Grows the segment into coastline: `subdivisions` times a straight piece is
+// replaced by four with a bump of `bumpShare` of its length, drawn into the
+// canvas's persistent image. With the defaults that is 404 lines in the line
+// colour and 100 in the sea colour. Each line carries its role: the pieces
+// that no later subdivision of the call takes apart stay (the last 324 by
+// default), the others are erased and replaced within the call, and every
+// sea-coloured line is an eraser (over those pieces and over the joins
+// between groups).
+//
+// `variation`, when given, varies each bump: its height is multiplied by
+// 0.5 + f, f = SplitMix64::fraction(draw) in [0, 1), and the lowest bit of
+// the draw set puts it on the other side. Without it every bump is alike.
+//
 // Deterministic; persistent drawing is on for the call and off after it.
-void SubdivideSegment(SegmentValues &seg, CanvasOps &canvas);
+void SubdivideSegment(SegmentValues &seg, CanvasOps &canvas, const SubdivisionParameters &parameters = {},
+                      SplitMix64 *variation = nullptr);

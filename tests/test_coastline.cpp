@@ -34,17 +34,29 @@ struct GoldenSegment
     QList<ExpectedLine> lines;
 };
 
-QList<GoldenSegment> readGolden()
+struct GoldenTable
 {
-    QFile file(QStringLiteral(ORVANE_TEST_DATA_DIR "/coastline.txt"));
+    SubdivisionParameters parameters; // the defaults when the file names none
+    QList<GoldenSegment> segments;
+};
+
+GoldenTable readGolden(const char *fileName = "coastline.txt")
+{
+    QFile file(QStringLiteral(ORVANE_TEST_DATA_DIR "/") + QLatin1String(fileName));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
-    QList<GoldenSegment> segments;
+    GoldenTable table;
+    QList<GoldenSegment> &segments = table.segments;
     QByteArray name;
     while (!file.atEnd()) {
         const QList<QByteArray> words = file.readLine().simplified().split(' ');
         if (words.first().startsWith('#')) {
             name = words.mid(1).join(' ');
+        } else if (words.first() == "parameters" && words.size() == 4) {
+            if (words[1] != "-")
+                table.parameters.seed = words[1].toULongLong();
+            table.parameters.bumpShare = words[2].toDouble();
+            table.parameters.subdivisions = words[3].toInt();
         } else if (words.first() == "segment" && words.size() == 5) {
             segments.append({name, words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt(), {}});
         } else if (words.size() == 5 && !segments.isEmpty()) {
@@ -54,12 +66,52 @@ QList<GoldenSegment> readGolden()
             segments.last().lines.append(line);
         }
     }
-    return segments;
+    return table;
 }
 
 std::uint32_t bitsOf(double value)
 {
     return std::bit_cast<std::uint32_t>(static_cast<float>(value));
+}
+
+// Empty when the lines drawn are the golden ones to the last bit; else what differs first.
+QString firstDifference(const QList<RecordingCanvas::Line> &drawn, const QList<ExpectedLine> &golden)
+{
+    if (drawn.size() != golden.size())
+        return QStringLiteral("%1 lines drawn, %2 expected").arg(drawn.size()).arg(golden.size());
+    for (int i = 0; i < drawn.size(); ++i) {
+        const double ends[4] = {drawn[i].x1, drawn[i].y1, drawn[i].x2, drawn[i].y2};
+        for (int k = 0; k < 4; ++k) {
+            // Handed over in single precision, and exactly the value worked out.
+            if (double(float(ends[k])) != ends[k])
+                return QStringLiteral("line %1 is not in single precision").arg(i);
+            if (bitsOf(ends[k]) != golden[i].bits[k])
+                return QStringLiteral("line %1, coordinate %2: %3 drawn, %4 expected")
+                    .arg(i)
+                    .arg(k)
+                    .arg(bitsOf(ends[k]), 8, 16, QLatin1Char('0'))
+                    .arg(golden[i].bits[k], 8, 16, QLatin1Char('0'));
+        }
+        if (drawn[i].colour != golden[i].colour)
+            return QStringLiteral("line %1 has the wrong colour").arg(i);
+        if (!drawn[i].persistent)
+            return QStringLiteral("line %1 is not persistent").arg(i);
+    }
+    return {};
+}
+
+RecordingCanvas goldenCanvas()
+{
+    RecordingCanvas canvas;
+    canvas.line = Ink;
+    canvas.sea = Sea;
+    canvas.persistent = false;
+    return canvas;
+}
+
+SegmentValues segmentOf(const GoldenSegment &golden)
+{
+    return {double(golden.x1), std::int16_t(golden.y1), double(golden.x2), std::int16_t(golden.y2)};
 }
 
 } // namespace
@@ -72,7 +124,7 @@ private slots:
     void everyLineToTheLastBit_data()
     {
         QTest::addColumn<int>("index");
-        const QList<GoldenSegment> golden = readGolden();
+        const QList<GoldenSegment> golden = readGolden().segments;
         QVERIFY2(golden.size() >= 14, "data/coastline.txt is missing or short");
         for (int i = 0; i < golden.size(); ++i)
             QTest::newRow(golden[i].name.constData()) << i;
@@ -80,36 +132,52 @@ private slots:
     void everyLineToTheLastBit()
     {
         QFETCH(int, index);
-        const GoldenSegment golden = readGolden().at(index);
+        const GoldenSegment golden = readGolden().segments.at(index);
         QCOMPARE(golden.lines.size(), MapLimits::LinesPerSegment);
 
-        RecordingCanvas canvas;
-        canvas.line = Ink;
-        canvas.sea = Sea;
-        canvas.persistent = false;
-        SegmentValues seg{double(golden.x1), std::int16_t(golden.y1), double(golden.x2), std::int16_t(golden.y2)};
+        RecordingCanvas canvas = goldenCanvas();
+        SegmentValues seg = segmentOf(golden);
         SubdivideSegment(seg, canvas);
 
-        QCOMPARE(canvas.lines.size(), golden.lines.size());
-        for (int i = 0; i < canvas.lines.size(); ++i) {
-            const RecordingCanvas::Line &drawn = canvas.lines[i];
-            const ExpectedLine &expected = golden.lines[i];
-            const double ends[4] = {drawn.x1, drawn.y1, drawn.x2, drawn.y2};
-            for (int k = 0; k < 4; ++k) {
-                // Handed over in single precision, and exactly the value worked out.
-                QVERIFY2(double(float(ends[k])) == ends[k], qPrintable(QStringLiteral("line %1").arg(i)));
-                if (bitsOf(ends[k]) != expected.bits[k])
-                    QFAIL(qPrintable(QStringLiteral("line %1, coordinate %2: %3 drawn, %4 expected")
-                                         .arg(i)
-                                         .arg(k)
-                                         .arg(bitsOf(ends[k]), 8, 16, QLatin1Char('0'))
-                                         .arg(expected.bits[k], 8, 16, QLatin1Char('0'))));
-            }
-            QCOMPARE(drawn.colour, expected.colour);
-            QVERIFY(drawn.persistent);
-        }
+        const QString difference = firstDifference(canvas.lines, golden.lines);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
         QCOMPARE(canvas.line, Ink); // the line colour is set back
         QVERIFY(!canvas.persistent);
+    }
+
+    // A seed, another bump share and another number of subdivisions: the
+    // table's segments grown one after another as a run grows them, from
+    // one generator.
+    void aSeededRunToTheLastBit()
+    {
+        const GoldenTable table = readGolden("coastline_seed2026.txt");
+        QVERIFY2(table.segments.size() >= 14, "data/coastline_seed2026.txt is missing or short");
+        const SubdivisionParameters &parameters = table.parameters;
+        QCOMPARE(parameters.seed, std::optional<std::uint64_t>(2026));
+        QVERIFY(parameters.subdivisions != MapLimits::DefaultSubdivisions);
+        QVERIFY(parameters.bumpShare != MapLimits::DefaultBumpShare);
+
+        SplitMix64 variation(*parameters.seed);
+        for (const GoldenSegment &golden : table.segments) {
+            QCOMPARE(golden.lines.size(), MapLimits::linesPerSegment(parameters.subdivisions));
+            RecordingCanvas canvas = goldenCanvas();
+            SegmentValues seg = segmentOf(golden);
+            SubdivideSegment(seg, canvas, parameters, &variation);
+            const QString difference = firstDifference(canvas.lines, golden.lines);
+            QVERIFY2(difference.isEmpty(), qPrintable(golden.name + ": " + difference));
+            QVERIFY(!canvas.persistent);
+        }
+    }
+
+    // The generator's first draws, as its authors publish them for seed 1234567.
+    void splitMix64KnownDraws()
+    {
+        SplitMix64 generator(1234567);
+        QCOMPARE(generator.next(), std::uint64_t(6457827717110365317u));
+        QCOMPARE(generator.next(), std::uint64_t(3203168211198807973u));
+        QCOMPARE(generator.next(), std::uint64_t(9817491932198370423u));
+        QCOMPARE(SplitMix64::fraction(~std::uint64_t(0)), 1.0 - 0x1.0p-53);
+        QCOMPARE(SplitMix64::fraction(0x7ff), 0.0);
     }
 };
 

@@ -376,8 +376,10 @@ private slots:
         QCOMPARE(replayRecord(canvas->record), canvas->image);
     }
 
-    void replayIsAnEnlargedScreen_data() { addScenes(); }
-    void replayIsAnEnlargedScreen()
+    // Enlarged, the raster is what the vectors draw: the ink that remains,
+    // with no eraser replayed over the underlay.
+    void enlargementDrawsTheRemainingInk_data() { addScenes(); }
+    void enlargementDrawsTheRemainingInk()
     {
         QFETCH(Scene, scene);
         const auto canvas = draw(scene);
@@ -385,7 +387,7 @@ private slots:
         const QImage four(path(QStringLiteral("four.png")));
         QCOMPARE(four.size(), canvas->image.size() * 4);
         // But for the pixels where wide and narrow pens round differently.
-        const double unmatched = unmatchedOnScreen(rgb(four), *canvas);
+        const double unmatched = unmatchedRemainingInk(rgb(four), *canvas);
         QVERIFY2(unmatched < 0.02, qPrintable(QString::number(unmatched)));
     }
 

@@ -18,7 +18,7 @@ namespace {
 const QRgb Ink = qRgb(200, 30, 10);
 const QRgb Sea = qRgb(10, 40, 220);
 
-constexpr int LinesPerCall = 504;
+constexpr int LinesPerCall = MapLimits::LinesPerSegment;
 constexpr int PairsTaken = 100;
 
 // One call on a fresh canvas, as the first tick of a run makes it.

@@ -166,6 +166,35 @@ QByteArray timeless(QByteArray pdf)
 
 const QString WrittenFormats = QStringLiteral("BMP, PNG, SVG and PDF");
 
+// A closed outline of long sides, whose straight first pieces lie far from
+// the coast that replaces them.
+Outline longSides()
+{
+    Outline o;
+    const int xs[] = {30, 370, 330, 60, 30}, ys[] = {40, 60, 280, 250, 40};
+    o.PointCount = 5;
+    for (int i = 0; i < 5; ++i) {
+        o.PointX[i + 1] = std::int16_t(xs[i]);
+        o.PointY[i + 1] = std::int16_t(ys[i]);
+    }
+    return o;
+}
+
+// The pixels not in `sea`, grown by `radius` pixels each way.
+QList<bool> inkGrownBy(const QImage &image, QRgb sea, int radius)
+{
+    QList<bool> near(qsizetype(image.width()) * image.height(), false);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == sea)
+                continue;
+            for (int v = std::max(0, y - radius); v <= std::min(image.height() - 1, y + radius); ++v)
+                for (int u = std::max(0, x - radius); u <= std::min(image.width() - 1, x + radius); ++u)
+                    near[qsizetype(v) * image.width() + u] = true;
+        }
+    return near;
+}
+
 } // namespace
 
 class TestRender : public QObject
@@ -232,6 +261,91 @@ private slots:
         QVERIFY(render({m_outline, path("a.bmp")}).status == 0);
         QVERIFY(render({m_outline, path("b.bmp")}).status == 0);
         QCOMPARE(bytesOf(path("a.bmp")), bytesOf(path("b.bmp")));
+    }
+
+    // The coast's roughness: the defaults are today's coastline, a seed
+    // always draws the same coast and another seed another one.
+    void roughnessAndSeeds_data()
+    {
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("second");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("the defaults named")
+            << QStringList() << QStringList{"--bump", "0.08", "--subdivisions", "101"} << true;
+        QTest::newRow("the same seed twice") << QStringList{"--seed", "7"} << QStringList{"--seed", "7"} << true;
+        QTest::newRow("the largest seed twice")
+            << QStringList{"--seed", "18446744073709551615"} << QStringList{"--seed", "18446744073709551615"} << true;
+        QTest::newRow("two seeds") << QStringList{"--seed", "7"} << QStringList{"--seed", "8"} << false;
+        QTest::newRow("a seed or none") << QStringList{"--seed", "0"} << QStringList() << false;
+        QTest::newRow("a larger bump") << QStringList{"--bump", "0.2"} << QStringList() << false;
+        QTest::newRow("more subdivisions") << QStringList{"--subdivisions", "202"} << QStringList() << false;
+        QTest::newRow("seeded, larger bump, twice")
+            << QStringList{"--seed", "31", "--bump", ".3", "--subdivisions", "500"}
+            << QStringList{"--seed", "31", "--bump", ".3", "--subdivisions", "500"} << true;
+    }
+    void roughnessAndSeeds()
+    {
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        QFETCH(bool, same);
+        QCOMPARE(render(first + QStringList{m_outline, path("first.png")}).status, 0);
+        QCOMPARE(render(second + QStringList{m_outline, path("second.png")}).status, 0);
+        const QByteArray a = bytesOf(path("first.png")), b = bytesOf(path("second.png"));
+        QVERIFY(!a.isEmpty());
+        QCOMPARE(a == b, same);
+    }
+
+    // An enlargement is the 1x map's coastline, sharper: no ink of the
+    // enlarged picture lies more than the line width from the 1x ink
+    // scaled up (the erasers' leftovers would), and the 1x ink is there.
+    void enlargementHasNoGhosts_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("reach");
+        QTest::newRow("width 1") << QStringList() << 1;
+        QTest::newRow("width 3") << QStringList{"--line-width", "3"} << 3;
+        // Larger bumps make the erasers cut holes into the 1x coast that
+        // are a pixel wider than the line; the enlargement has no holes.
+        QTest::newRow("width 1, rough") << QStringList{"--seed", "5", "--bump", "0.2"} << 2;
+    }
+    void enlargementHasNoGhosts()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, reach);
+        constexpr int Scale = 4;
+        const QRgb sea = qRgb(255, 255, 255);
+        const QString outline = path("long.map");
+        QVERIFY(writeOutlineFile(outline, longSides()));
+        QCOMPARE(render(options + QStringList{outline, path("one.png")}).status, 0);
+        QCOMPARE(render(options + QStringList{"--scale", QString::number(Scale), outline, path("four.png")}).status, 0);
+        const QImage one = QImage(path("one.png")).convertToFormat(QImage::Format_RGB32);
+        const QImage four = QImage(path("four.png")).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(four.size(), one.size() * Scale);
+
+        const QList<bool> nearOne = inkGrownBy(one, sea, reach);
+        int ink = 0, far = 0;
+        for (int y = 0; y < four.height(); ++y)
+            for (int x = 0; x < four.width(); ++x) {
+                if (four.pixel(x, y) == sea)
+                    continue;
+                ++ink;
+                far += !nearOne[qsizetype(y / Scale) * one.width() + x / Scale];
+            }
+        QVERIFY2(ink > 10000, qPrintable(QString::number(ink)));
+        QVERIFY2(far == 0, qPrintable(QStringLiteral("%1 of %2 ink pixels far from the coast").arg(far).arg(ink)));
+
+        // Each way: the 1x ink has ink of the enlargement beside it, but
+        // for the dots the erasers leave at 1x too.
+        const QImage shrunk = four.scaled(one.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QList<bool> nearFour = inkGrownBy(shrunk, sea, 1);
+        int oneInk = 0, missing = 0;
+        for (int y = 0; y < one.height(); ++y)
+            for (int x = 0; x < one.width(); ++x)
+                if (one.pixel(x, y) != sea) {
+                    ++oneInk;
+                    missing += !nearFour[qsizetype(y) * one.width() + x];
+                }
+        QVERIFY2(missing * 100 < oneInk * 5, qPrintable(QStringLiteral("%1 of %2").arg(missing).arg(oneInk)));
     }
 
     void usageErrors_data()
@@ -484,6 +598,17 @@ private slots:
         QTest::newRow("scale, plus") << QStringList{"--scale", "+2"};
         QTest::newRow("format, newline") << QStringList{"--format", "png\n"};
         QTest::newRow("format unknown") << QStringList{"--format", "jpeg"};
+        QTest::newRow("bump, negative") << QStringList{"--bump", "-0.1"};
+        QTest::newRow("bump, above a half") << QStringList{"--bump", "0.51"};
+        QTest::newRow("bump, exponent") << QStringList{"--bump", "8e-2"};
+        QTest::newRow("bump, decimal comma") << QStringList{"--bump", "0,08"};
+        QTest::newRow("bump, not a number") << QStringList{"--bump", "nan"};
+        QTest::newRow("bump, newline") << QStringList{"--bump", "0.08\n"};
+        QTest::newRow("subdivisions 0") << QStringList{"--subdivisions", "0"};
+        QTest::newRow("subdivisions beyond the largest") << QStringList{"--subdivisions", "10101"};
+        QTest::newRow("seed, negative") << QStringList{"--seed", "-1"};
+        QTest::newRow("seed beyond 64 bits") << QStringList{"--seed", "18446744073709551616"};
+        QTest::newRow("seed, blank") << QStringList{"--seed", " 5"};
     }
     void valuesMustBeWhole()
     {

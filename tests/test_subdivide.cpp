@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "maplimits.h"
+#include "mapsession.h"
 #include "rounding.h"
 #include "subdivide.h"
 #include "recordingcanvas.h"
+#include "sessionfixture.h"
 
 #include <QTest>
 
@@ -27,13 +29,41 @@ struct Call
 };
 
 // One call on a fresh canvas whose persistent drawing is off, as between two ticks.
-void subdivide(Call &call, double x1, int y1, double x2, int y2)
+void subdivide(Call &call, double x1, int y1, double x2, int y2, const SubdivisionParameters &parameters = {},
+               SplitMix64 *variation = nullptr)
 {
     call.canvas.line = Ink;
     call.canvas.sea = Sea;
     call.canvas.persistent = false;
     call.seg = {x1, std::int16_t(y1), x2, std::int16_t(y2)};
-    SubdivideSegment(call.seg, call.canvas);
+    SubdivideSegment(call.seg, call.canvas, parameters, variation);
+}
+
+// Each subdivision's bump, measured on the lines drawn: its height over the
+// piece it replaces as a share of that piece's length, and its side (1 left
+// of the piece's direction, -1 right), for the pieces drawn rightwards.
+struct Bump
+{
+    double share;
+    int side;
+};
+QList<Bump> bumpsOf(const Call &call, int subdivisions)
+{
+    QList<Bump> bumps;
+    for (int g = 1; g <= subdivisions; ++g) {
+        const Line first = call.canvas.lines.at(5 * (g - 1));
+        const Line bumpStart = call.canvas.lines.at(5 * (g - 1) + 2);
+        const Line last = call.canvas.lines.at(5 * (g - 1) + 3);
+        const double dx = last.x2 - first.x1, dy = last.y2 - first.y1;
+        const double length = std::hypot(dx, dy);
+        if (dx < 1.0)
+            continue; // short or leftwards: the bump's side follows the direction
+        const double mx = (first.x1 + last.x2) / 2, my = (first.y1 + last.y2) / 2;
+        const double ox = bumpStart.x1 - mx, oy = bumpStart.y1 - my;
+        const double cross = dx * oy - dy * ox;
+        bumps.append({std::hypot(ox, oy) / length, cross > 0 ? 1 : -1});
+    }
+    return bumps;
 }
 
 // Subdivision n (1..101) drew lines 5n - 5 .. 5n - 2; pair k was erased by line 5k - 1.
@@ -165,23 +195,31 @@ private slots:
         QCOMPARE(erased.y2, std::round(erased.y2));
     }
 
-    // What every call does, whatever the segment.
+    // What every call does, whatever the segment and the number of subdivisions.
     void everyCallHasTheSameStructure_data()
     {
         QTest::addColumn<QLine>("segment");
-        QTest::newRow("(0,0)-(100,0)") << QLine(0, 0, 100, 0);
-        QTest::newRow("(0,100)-(0,0)") << QLine(0, 100, 0, 0);
-        QTest::newRow("(5,5)-(5,5)") << QLine(5, 5, 5, 5);
-        QTest::newRow("(10,300)-(310,20) diagonal") << QLine(10, 300, 310, 20);
-        QTest::newRow("(-32768,-32768)-(32767,32767)") << QLine(-32768, -32768, 32767, 32767);
+        QTest::addColumn<int>("subdivisions");
+        QTest::newRow("(0,0)-(100,0)") << QLine(0, 0, 100, 0) << 101;
+        QTest::newRow("(0,100)-(0,0)") << QLine(0, 100, 0, 0) << 101;
+        QTest::newRow("(5,5)-(5,5)") << QLine(5, 5, 5, 5) << 101;
+        QTest::newRow("(10,300)-(310,20) diagonal") << QLine(10, 300, 310, 20) << 101;
+        QTest::newRow("(-32768,-32768)-(32767,32767)") << QLine(-32768, -32768, 32767, 32767) << 101;
+        QTest::newRow("one subdivision") << QLine(10, 300, 310, 20) << 1;
+        QTest::newRow("two subdivisions") << QLine(10, 300, 310, 20) << 2;
+        QTest::newRow("37 subdivisions") << QLine(0, 100, 0, 0) << 37;
+        QTest::newRow("1010 subdivisions") << QLine(10, 300, 310, 20) << 1010;
+        QTest::newRow("the most subdivisions") << QLine(-32768, -32768, 32767, 32767) << MapLimits::LargestSubdivisions;
     }
     void everyCallHasTheSameStructure()
     {
         QFETCH(QLine, segment);
+        QFETCH(int, subdivisions);
         Call call;
-        subdivide(call, segment.x1(), segment.y1(), segment.x2(), segment.y2());
+        subdivide(call, segment.x1(), segment.y1(), segment.x2(), segment.y2(),
+                  {subdivisions, MapLimits::DefaultBumpShare, {}});
         const QList<Line> &lines = call.canvas.lines;
-        QCOMPARE(lines.size(), LinesPerCall);
+        QCOMPARE(lines.size(), MapLimits::linesPerSegment(subdivisions));
         QCOMPARE(call.canvas.persistentSwitches, (QList<bool>{true, false}));
         QCOMPARE(call.canvas.line, Ink);
         int inkLines = 0;
@@ -192,8 +230,9 @@ private slots:
             QVERIFY(isSingle(lines[i].x1) && isSingle(lines[i].y1) && isSingle(lines[i].x2) && isSingle(lines[i].y2));
             inkLines += !erase;
         }
-        QCOMPARE(inkLines, 404);
-        for (int k = 1; k <= Pairs; ++k) {
+        QCOMPARE(inkLines, 4 * subdivisions);
+        const int pairs = subdivisions - 1;
+        for (int k = 1; k <= pairs; ++k) {
             const Line pair = erasedPair(call, k);
             // Pairs (k, k + 1) follow on from one another...
             if (k > 1)
@@ -202,18 +241,116 @@ private slots:
             QCOMPARE(start(pieceOf(call, k + 1, 0)), start(pair));
             QCOMPARE(finish(pieceOf(call, k + 1, 3)), finish(pair));
         }
-        // The segment values end as queue points 100 and 101: both copies of
-        // queue point 20, the first subdivision's C with its Y rounded.
-        const Line last = erasedPair(call, Pairs);
+        if (pairs == 0) {
+            QCOMPARE(call.seg.SegX1, double(segment.x1())); // no pair was taken
+            QCOMPARE(call.seg.SegY2, segment.y2());
+            return;
+        }
+        // The segment values end as the last pair taken.
+        const Line last = erasedPair(call, pairs);
         QCOMPARE(float(call.seg.SegX1), float(last.x1));
         QCOMPARE(double(call.seg.SegY1), last.y1);
         QCOMPARE(float(call.seg.SegX2), float(last.x2));
         QCOMPARE(double(call.seg.SegY2), last.y2);
+        if (subdivisions != Pairs + 1)
+            return;
+        // By default those are queue points 100 and 101: both copies of
+        // queue point 20, the first subdivision's C with its Y rounded.
         const Line firstC = pieceOf(call, 1, 3);
         QCOMPARE(float(call.seg.SegX1), float(firstC.x1));
         QCOMPARE(call.seg.SegX2, call.seg.SegX1);
         QCOMPARE(call.seg.SegY2, call.seg.SegY1);
         QCOMPARE(double(call.seg.SegY1), Rounding::halfEven(firstC.y1));
+    }
+
+    // Without a seed every bump is the share of its piece, on the one side;
+    // a seed spreads the heights over 0.5 to 1.5 times the share and puts
+    // bumps on both sides.
+    void bumpsFollowTheShareAndTheSeed_data()
+    {
+        QTest::addColumn<double>("share");
+        QTest::addColumn<bool>("seeded");
+        QTest::newRow("default") << MapLimits::DefaultBumpShare << false;
+        QTest::newRow("0.3") << 0.3 << false;
+        QTest::newRow("0.08, seeded") << MapLimits::DefaultBumpShare << true;
+        QTest::newRow("0.3, seeded") << 0.3 << true;
+    }
+    void bumpsFollowTheShareAndTheSeed()
+    {
+        QFETCH(double, share);
+        QFETCH(bool, seeded);
+        constexpr int Subdivisions = 1010;
+        SplitMix64 variation(99);
+        Call call;
+        subdivide(call, -3000, 200, 9000, 200, {Subdivisions, share, {}}, seeded ? &variation : nullptr);
+        const QList<Bump> bumps = bumpsOf(call, Subdivisions);
+        QVERIFY(bumps.size() > 100);
+        double lowest = 2, highest = 0;
+        int left = 0;
+        for (const Bump &bump : bumps) {
+            lowest = std::min(lowest, bump.share / share);
+            highest = std::max(highest, bump.share / share);
+            left += bump.side > 0;
+        }
+        // Rounded Y values in the queue leave a pixel of slack on short pieces.
+        if (seeded) {
+            QVERIFY2(lowest >= 0.45 && lowest < 0.6, qPrintable(QString::number(lowest)));
+            QVERIFY2(highest > 1.4 && highest <= 1.55, qPrintable(QString::number(highest)));
+            QVERIFY2(left > bumps.size() / 4 && left < bumps.size() * 3 / 4, qPrintable(QString::number(left)));
+        } else {
+            QVERIFY2(lowest > 0.9 && highest < 1.1, qPrintable(QStringLiteral("%1 %2").arg(lowest).arg(highest)));
+            QVERIFY(left == 0 || left == bumps.size());
+        }
+    }
+
+    void aFlatCoastWithoutBumps()
+    {
+        Call call;
+        subdivide(call, 0, 50, 400, 50, {MapLimits::DefaultSubdivisions, 0.0, {}});
+        for (const Line &l : call.canvas.lines)
+            QVERIFY(l.y1 == 50 && l.y2 == 50);
+    }
+
+    // A run draws every bump of every segment from one generator, seeded
+    // afresh when the run starts: the same run twice is the same coast, and
+    // segment two goes on where segment one left the generator.
+    void aSeededRunDrawsTheSameCoastEachTime()
+    {
+        const Outline outline = SessionFixture::outlineOf({{40, 50}, {300, 80}, {200, 260}, {40, 50}});
+        const SubdivisionParameters parameters{202, 0.15, 77};
+        MapSession session;
+        session.resizeCanvas(QSize(401, 310));
+        session.setSubdivision(parameters);
+        session.restoreOutline(outline, true);
+        // A later run draws over the earlier one's coast: its lines are the record's last.
+        const std::size_t runLines = std::size_t(3 * MapLimits::linesPerSegment(202));
+        const auto run = [&session, runLines] {
+            session.startRun();
+            while (session.timerRunning())
+                session.tick();
+            const std::vector<RecordedLine> &lines = session.canvas().record().lines;
+            return std::vector<RecordedLine>(lines.end() - std::ptrdiff_t(std::min(runLines, lines.size())),
+                                             lines.end());
+        };
+        const std::vector<RecordedLine> first = run();
+        QCOMPARE(first.size(), runLines);
+        QCOMPARE(session.canvas().record().lines.size(), runLines);
+        const std::vector<RecordedLine> second = run();
+        QCOMPARE(session.canvas().record().lines.size(), 2 * runLines);
+        QVERIFY(second == first);
+
+        SplitMix64 variation(77);
+        Call segment[3];
+        for (int k = 0; k < 3; ++k)
+            subdivide(segment[k], outline.PointX[k + 1], outline.PointY[k + 1], outline.PointX[k + 2],
+                      outline.PointY[k + 2], parameters, &variation);
+        const int perSegment = MapLimits::linesPerSegment(202);
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < perSegment; ++i) {
+                const RecordedLine &l = first[std::size_t(k * perSegment + i)];
+                const Line &expected = segment[k].canvas.lines.at(i);
+                QVERIFY(l.x1 == expected.x1 && l.y1 == expected.y1 && l.x2 == expected.x2 && l.y2 == expected.y2);
+            }
     }
 
     void theSameSegmentDrawsTheSameLines()

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,33 +70,111 @@ private slots:
         QVERIFY(writeOutlineFile(island, outlineOf({{40, 50}, {300, 80}, {360, 260}, {60, 240}, {40, 50}})));
     }
 
-    // The thumbnail is the rendered map, smoothly scaled to fit: the same
-    // pixels as the full-size picture scaled by Qt, never enlarged.
+    // The thumbnail is the outline's coast fitted into the square: its ink
+    // reaches across nearly the whole picture, the longer side is the
+    // square's, and a small map is never enlarged.
     void fitsTheMapIntoTheSquare_data()
     {
         QTest::addColumn<int>("side");
-        QTest::addColumn<QSize>("expected");
-        QTest::newRow("256") << 256 << QSize(401, 310).scaled(256, 256, Qt::KeepAspectRatio);
-        QTest::newRow("128") << 128 << QSize(401, 310).scaled(128, 128, Qt::KeepAspectRatio);
-        QTest::newRow("larger than the map") << 512 << QSize(401, 310);
+        QTest::addColumn<QList<QPoint>>("points");
+        QTest::addColumn<int>("longerSide");
+        const QList<QPoint> island{{40, 50}, {300, 80}, {360, 260}, {60, 240}, {40, 50}};
+        QTest::newRow("256") << 256 << island << 256;
+        QTest::newRow("128") << 128 << island << 128;
+        QTest::newRow("larger than the map") << 512 << island << 0;
+        QTest::newRow("wide, 128") << 128 << QList<QPoint>{{40, 50}, {1700, 80}, {1650, 880}, {60, 860}, {40, 50}}
+                                   << 128;
+        QTest::newRow("tall, 64") << 64 << QList<QPoint>{{40, 50}, {300, 80}, {260, 1600}, {60, 1560}, {40, 50}} << 64;
+        QTest::newRow("negative coordinates, 128")
+            << 128 << QList<QPoint>{{-300, -200}, {250, -150}, {220, 200}, {-260, 180}, {-300, -200}} << 128;
+        QTest::newRow("far from the origin, 128")
+            << 128 << QList<QPoint>{{3000, 2000}, {3400, 2050}, {3350, 2300}, {3050, 2280}, {3000, 2000}} << 128;
     }
 
     void fitsTheMapIntoTheSquare()
     {
         QFETCH(int, side);
-        QFETCH(QSize, expected);
-        const QString full = path(QStringLiteral("full.png")), thumbnail = path(QStringLiteral("thumb.png"));
-        QCOMPARE(render({island, full}), 0);
-        QCOMPARE(render({QStringLiteral("--thumbnail"), QString::number(side), island, thumbnail}), 0);
+        QFETCH(QList<QPoint>, points);
+        QFETCH(int, longerSide);
+        const QString outline = path(QStringLiteral("fitted.map")), thumbnail = path(QStringLiteral("thumb.png"));
+        QVERIFY(writeOutlineFile(outline, outlineOf(points)));
+        QCOMPARE(render({QStringLiteral("--thumbnail"), QString::number(side), outline, thumbnail}), 0);
         QCOMPARE(bytesOf(thumbnail).left(8), QByteArray("\x89PNG\r\n\x1a\n"));
-        const QImage got(thumbnail);
-        QCOMPARE(got.size(), expected);
-        QImage want = QImage(full).convertToFormat(QImage::Format_RGB32);
-        if (want.size() != expected)
-            want = want.scaled(expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        QCOMPARE(got.convertToFormat(QImage::Format_RGB32), want);
-        QVERIFY(hasLine(got, got.rect()));
+        const QImage got = QImage(thumbnail).convertToFormat(QImage::Format_RGB32);
+        QRect extent;
+        for (const QPoint &p : points)
+            extent |= QRect(p, QSize(1, 1));
+        if (longerSide) {
+            QCOMPARE(std::max(got.width(), got.height()), longerSide);
+        } else {
+            // Not enlarged: the coast's own size, a few pixels of bumps and margin more.
+            QVERIFY2(got.width() >= extent.width() && got.width() < extent.width() * 1.2,
+                     qPrintable(QString::number(got.width())));
+        }
+        QRect ink;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x)
+                if (got.pixel(x, y) == qRgb(0, 0, 0))
+                    ink |= QRect(x, y, 1, 1);
+        // Fitted to the coast: no more than a narrow margin of sea around it.
+        const double margin = 0.03 * std::max(got.width(), got.height()) + 1;
+        QVERIFY2(got.width() - ink.width() <= 2 * margin && got.height() - ink.height() <= 2 * margin,
+                 qPrintable(QStringLiteral("ink %1x%2 in %3x%4")
+                                .arg(ink.width())
+                                .arg(ink.height())
+                                .arg(got.width())
+                                .arg(got.height())));
+        QVERIFY(got.rect().contains(ink));
         QCOMPARE(got.pixel(0, 0), qRgb(255, 255, 255));
+    }
+
+    // However far the map is shrunk, the line is at least a pixel wide and
+    // its darkest pixels are the line colour itself, not a grey of it.
+    void linesAreAsDarkAsTheirColour_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QRgb>("colour");
+        QTest::newRow("black, 128") << QStringList() << 128 << qRgb(0, 0, 0);
+        QTest::newRow("blue-grey, 32") << QStringList{QStringLiteral("--line-colour"), QStringLiteral("203040")} << 32
+                                       << qRgb(0x20, 0x30, 0x40);
+        QTest::newRow("width 4 on a dark sea, 64")
+            << QStringList{QStringLiteral("--line-width"),  QStringLiteral("4"),
+                           QStringLiteral("--sea-colour"),  QStringLiteral("102030"),
+                           QStringLiteral("--line-colour"), QStringLiteral("f0e0d0")}
+            << 64 << qRgb(0xf0, 0xe0, 0xd0);
+        QTest::newRow("with a size, 128")
+            << QStringList{QStringLiteral("--size"), QStringLiteral("3000x2000")} << 128 << qRgb(0, 0, 0);
+    }
+    void linesAreAsDarkAsTheirColour()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, side);
+        QFETCH(QRgb, colour);
+        const QString outline = path(QStringLiteral("large.map")), thumbnail = path(QStringLiteral("dark.png"));
+        QVERIFY(writeOutlineFile(outline, outlineOf({{40, 50}, {1700, 80}, {1750, 920}, {60, 860}, {40, 50}})));
+        QCOMPARE(
+            render(options + QStringList{QStringLiteral("--thumbnail"), QString::number(side), outline, thumbnail}), 0);
+        const QImage got = QImage(thumbnail).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!got.isNull());
+        const QRgb sea = got.pixel(0, 0);
+        int exact = 0;
+        QList<int> inkColumns(got.width(), 0);
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x) {
+                const QRgb p = got.pixel(x, y);
+                QVERIFY(p == sea || p == colour); // aliased: nothing in between
+                if (p == colour) {
+                    ++exact;
+                    ++inkColumns[x];
+                }
+            }
+        // Top and bottom coast in nearly every column the coast spans: no gaps.
+        const int spanned = int(std::count_if(inkColumns.begin(), inkColumns.end(), [](int n) { return n > 0; }));
+        const int both = int(std::count_if(inkColumns.begin(), inkColumns.end(), [](int n) { return n >= 2; }));
+        QVERIFY2(both > spanned * 0.9 && spanned > got.width() / 2,
+                 qPrintable(QStringLiteral("%1 of %2").arg(both).arg(spanned)));
+        QVERIFY(exact > got.width());
     }
 
     // File managers hand over a path or a file:// URI, percent-encoded.

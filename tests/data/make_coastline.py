@@ -10,12 +10,19 @@ calls the C library, as the program does; struct packing gives the single
 precision the lines are drawn in. No step is fused or reordered.
 
     python3 make_coastline.py > coastline.txt
+    python3 make_coastline.py --seed 2026 --bump 0.2 --subdivisions 37 > coastline_seed2026.txt
 
-Output: for every segment a line "segment X1 Y1 X2 Y2", then its 504 lines
+Output: for every segment a line "segment X1 Y1 X2 Y2", then its lines
 "ink|sea X1 Y1 X2 Y2", each coordinate the hexadecimal bits of its single-
 precision value, in the order they are drawn; "#" lines are comments.
+
+With --seed, --bump or --subdivisions a first line "parameters SEED BUMP
+SUBDIVISIONS" names them (SEED "-" for none), and the table's segments are
+grown one after another as one run: one SplitMix64 generator, seeded once,
+gives every bump of every segment its draw, in drawing order.
 """
 
+import argparse
 import math
 import struct
 
@@ -51,8 +58,33 @@ def queued_y(value):
     return min(max(whole, INT16_MIN), INT16_MAX)
 
 
-def subdivide(x1, y1, x2, y2):
-    """One call: yields (colour, x1, y1, x2, y2) for every line drawn."""
+MASK64 = (1 << 64) - 1
+
+
+class SplitMix64:
+    """Sebastiano Vigna's SplitMix64, in Python's unbounded integers cut to
+    64 bits after every step."""
+
+    def __init__(self, seed):
+        self.state = seed & MASK64
+
+    def next(self):
+        self.state = (self.state + 0x9E3779B97F4A7C15) & MASK64
+        z = self.state
+        z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) & MASK64
+        z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & MASK64
+        return z ^ (z >> 31)
+
+
+def fraction(draw):
+    """The top 53 bits as a fraction in [0, 1): exact in a double."""
+    return (draw >> 11) * 2.0**-53
+
+
+def subdivide(x1, y1, x2, y2, share=0.08, subdivisions=101, variation=None):
+    """One call: yields (colour, x1, y1, x2, y2) for every line drawn.
+    With a generator, each bump's height is multiplied by 0.5 + fraction of
+    its draw, and an odd draw puts the bump on the other side."""
     queue_x = [None]  # positions from 1
     queue_y = [None]
     index = 1
@@ -60,7 +92,12 @@ def subdivide(x1, y1, x2, y2):
     while True:
         X1, Y1, X2, Y2 = seg
         L = math.sqrt((X2 - X1) * (X2 - X1) + (Y2 - Y1) * (Y2 - Y1))
-        h = 0.08 * L
+        h = share * L
+        if variation is not None:
+            draw = variation.next()
+            h = h * (0.5 + fraction(draw))
+            if draw & 1:
+                h = -h
         Mx, My = (X1 + X2) / 2, (Y1 + Y2) / 2
         Ax, Ay = (3 * X1 + X2) / 4, (3 * Y1 + Y2) / 4
         Cx, Cy = (X1 + 3 * X2) / 4, (Y1 + 3 * Y2) / 4
@@ -78,7 +115,7 @@ def subdivide(x1, y1, x2, y2):
         for x, y in ((X1, Y1), (Ax, Ay), (Bx, By), (Cx, Cy), (X2, Y2)):
             queue_x.append(x)
             queue_y.append(float(queued_y(y)))
-        if index > 100:
+        if index > subdivisions - 1:
             return
         seg = (queue_x[index], queue_y[index], queue_x[index + 1], queue_y[index + 1])
         index += 1
@@ -86,11 +123,22 @@ def subdivide(x1, y1, x2, y2):
 
 
 def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--seed", type=int)
+    parser.add_argument("--bump", type=float, default=0.08)
+    parser.add_argument("--subdivisions", type=int, default=101)
+    args = parser.parse_args()
+    variation = SplitMix64(args.seed) if args.seed is not None else None
+    expected_lines = 4 * args.subdivisions + (args.subdivisions - 1)
+
     print("# Lines of one subdivision call per segment; coordinates are the bits")
     print("# of their single-precision values. Made by make_coastline.py.")
+    if variation is not None or args.bump != 0.08 or args.subdivisions != 101:
+        seed = "-" if args.seed is None else str(args.seed)
+        print(f"parameters {seed} {args.bump!r} {args.subdivisions}")
     for name, x1, y1, x2, y2 in SEGMENTS:
-        lines = list(subdivide(x1, y1, x2, y2))
-        assert len(lines) == 504
+        lines = list(subdivide(x1, y1, x2, y2, args.bump, args.subdivisions, variation))
+        assert len(lines) == expected_lines
         print(f"# {name}")
         print(f"segment {x1} {y1} {x2} {y2}")
         for colour, *ends in lines:

@@ -1,0 +1,81 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#include "mapthumbnail.h"
+
+#include "maplimits.h"
+#include "vectorpicture.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Room around the ink, so that a coast never touches the thumbnail's edge.
+constexpr double MarginShare = 0.02;
+
+QRectF inkBounds(const VectorPicture &picture)
+{
+    QRectF bounds;
+    for (const VectorPicture::Path &path : picture.paths)
+        bounds |= path.bounds;
+    return bounds;
+}
+
+QRectF areaOf(const VectorPicture &picture, std::optional<QRect> canvas)
+{
+    QRectF area = inkBounds(picture);
+    if (!area.isEmpty()) {
+        const double margin = MarginShare * std::max(area.width(), area.height());
+        area.adjust(-margin, -margin, margin, margin);
+    }
+    if (canvas)
+        area |= QRectF(*canvas);
+    if (area.isEmpty())
+        area = QRectF(QPointF(0, 0), QSizeF(MapLimits::StartCanvasSize));
+    return area;
+}
+
+} // namespace
+
+QImage mapThumbnail(const PictureRecord &record, int side, std::optional<QRect> canvas)
+{
+    if (side < 1)
+        return {};
+    const VectorPicture picture = vectorPicture(record);
+    const QRectF area = areaOf(picture, canvas);
+    const double scale = std::min(1.0, side / std::max(area.width(), area.height()));
+    const QSize size(std::clamp(int(std::ceil(area.width() * scale)), 1, side),
+                     std::clamp(int(std::ceil(area.height() * scale)), 1, side));
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    image.setDotsPerMeterX(MapLimits::DotsPerMetre);
+    image.setDotsPerMeterY(MapLimits::DotsPerMetre);
+    image.fill(QColor::fromRgb(record.sea));
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+    painter.translate(-area.topLeft());
+    if (!record.underlay.isNull())
+        painter.drawImage(QRect(QPoint(0, 0), record.underlay.size()), record.underlay);
+    // A pen narrower than a thumbnail pixel would leave gaps or nothing.
+    const double thinnest = 1.0 / scale;
+    for (const VectorPicture::Path &path : picture.paths) {
+        QPainterPath strokes;
+        for (const VectorPicture::Polyline &p : path.polylines) {
+            strokes.moveTo(picture.points[p.first]);
+            for (std::uint32_t k = 1; k < p.count; ++k)
+                strokes.lineTo(picture.points[p.first + k]);
+        }
+        QPen pen = canvasPen(path.colour, path.width);
+        pen.setWidthF(std::max(double(path.width), thinnest));
+        painter.strokePath(strokes, pen);
+    }
+    painter.end();
+    return image;
+}
