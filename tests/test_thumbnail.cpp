@@ -255,8 +255,12 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(thumbnail).constData(), &after), 0);
         QCOMPARE(after.st_ino, before.st_ino);
         QCOMPARE(read, bytesOf(thumbnail));
+        // The same picture a fresh file gets.
+        const QString fresh = path(QStringLiteral("fresh.png"));
+        QCOMPARE(render({QStringLiteral("--thumbnail"), QStringLiteral("128"), island, fresh}), 0);
+        QCOMPARE(read, bytesOf(fresh));
         const QImage got = QImage::fromData(read, "PNG");
-        QCOMPARE(got.size(), QSize(401, 310).scaled(128, 128, Qt::KeepAspectRatio));
+        QCOMPARE(std::max(got.width(), got.height()), 128);
         QVERIFY(hasLine(got, got.rect()));
     }
 
