@@ -162,3 +162,12 @@ bool anyClosed(const std::vector<Coastline> &coasts)
 {
     return std::any_of(coasts.begin(), coasts.end(), [](const Coastline &c) { return c.closed; });
 }
+
+Land landOf(const std::vector<Coastline> &coasts, QRgb colour)
+{
+    Land land{colour, {}};
+    for (const Coastline &c : coasts)
+        if (c.closed)
+            land.islands.push_back(c.ring());
+    return land;
+}

@@ -55,3 +55,16 @@ std::vector<Coastline> coastlines(const PictureRecord &record, std::size_t first
 
 // Whether any of them encloses land.
 bool anyClosed(const std::vector<Coastline> &coasts);
+
+// The land a picture is filled with: one closed ring an island, in canvas
+// pixels, filled in one colour by LandFillRule under the coast's strokes.
+struct Land
+{
+    QRgb colour = 0;
+    std::vector<QPolygonF> islands;
+
+    bool isEmpty() const { return islands.empty(); }
+};
+
+// The rings of the closed coastlines, in their order; open ones have none.
+Land landOf(const std::vector<Coastline> &coasts, QRgb colour);

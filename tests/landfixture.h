@@ -19,8 +19,8 @@
 namespace LandFixture {
 
 // A blob round (200, 150), its last point on its first.
-inline const QList<QPoint> Blob{{120, 90},  {200, 60},  {290, 95},  {320, 170}, {260, 240},
-                                {170, 250}, {100, 200}, {90, 140},  {120, 90}};
+inline const QList<QPoint> Blob{{120, 90},  {200, 60},  {290, 95}, {320, 170}, {260, 240},
+                                {170, 250}, {100, 200}, {90, 140}, {120, 90}};
 // The same, one point short of closing.
 inline const QList<QPoint> OpenBlob = Blob.mid(0, Blob.size() - 1);
 

@@ -80,15 +80,15 @@ private slots:
     {
         PictureRecord record;
         record.lines = {
-            piece(0, 0, 10, 0.4, LineRole::ReplacedPiece),   piece(10, 0.4, 20, 5, LineRole::StayingPiece),
-            piece(20, 5, 30, 0.6, LineRole::StayingPiece),   piece(30, 0.6, 40, 0, LineRole::StayingPiece),
-            piece(0, 0, 10, 0, LineRole::Eraser),            piece(0, 0, 2.5, 0, LineRole::StayingPiece),
-            piece(2.5, 0, 5, 1, LineRole::StayingPiece),     piece(5, 1, 7.5, 0, LineRole::StayingPiece),
+            piece(0, 0, 10, 0.4, LineRole::ReplacedPiece), piece(10, 0.4, 20, 5, LineRole::StayingPiece),
+            piece(20, 5, 30, 0.6, LineRole::StayingPiece), piece(30, 0.6, 40, 0, LineRole::StayingPiece),
+            piece(0, 0, 10, 0, LineRole::Eraser),          piece(0, 0, 2.5, 0, LineRole::StayingPiece),
+            piece(2.5, 0, 5, 1, LineRole::StayingPiece),   piece(5, 1, 7.5, 0, LineRole::StayingPiece),
             piece(7.5, 0, 10, 0, LineRole::StayingPiece),
         };
         const std::vector<Coastline> coasts = coastlines(record);
         QCOMPARE(coasts.size(), std::size_t(1));
-        const std::vector<QPointF> expected{{0, 0},   {2.5, 0}, {5, 1},   {7.5, 0},  {10, 0},
+        const std::vector<QPointF> expected{{0, 0},    {2.5, 0}, {5, 1},    {7.5, 0}, {10, 0},
                                             {10, 0.4}, {20, 5},  {30, 0.6}, {40, 0}};
         QCOMPARE(coasts[0].line(), expected);
     }
