@@ -94,7 +94,10 @@ int main(int argc, char **argv)
     const std::unique_ptr<QCoreApplication> app = makeApplication(!parsed.options->underlayFile.isEmpty(), argv[0]);
     initialisePictureDecoding();
     QString error;
-    const int status = renderMap(*parsed.options, error);
+    QStringList notes;
+    const int status = renderMap(*parsed.options, error, &notes);
+    for (const QString &note : notes)
+        printLine(messages, QStringLiteral("orvane-render: ") + note);
     if (status == 2)
         printLine(messages, usageError(error).message);
     else if (status != 0)
