@@ -17,7 +17,7 @@ xvfb xdotool imagemagick
 desktop-file-utils appstream dpkg-dev file
 shared-mime-info libxml2-utils libglib2.0-bin
 reuse lintian man-db clang-format
-librsvg2-bin poppler-utils strace
+librsvg2-bin poppler-utils strace gdal-bin
 "
 # "fuzz": also clang and its libFuzzer runtime, for fuzz/run.sh.
 # "chroot": also debootstrap, for packaging/test-in-chroot.sh.
