@@ -10,7 +10,12 @@
 #include "mapsession.h"
 #include "sessionfixture.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -174,6 +179,59 @@ private slots:
         QVERIFY2(landPixels > 25000, qPrintable(QString::number(landPixels)));
         QCOMPARE(missed, 0);
         QCOMPARE(spilt, 0);
+    }
+
+    // The window's export, given a name ending in .geojson: the coastline on
+    // the canvas as lines, one a segment, and its land as a polygon whose
+    // ring runs counter-clockwise once y is negated.
+    void exportByNameWritesGeoJson()
+    {
+        MapSession session;
+        session.setPenWidth(3);
+        growOutline(session, Blob);
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("map.GeoJSON"));
+        QVERIFY(session.exportPicture(name));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonParseError error;
+        const QJsonObject collection = QJsonDocument::fromJson(file.readAll(), &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(collection[QLatin1String("type")].toString(), QStringLiteral("FeatureCollection"));
+        const QJsonArray features = collection[QLatin1String("features")].toArray();
+        QCOMPARE(features.size(), 2);
+
+        const Coastline coast = coastlines(session.canvas().record())[0];
+        const QJsonObject line = features[0].toObject();
+        QCOMPARE(line[QLatin1String("properties")].toObject()[QLatin1String("stroke-width")].toInt(), 3);
+        QCOMPARE(line[QLatin1String("properties")].toObject()[QLatin1String("stroke")].toString(),
+                 QStringLiteral("#000000"));
+        const QJsonObject lines = line[QLatin1String("geometry")].toObject();
+        QCOMPARE(lines[QLatin1String("type")].toString(), QStringLiteral("MultiLineString"));
+        const QJsonArray segments = lines[QLatin1String("coordinates")].toArray();
+        QCOMPARE(std::size_t(segments.size()), coast.segments.size());
+        for (qsizetype s = 0; s < segments.size(); ++s) {
+            const QJsonArray points = segments[s].toArray();
+            const std::vector<QPointF> &contour = coast.segments[std::size_t(s)];
+            QCOMPARE(std::size_t(points.size()), contour.size());
+            for (qsizetype k = 0; k < points.size(); ++k) {
+                const QJsonArray p = points[k].toArray();
+                QCOMPARE(float(p[0].toDouble()), float(contour[std::size_t(k)].x()));
+                QCOMPARE(float(p[1].toDouble()), float(-contour[std::size_t(k)].y()));
+            }
+        }
+
+        const QJsonObject land = features[1].toObject()[QLatin1String("geometry")].toObject();
+        QCOMPARE(land[QLatin1String("type")].toString(), QStringLiteral("Polygon"));
+        const QJsonArray ring = land[QLatin1String("coordinates")].toArray()[0].toArray();
+        QCOMPARE(ring.size(), coast.ring().size());
+        QCOMPARE(ring.first(), ring.last());
+        double area = 0;
+        for (qsizetype k = 1; k < ring.size(); ++k) {
+            const QJsonArray a = ring[k - 1].toArray(), b = ring[k].toArray();
+            area += a[0].toDouble() * b[1].toDouble() - b[0].toDouble() * a[1].toDouble();
+        }
+        QVERIFY(area > 0);
     }
 
     void lineRolesOtherThanGrowthMakeNoCoast()
