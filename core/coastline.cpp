@@ -25,24 +25,22 @@ bool isPiece(const RecordedLine &l)
 class GrownSegment
 {
 public:
-    explicit GrownSegment(std::vector<const RecordedLine *> pieces)
-        : m_pieces(std::move(pieces))
+    // `lines` holds the call's subdivisions, each four pieces and (but the
+    // last) an eraser.
+    GrownSegment(const RecordedLine *lines, int subdivisions)
+        : m_lines(lines)
+        , m_subdivisions(subdivisions)
     {
     }
 
-    int subdivisions() const { return int(m_pieces.size()) / PiecesPerSubdivision; }
-    const RecordedLine &firstPiece() const { return *m_pieces.front(); }
-    QPointF start() const { return {m_pieces[0]->x1, m_pieces[0]->y1}; }
-    QPointF end() const
-    {
-        const RecordedLine &last = *m_pieces[PiecesPerSubdivision - 1];
-        return {last.x2, last.y2};
-    }
+    const RecordedLine &firstPiece() const { return m_lines[0]; }
+    QPointF start() const { return {m_lines[0].x1, m_lines[0].y1}; }
+    QPointF end() const { return {m_lines[3].x2, m_lines[3].y2}; }
 
     std::vector<QPointF> contour() const
     {
         std::vector<QPointF> points;
-        points.reserve(std::size_t(subdivisions()) * 2 + 2);
+        points.reserve(std::size_t(m_subdivisions) * 3); // 209 points for 101 subdivisions
         follow(0, points);
         return points;
     }
@@ -50,10 +48,11 @@ public:
 private:
     void follow(int subdivision, std::vector<QPointF> &points) const
     {
+        const RecordedLine *pieces = m_lines + std::size_t(subdivision) * (PiecesPerSubdivision + 1);
         for (int k = 0; k < PiecesPerSubdivision; ++k) {
-            const RecordedLine &piece = *m_pieces[std::size_t(subdivision * PiecesPerSubdivision + k)];
+            const RecordedLine &piece = pieces[k];
             const int replacement = 5 * subdivision + k + 1;
-            if (piece.role == LineRole::ReplacedPiece && replacement < subdivisions()) {
+            if (piece.role == LineRole::ReplacedPiece && replacement < m_subdivisions) {
                 follow(replacement, points);
                 continue;
             }
@@ -65,31 +64,29 @@ private:
         }
     }
 
-    std::vector<const RecordedLine *> m_pieces;
+    const RecordedLine *m_lines;
+    int m_subdivisions;
 };
 
 // Reads one call from `i` on: four pieces, an eraser, four pieces... and no
-// eraser after the last four. Nothing when the lines at `i` are not that.
-std::vector<const RecordedLine *> readCall(const std::vector<RecordedLine> &lines, std::size_t &i, std::size_t end)
+// eraser after the last four. The count of its subdivisions, 0 when the
+// lines at `i` are not that; `i` is then past what was read.
+int readCall(const std::vector<RecordedLine> &lines, std::size_t &i, std::size_t end)
 {
-    std::vector<const RecordedLine *> pieces;
+    int subdivisions = 0;
     for (;;) {
         if (end - i < PiecesPerSubdivision)
-            break;
+            return 0;
         const auto *first = &lines[i];
         if (!std::all_of(first, first + PiecesPerSubdivision, isPiece))
-            break;
-        for (int k = 0; k < PiecesPerSubdivision; ++k)
-            pieces.push_back(&lines[i + std::size_t(k)]);
+            return 0;
+        ++subdivisions;
         i += PiecesPerSubdivision;
         if (i < end && lines[i].role == LineRole::Eraser)
             ++i;
         else
-            return pieces;
+            return subdivisions;
     }
-    // Not a whole call: what was read stays passed over.
-    pieces.clear();
-    return pieces;
 }
 
 void closeIfReturned(Coastline &coast)
@@ -99,13 +96,16 @@ void closeIfReturned(Coastline &coast)
 
 } // namespace
 
-std::vector<QPointF> Coastline::line() const
+namespace {
+
+template <typename Points>
+Points joined(const std::vector<std::vector<QPointF>> &segments)
 {
-    std::vector<QPointF> points;
+    Points points;
     std::size_t count = 0;
     for (const auto &s : segments)
         count += s.size();
-    points.reserve(count);
+    points.reserve(decltype(points.size())(count));
     for (const auto &s : segments) {
         for (const QPointF &p : s) {
             if (points.empty() || points.back() != p)
@@ -115,12 +115,16 @@ std::vector<QPointF> Coastline::line() const
     return points;
 }
 
+} // namespace
+
+std::vector<QPointF> Coastline::line() const
+{
+    return joined<std::vector<QPointF>>(segments);
+}
+
 QPolygonF Coastline::ring() const
 {
-    if (!closed)
-        return {};
-    const std::vector<QPointF> points = line();
-    return QPolygonF(QList<QPointF>(points.begin(), points.end()));
+    return closed ? joined<QPolygonF>(segments) : QPolygonF();
 }
 
 std::vector<Coastline> coastlines(const PictureRecord &record, std::size_t firstLine, std::size_t endLine)
@@ -136,13 +140,13 @@ std::vector<Coastline> coastlines(const PictureRecord &record, std::size_t first
             continue;
         }
         const std::size_t callStart = i;
-        std::vector<const RecordedLine *> pieces = readCall(lines, i, end);
-        if (pieces.empty()) {
+        const int subdivisions = readCall(lines, i, end);
+        if (subdivisions == 0) {
             i = std::max(i, callStart + 1);
             continuing = false;
             continue;
         }
-        const GrownSegment segment(std::move(pieces));
+        const GrownSegment segment(&lines[callStart], subdivisions);
         if (!continuing || segment.start() != lastEnd || coasts.back().closed) {
             Coastline coast;
             coast.colour = segment.firstPiece().colour;

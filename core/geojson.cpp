@@ -5,80 +5,116 @@
 
 #include <QColor>
 
-#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
+// The longest a position may take: "[", two floats of at most 15
+// characters each ("-1.2345678e+09"), ",", "]" and the "," after it.
+constexpr std::size_t LongestPosition = 40;
+// The most any text between positions may take.
+constexpr std::size_t LongestFeatureText = 512;
+
+// Writes into a buffer made large enough beforehand, so a coast of tens of
+// thousands of points costs no growing and no checks.
 class Writer
 {
 public:
-    explicit Writer(QByteArray &out)
-        : m_out(out)
+    explicit Writer(std::size_t capacity)
     {
+        m_out.resize(qsizetype(capacity));
+        m_p = m_out.data();
     }
 
+    QByteArray finish()
+    {
+        m_out.truncate(m_p - m_out.constData());
+        return std::move(m_out);
+    }
+
+    void text(const char *s)
+    {
+        const std::size_t n = std::strlen(s);
+        std::memcpy(m_p, s, n);
+        m_p += n;
+    }
+    void character(char c) { *m_p++ = c; }
+    void integer(long long v) { m_p = std::to_chars(m_p, m_p + 24, v).ptr; }
     // Lines were drawn in single precision: the float's shortest digits.
-    void number(double v)
-    {
-        char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(v));
-        m_out.append(buffer, result.ptr - buffer);
-    }
-    void integer(long long v)
-    {
-        char buffer[24];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-        m_out.append(buffer, result.ptr - buffer);
-    }
+    void number(double v) { m_p = std::to_chars(m_p, m_p + 16, static_cast<float>(v)).ptr; }
     void position(const QPointF &p)
     {
-        m_out += '[';
+        *m_p++ = '[';
         number(p.x());
-        m_out += ',';
+        *m_p++ = ',';
         number(p.y() == 0 ? 0.0 : -p.y()); // "-0" is a number too, but an odd one
-        m_out += ']';
-    }
-    template <typename Points>
-    void positions(const Points &points)
-    {
-        m_out += '[';
-        bool first = true;
-        for (const QPointF &p : points) {
-            if (!first)
-                m_out += ',';
-            first = false;
-            position(p);
-        }
-        m_out += ']';
+        *m_p++ = ']';
     }
     void colour(QRgb c)
     {
-        m_out += '"';
-        m_out += QColor::fromRgb(c).name(QColor::HexRgb).toLatin1();
-        m_out += '"';
+        character('"');
+        text(QColor::fromRgb(c).name(QColor::HexRgb).toLatin1().constData());
+        character('"');
+    }
+    // Drops the "," after the last position of a list.
+    void endList(char closing)
+    {
+        if (m_p[-1] == ',')
+            --m_p;
+        *m_p++ = closing;
     }
 
 private:
-    QByteArray &m_out;
+    QByteArray m_out;
+    char *m_p = nullptr;
 };
 
 // Twice the ring's signed area once y is negated: positive when it runs
 // counter-clockwise there, as RFC 7946 asks of an outer ring.
-double areaWithYUp(const QPolygonF &ring)
+double areaWithYUp(const std::vector<std::vector<QPointF>> &segments)
 {
     double sum = 0;
-    for (qsizetype i = 1; i < ring.size(); ++i)
-        sum += ring[i - 1].x() * ring[i].y() - ring[i].x() * ring[i - 1].y();
+    const QPointF *previous = nullptr;
+    for (const auto &s : segments)
+        for (const QPointF &p : s) {
+            if (previous)
+                sum += previous->x() * p.y() - p.x() * previous->y();
+            previous = &p;
+        }
     return -sum;
 }
 
-std::size_t pointCount(const std::vector<Coastline> &coasts)
+// The ring as Coastline::ring() joins it, forwards or backwards.
+void writeRing(Writer &w, const std::vector<std::vector<QPointF>> &segments, bool backwards)
 {
-    std::size_t n = 0;
-    for (const Coastline &c : coasts)
+    const QPointF *last = nullptr;
+    const auto put = [&](const QPointF &p) {
+        if (last && *last == p)
+            return;
+        w.position(p);
+        w.character(',');
+        last = &p;
+    };
+    if (!backwards) {
+        for (const auto &s : segments)
+            for (const QPointF &p : s)
+                put(p);
+        return;
+    }
+    for (auto s = segments.rbegin(); s != segments.rend(); ++s)
+        for (auto p = s->rbegin(); p != s->rend(); ++p)
+            put(*p);
+}
+
+std::size_t capacityFor(const std::vector<Coastline> &coasts)
+{
+    std::size_t n = LongestFeatureText;
+    for (const Coastline &c : coasts) {
+        n += 2 * LongestFeatureText;
         for (const auto &s : c.segments)
-            n += s.size();
+            n += (s.size() + 1) * LongestPosition * (c.closed ? 2 : 1);
+    }
     return n;
 }
 
@@ -86,44 +122,44 @@ std::size_t pointCount(const std::vector<Coastline> &coasts)
 
 QByteArray coastGeoJson(const std::vector<Coastline> &coasts, std::optional<QRgb> landColour)
 {
-    QByteArray out;
-    // Lines and ring: each point about twice, some 20 characters each.
-    out.reserve(qsizetype(pointCount(coasts)) * 40 + 256);
-    Writer w(out);
-    out += "{\"type\":\"FeatureCollection\",\"features\":[";
+    Writer w(capacityFor(coasts));
+    w.text("{\"type\":\"FeatureCollection\",\"features\":[");
     for (std::size_t i = 0; i < coasts.size(); ++i) {
         const Coastline &coast = coasts[i];
         if (i > 0)
-            out += ',';
-        out += "\n{\"type\":\"Feature\",\"properties\":{\"island\":";
+            w.character(',');
+        w.text("\n{\"type\":\"Feature\",\"properties\":{\"island\":");
         w.integer(qint64(i) + 1);
-        out += coast.closed ? ",\"closed\":true" : ",\"closed\":false";
-        out += ",\"stroke\":";
+        w.text(coast.closed ? ",\"closed\":true" : ",\"closed\":false");
+        w.text(",\"stroke\":");
         w.colour(coast.colour);
-        out += ",\"stroke-width\":";
+        w.text(",\"stroke-width\":");
         w.integer(coast.width);
-        out += "},\"geometry\":{\"type\":\"MultiLineString\",\"coordinates\":[";
-        for (std::size_t s = 0; s < coast.segments.size(); ++s) {
-            if (s > 0)
-                out += ',';
-            w.positions(coast.segments[s]);
+        w.text("},\"geometry\":{\"type\":\"MultiLineString\",\"coordinates\":[");
+        for (const auto &segment : coast.segments) {
+            w.character('[');
+            for (const QPointF &p : segment) {
+                w.position(p);
+                w.character(',');
+            }
+            w.endList(']');
+            w.character(',');
         }
-        out += "]}}";
+        w.endList(']');
+        w.text("}}");
         if (!coast.closed)
             continue;
-        QPolygonF ring = coast.ring();
-        if (areaWithYUp(ring) < 0)
-            std::reverse(ring.begin(), ring.end());
-        out += ",\n{\"type\":\"Feature\",\"properties\":{\"island\":";
+        w.text(",\n{\"type\":\"Feature\",\"properties\":{\"island\":");
         w.integer(qint64(i) + 1);
         if (landColour) {
-            out += ",\"fill\":";
+            w.text(",\"fill\":");
             w.colour(*landColour);
         }
-        out += ",\"fill-rule\":\"nonzero\"},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[";
-        w.positions(ring);
-        out += "]}}";
+        w.text(",\"fill-rule\":\"nonzero\"},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[");
+        writeRing(w, coast.segments, areaWithYUp(coast.segments) < 0);
+        w.endList(']');
+        w.text("]}}");
     }
-    out += "\n]}\n";
-    return out;
+    w.text("\n]}\n");
+    return w.finish();
 }
