@@ -197,6 +197,35 @@ private slots:
         QCOMPARE(changedInk, 0);
     }
 
+    // Inside the coast the land covers the underlay too; outside, and on
+    // every stroke, the picture stays as it was.
+    void landCoversTheUnderlayInsideTheCoast()
+    {
+        const QString underlay = path(QStringLiteral("checks.png"));
+        QVERIFY(SessionFixture::checkerboard(QSize(401, 310)).save(underlay));
+        const QString outline = outlineFile(QStringLiteral("blob.map"), Blob);
+        const QStringList common = colours() + QStringList{QStringLiteral("--underlay"), underlay, outline};
+        QCOMPARE(render(common + QStringList{path(QStringLiteral("under.png"))}).status, 0);
+        QCOMPARE(render(QStringList{QStringLiteral("--land-colour"), QStringLiteral("d8c890")} + common
+                        + QStringList{path(QStringLiteral("underland.png"))})
+                     .status,
+                 0);
+        const QImage plain = looked(path(QStringLiteral("under.png")));
+        const QImage landed = looked(path(QStringLiteral("underland.png")));
+        QCOMPARE(landed.size(), plain.size());
+        QCOMPARE(landed.pixel(200, 150), LandColour);
+        int changed = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                if (landed.pixel(x, y) == plain.pixel(x, y))
+                    continue;
+                ++changed;
+                QCOMPARE(landed.pixel(x, y), LandColour);
+                QVERIFY(plain.pixel(x, y) != Ink);
+            }
+        QVERIFY2(changed > 25000, qPrintable(QString::number(changed)));
+    }
+
     void openOutlineIsDrawnWithoutLand_data()
     {
         QTest::addColumn<QString>("name");
