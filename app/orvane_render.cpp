@@ -117,7 +117,10 @@ int main(int argc, char **argv)
     // QPainter on a QImage and QPdfWriter need no fonts and no platform.
     const std::unique_ptr<QCoreApplication> app = startQt(QtPart::Core, argv[0]);
     QString error;
-    const int status = renderMap(*parsed.options, error);
+    QStringList notes;
+    const int status = renderMap(*parsed.options, error, &notes);
+    for (const QString &note : notes)
+        printLine(messages, QStringLiteral("orvane-render: ") + note);
     if (status == 2)
         printLine(messages, usageError(error).message);
     else if (status != 0)

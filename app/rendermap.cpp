@@ -3,6 +3,7 @@
 
 #include "rendermap.h"
 
+#include "coastline.h"
 #include "descriptorwriter.h"
 #include "mapexport.h"
 #include "maplimits.h"
@@ -40,6 +41,18 @@ QString quoted(const QString &fileName)
     return QLatin1Char('\'') + printable(fileName) + QLatin1Char('\'');
 }
 
+QStringList outlinesOf(const RenderOptions &options)
+{
+    return options.outlineFiles.isEmpty() ? QStringList{options.outlineFile} : options.outlineFiles;
+}
+
+ExportOptions exportOptionsOf(const RenderOptions &options)
+{
+    ExportOptions e{options.scale, options.transparentSea};
+    e.landColour = options.landColour;
+    return e;
+}
+
 // The file a name or a descriptor stands for, symbolic links followed.
 struct FileIdentity
 {
@@ -75,8 +88,9 @@ QString outputIsAnInput(const RenderOptions &options)
     const FileIdentity output = options.toStandardOutput() ? FileIdentity::ofDescriptor(STDOUT_FILENO)
                                                            : FileIdentity::ofName(options.outputFile);
     const QString name = options.toStandardOutput() ? QStringLiteral("standard output") : quoted(options.outputFile);
-    if (output.isSameAs(FileIdentity::ofName(options.outlineFile)))
-        return QStringLiteral("cannot write %1: it is the outline %2").arg(name, quoted(options.outlineFile));
+    for (const QString &outline : outlinesOf(options))
+        if (output.isSameAs(FileIdentity::ofName(outline)))
+            return QStringLiteral("cannot write %1: it is the outline %2").arg(name, quoted(outline));
     if (output.isSameAs(FileIdentity::ofName(options.underlayFile)))
         return QStringLiteral("cannot write %1: it is the underlay %2").arg(name, quoted(options.underlayFile));
     return {};
@@ -85,7 +99,7 @@ QString outputIsAnInput(const RenderOptions &options)
 FileResult writeToStandardOutput(const ImageCanvas &canvas, const RenderOptions &options)
 {
     DescriptorWriter out(STDOUT_FILENO);
-    const bool written = writeMapPicture(out, canvas, options.format, {options.scale, options.transparentSea});
+    const bool written = writeMapPicture(out, canvas, options.format, exportOptionsOf(options));
     if (!out.finish())
         return {out.failure()};
     return {written ? FileError::None : FileError::WriteFailed};
@@ -93,7 +107,7 @@ FileResult writeToStandardOutput(const ImageCanvas &canvas, const RenderOptions 
 
 } // namespace
 
-int renderMap(const RenderOptions &options, QString &error)
+int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
 {
     error = outputIsAnInput(options);
     if (!error.isEmpty())
@@ -125,17 +139,36 @@ int renderMap(const RenderOptions &options, QString &error)
         if (options.size)
             session.resizeCanvas(*options.size);
     }
-    if (const FileResult opened = session.openOutline(options.outlineFile); !opened) {
-        error = QStringLiteral("cannot read outline %1: %2")
-                    .arg(quoted(options.outlineFile),
-                         opened.error == FileError::NotValid ? QStringLiteral("not a valid outline file")
-                                                             : fileErrorText(opened.error));
-        return 1;
+    // Each outline as 新規作成, 開く and 地図化 would grow it, the canvas
+    // kept between them; each run's lines are its island's.
+    const QStringList outlines = outlinesOf(options);
+    std::vector<std::size_t> runStarts;
+    for (const QString &outlineFile : outlines) {
+        session.newOutline();
+        if (const FileResult opened = session.openOutline(outlineFile); !opened) {
+            error = QStringLiteral("cannot read outline %1: %2")
+                        .arg(quoted(outlineFile),
+                             opened.error == FileError::NotValid ? QStringLiteral("not a valid outline file")
+                                                                 : fileErrorText(opened.error));
+            return 1;
+        }
+
+        // The whole run, one tick after another, as the timer would give them.
+        session.startRun();
+        runStarts.push_back(session.canvas().record().lines.size());
+        while (session.timerRunning())
+            session.tick();
     }
-    // The whole run, one tick after another, as the timer would give them.
-    session.startRun();
-    while (session.timerRunning())
-        session.tick();
+    if (options.landColour && notes) {
+        const PictureRecord &record = session.canvas().record();
+        for (std::size_t i = 0; i < runStarts.size(); ++i) {
+            const std::size_t end = i + 1 < runStarts.size() ? runStarts[i + 1] : record.lines.size();
+            if (!anyClosed(coastlines(record, runStarts[i], end)))
+                notes->append(QStringLiteral("outline %1 is open (its last point is not on its first): "
+                                             "drawn without land")
+                                  .arg(quoted(outlines[int(i)])));
+        }
+    }
 
     const ImageCanvas &canvas = session.canvas();
     if (options.thumbnailSize) {
@@ -153,7 +186,7 @@ int renderMap(const RenderOptions &options, QString &error)
         return 0;
     }
     if (const FileResult written =
-            writeMapPicture(options.outputFile, canvas, options.format, {options.scale, options.transparentSea});
+            writeMapPicture(options.outputFile, canvas, options.format, exportOptionsOf(options));
         !written) {
         error = QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), fileErrorText(written));
         return 1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 struct RenderOptions;
 
@@ -11,5 +12,7 @@ struct RenderOptions;
 // picture was written; 1 when a file could not be read or written, or the
 // output is the outline or the underlay itself; 2 when the underlay makes
 // the picture too large to draw. `error` then says what failed (naming the
-// file and the reason), and no output file was made or changed.
-int renderMap(const RenderOptions &options, QString &error);
+// file and the reason), and no output file was made or changed. Each
+// outline is grown in turn on the one canvas; with a land colour, each one
+// left open adds a line to `notes`, when given.
+int renderMap(const RenderOptions &options, QString &error, QStringList *notes = nullptr);

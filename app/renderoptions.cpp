@@ -12,12 +12,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 using MapLimits::LargestRasterPixels;
 constexpr int LargestThumbnail = MapLimits::LargestThumbnailSide;
 
-const QString WrittenFormats = QStringLiteral("BMP, PNG, SVG and PDF");
+const QString WrittenFormats = QStringLiteral("BMP, PNG, SVG, PDF and GeoJSON");
 
 // Whole-text patterns: "$" alone would also match before a final newline.
 std::optional<QRegularExpressionMatch> wholeMatch(const QString &pattern, const QString &text)
@@ -89,7 +91,8 @@ std::optional<PictureFormat> formatFrom(const QString &text)
     const std::pair<const char *, PictureFormat> formats[] = {{"bmp", PictureFormat::Bmp},
                                                               {"png", PictureFormat::Png},
                                                               {"svg", PictureFormat::Svg},
-                                                              {"pdf", PictureFormat::Pdf}};
+                                                              {"pdf", PictureFormat::Pdf},
+                                                              {"geojson", PictureFormat::GeoJson}};
     for (const auto &[word, format] : formats)
         if (name == QLatin1String(word))
             return format;
@@ -122,12 +125,16 @@ struct Options
                                                "WMF, EMF or SVG (also .svgz)."),
                                 QStringLiteral("FILE")};
     QCommandLineOption format{QStringLiteral("format"),
-                              QStringLiteral("Output format whatever OUTPUT's name: bmp, png, svg or pdf (default: by "
-                                             "OUTPUT's extension; BMP for standard output)."),
+                              QStringLiteral("Output format whatever OUTPUT's name: bmp, png, svg, pdf or geojson "
+                                             "(default: by OUTPUT's extension; BMP for standard output)."),
                               QStringLiteral("FORMAT")};
     QCommandLineOption sea{QStringLiteral("sea-colour"), QStringLiteral("Sea colour, hexadecimal (default ffffff)."),
                            QStringLiteral("RRGGBB")};
     QCommandLineOption line{QStringLiteral("line-colour"), QStringLiteral("Line colour, hexadecimal (default 000000)."),
+                            QStringLiteral("RRGGBB")};
+    QCommandLineOption land{QStringLiteral("land-colour"),
+                            QStringLiteral("Fill every closed outline in this colour, under its coast "
+                                           "(non-zero winding rule); open ones stay unfilled."),
                             QStringLiteral("RRGGBB")};
     QCommandLineOption width{QStringLiteral("line-width"),
                              QStringLiteral("Line width, %1 to %2 (default 1).")
@@ -169,18 +176,20 @@ struct Options
 
     QList<QCommandLineOption> all() const
     {
-        return {size,        underlay,  format, sea,          line, width, scale,
-                transparent, thumbnail, bump,   subdivisions, seed, help,  version};
+        return {size, underlay, format, sea,          line, land, width, scale,
+                transparent, thumbnail, bump, subdivisions, seed, help, version};
     }
 };
 
 const QString Description =
     QStringLiteral("Grows the outline in OUTLINE (a .map file) into coastline, exactly as Orvane's\n"
                    "make-map command does, and writes the picture to OUTPUT, or to standard output\n"
-                   "for '-'. Formats: BMP (24 bits), PNG, SVG and PDF, chosen by --format or else by\n"
-                   "OUTPUT's extension (.bmp, .png, .svg, .pdf, letter case ignored); any other name\n"
-                   "gives a BMP, but names of pictures it does not write (.jpg, .jpeg, .gif, .webp,\n"
-                   ".tif, .tiff, .ico) are refused.");
+                   "for '-'. Several outlines are grown one after another on one canvas, as islands.\n"
+                   "Formats: BMP (24 bits), PNG, SVG, PDF and GeoJSON (the coast as lines and the land\n"
+                   "as polygons, canvas pixels with y negated), chosen by --format or else by\n"
+                   "OUTPUT's extension (.bmp, .png, .svg, .pdf, .geojson, letter case ignored); any\n"
+                   "other name gives a BMP, but names of pictures it does not write (.jpg, .jpeg,\n"
+                   ".gif, .webp, .tif, .tiff, .ico) are refused.");
 
 // File managers hand thumbnailers a path or a URI. A file URI names a local
 // file ("file:///p", "file://localhost/p" or "file:/p"), its name's bytes
@@ -274,7 +283,9 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const Options o;
     parser.addOptions(o.all());
-    parser.addPositionalArgument(QStringLiteral("OUTLINE"), QStringLiteral("The outline file to grow."));
+    parser.addPositionalArgument(QStringLiteral("OUTLINE"),
+                                 QStringLiteral("The outline file to grow; several for islands on one canvas."),
+                                 QStringLiteral("OUTLINE..."));
     parser.addPositionalArgument(QStringLiteral("OUTPUT"),
                                  QStringLiteral("The picture to write, '-' for standard output."));
 
@@ -289,21 +300,22 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
         return {std::nullopt, QStringLiteral("orvane-render " ORVANE_VERSION_STRING), 0};
 
     const QStringList files = parser.positionalArguments();
-    if (files.size() != 2)
+    if (files.size() < 2)
         return usageError(QStringLiteral("expected OUTLINE and OUTPUT, got %1 file name(s)").arg(files.size()));
-    if (files[0].isEmpty() || files[1].isEmpty())
+    if (std::any_of(files.begin(), files.end(), [](const QString &f) { return f.isEmpty(); }))
         return usageError(QStringLiteral("file names must not be empty"));
 
     RenderOptions options;
+    options.outlineFiles = files.mid(0, files.size() - 1);
     options.outlineFile = files[0];
-    options.outputFile = files[1];
+    options.outputFile = files.back();
     if (parser.isSet(o.thumbnail)) {
         options.format = PictureFormat::Png;
     } else if (parser.isSet(o.format)) {
         const std::optional<PictureFormat> format = formatFrom(parser.value(o.format));
         if (!format)
-            return usageError(
-                QStringLiteral("--format takes bmp, png, svg or pdf: '%1'").arg(printable(parser.value(o.format))));
+            return usageError(QStringLiteral("--format takes bmp, png, svg, pdf or geojson: '%1'")
+                                  .arg(printable(parser.value(o.format))));
         options.format = *format;
     } else if (options.toStandardOutput()) {
         options.format = PictureFormat::Bmp;
@@ -323,8 +335,10 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
     options.underlayFile = parser.value(o.underlay);
     if (parser.isSet(o.underlay) && options.underlayFile.isEmpty())
         return usageError(QStringLiteral("--underlay needs a file name"));
-    for (const auto &[option, target] :
-         {std::pair{&o.sea, &options.seaColour}, std::pair{&o.line, &options.lineColour}}) {
+    if (parser.isSet(o.land))
+        options.landColour = QRgb(0);
+    for (const auto &[option, target] : {std::pair{&o.sea, &options.seaColour}, std::pair{&o.line, &options.lineColour},
+                                         std::pair{&o.land, options.landColour ? &*options.landColour : nullptr}}) {
         if (!parser.isSet(*option))
             continue;
         const std::optional<QRgb> colour = colourFrom(parser.value(*option));
@@ -375,10 +389,13 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
     if (parser.isSet(o.thumbnail)) {
         if (parser.isSet(o.scale) || parser.isSet(o.format) || options.transparentSea)
             return usageError(QStringLiteral("--thumbnail takes neither --scale, --format nor --transparent-sea"));
+        if (options.outlineFiles.size() > 1)
+            return usageError(QStringLiteral("--thumbnail takes one OUTLINE"));
         const LocalPath local = localPathFrom(options.outlineFile);
         if (!local.refusal.isEmpty())
             return usageError(local.refusal);
         options.outlineFile = local.path;
+        options.outlineFiles = {local.path};
     }
     if (options.transparentSea && options.format == PictureFormat::Bmp)
         return usageError(QStringLiteral("--transparent-sea works only for PNG, SVG and PDF output"));

@@ -15,7 +15,9 @@
 // What one call of orvane-render asks for.
 struct RenderOptions
 {
-    QString outlineFile;
+    QString outlineFile; // the first of outlineFiles
+    // Every outline, grown one after another on one canvas (islands).
+    QStringList outlineFiles;
     QString outputFile; // "-" for standard output
     PictureFormat format = PictureFormat::Bmp;
     std::optional<QSize> size; // empty: 401 x 310, or the underlay's size
@@ -28,6 +30,8 @@ struct RenderOptions
     // --bump, --subdivisions, --seed: how rough the coast grows; the
     // defaults grow the program's own coastline.
     SubdivisionParameters subdivision;
+    // --land-colour: closed coastlines filled in it, under their strokes.
+    std::optional<QRgb> landColour;
     // --thumbnail SIZE: a PNG of the map fitted into a SIZE-pixel square,
     // for file managers; the outline may then be given as a file:// URI.
     std::optional<int> thumbnailSize;

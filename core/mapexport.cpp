@@ -4,13 +4,17 @@
 #include "mapexport.h"
 
 #include "bmpfile.h"
+#include "coastline.h"
+#include "geojson.h"
 #include "imagecanvas.h"
+#include "landfill.h"
 #include "mapsvg.h"
 #include "maplimits.h"
 #include "picturereplay.h"
 #include "replacefile.h"
 #include "vectorpicture.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPageLayout>
@@ -18,18 +22,54 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <cmath>
+
 namespace {
 
-bool writePdf(QIODevice &out, const PictureRecord &record, int scale, bool transparentSea)
+// Qt keeps page sizes in whole points and writes the page box so; the
+// drawing's size at 96 pixels an inch is a quarter point more or less. Its
+// content is laid from the box's top edge down, so the box is cut to the
+// drawing's exact size from there: the right edge moved to the width and
+// the bottom to the top less the height. The box's text is padded to its
+// old length, so no offset in the file moves.
+bool setExactPageBox(QByteArray &pdf, QSizeF points)
+{
+    static const QByteArray Start = "/MediaBox [0 0 ";
+    const qsizetype from = pdf.indexOf(Start);
+    if (from < 0 || pdf.indexOf(Start, from + 1) >= 0)
+        return false;
+    const qsizetype end = pdf.indexOf(']', from);
+    const QList<QByteArray> sides = pdf.mid(from + Start.size(), end - from - Start.size()).split(' ');
+    bool ok = sides.size() == 2;
+    const double top = ok ? sides[1].toDouble(&ok) : 0;
+    if (!ok)
+        return false;
+    const auto number = [](double v) { return QByteArray::number(v, 'g', 12); };
+    QByteArray box =
+        "/MediaBox [0 " + number(top - points.height()) + ' ' + number(points.width()) + ' ' + number(top) + ']';
+    const qsizetype length = end + 1 - from;
+    if (box.size() > length)
+        return false;
+    box.append(length - box.size(), ' ');
+    pdf.replace(from, length, box);
+    return true;
+}
+
+bool writePdf(QIODevice &out, const PictureRecord &record, int scale, bool transparentSea, const Land *land)
 {
     const QSize size = record.finalSize();
-    QPdfWriter pdf(&out);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
     pdf.setCreator(QStringLiteral("Orvane"));
     pdf.setTitle(QStringLiteral("Orvane"));
-    // 96 pixels an inch, as on the screen; Qt keeps page sizes in whole points.
+    // 96 pixels an inch, as on the screen.
     pdf.setResolution(96);
     const QSizeF points = QSizeF(size) * scale * 72.0 / 96.0;
-    if (!pdf.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
+    // Rounded up, so the box only ever shrinks to the drawing.
+    const QSizeF wholePoints(std::ceil(points.width()), std::ceil(points.height()));
+    if (!pdf.setPageLayout(QPageLayout(QPageSize(wholePoints, QPageSize::Point, QString(), QPageSize::ExactMatch),
                                        QPageLayout::Portrait, QMarginsF())))
         return false;
     QPainter painter;
@@ -38,8 +78,11 @@ bool writePdf(QIODevice &out, const PictureRecord &record, int scale, bool trans
     // Qt would store the underlay as a JPEG otherwise.
     painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.scale(scale, scale);
-    paintVectorPicture(painter, record, vectorPicture(record), scale, !transparentSea);
-    return painter.end();
+    paintVectorPicture(painter, record, vectorPicture(record), scale, !transparentSea, land);
+    if (!painter.end())
+        return false;
+    buffer.close();
+    return setExactPageBox(bytes, points) && out.write(bytes) == bytes.size();
 }
 
 // In place where the picture is the caller's alone: a replayed picture is
@@ -73,11 +116,15 @@ bool writePicture(QIODevice &out, const PictureRecord &record, const QImage &per
             return enlargedVectorPicture(record, scale);
         return !persistentImage.isNull() ? persistentImage : replayRecord(record);
     };
+    std::optional<Land> land;
+    if (options.landColour && format != PictureFormat::GeoJson)
+        land = landOf(coastlines(record), *options.landColour);
+    const auto rasterWithLand = [&] { return land ? withLand(raster(), record, *land, scale) : raster(); };
     switch (format) {
     case PictureFormat::Bmp:
-        return writeBmp(out, raster());
+        return writeBmp(out, rasterWithLand());
     case PictureFormat::Png: {
-        QImage image = raster();
+        QImage image = rasterWithLand();
         if (image.isNull())
             return false;
         if (options.transparentSea)
@@ -95,13 +142,18 @@ bool writePicture(QIODevice &out, const PictureRecord &record, const QImage &per
     case PictureFormat::Svg: {
         if (record.finalSize().isEmpty())
             return false;
-        const QByteArray svg = mapSvg(record, scale, options.transparentSea);
+        const QByteArray svg = mapSvg(record, scale, options.transparentSea, land ? &*land : nullptr);
         return out.write(svg) == svg.size();
     }
     case PictureFormat::Pdf:
         // Qt's PDF engine does not look at what its device answers; the
         // device the file commands give it fails the whole file instead.
-        return !record.finalSize().isEmpty() && writePdf(out, record, scale, options.transparentSea);
+        return !record.finalSize().isEmpty()
+            && writePdf(out, record, scale, options.transparentSea, land ? &*land : nullptr);
+    case PictureFormat::GeoJson: {
+        const QByteArray json = coastGeoJson(coastlines(record), options.landColour);
+        return out.write(json) == json.size();
+    }
     }
     return false;
 }
@@ -117,6 +169,8 @@ PictureFormat pictureFormatForName(const QString &fileName)
         return PictureFormat::Svg;
     if (suffix == QLatin1String("pdf"))
         return PictureFormat::Pdf;
+    if (suffix == QLatin1String("geojson"))
+        return PictureFormat::GeoJson;
     return PictureFormat::Bmp;
 }
 

@@ -6,21 +6,28 @@
 #include "picturerecord.h"
 
 #include <QImage>
+#include <QRgb>
 #include <QString>
+
+#include <optional>
 
 class QIODevice;
 
-// The kinds of file the map's picture is exported as.
-enum class PictureFormat { Bmp, Png, Svg, Pdf };
+// The kinds of file the map's picture is exported as; GeoJSON holds the
+// coastline's shape (see coastGeoJson) rather than a picture.
+enum class PictureFormat { Bmp, Png, Svg, Pdf, GeoJson };
 
-// Chosen by the name's extension, letter case ignored: .png, .svg and .pdf;
-// anything else stays the BMP it always was.
+// Chosen by the name's extension, letter case ignored: .png, .svg, .pdf and
+// .geojson; anything else stays the BMP it always was.
 PictureFormat pictureFormatForName(const QString &fileName);
 
 struct ExportOptions
 {
     int scale = 1;               // 1..16: raster pictures N times larger, vector pages N times the physical size
     bool transparentSea = false; // PNG: the sea outside the underlay becomes transparent; SVG, PDF: no sea drawn
+    // Closed coastlines filled in this colour under their strokes (see
+    // withLand, Land); in GeoJSON the land's "fill".
+    std::optional<QRgb> landColour = std::nullopt;
 };
 
 class ImageCanvas;
@@ -28,8 +35,9 @@ class ImageCanvas;
 // Writes the picture into `out`. BMP and PNG hold the screen's pixels, erase
 // traces included: at scale 1 the canvas's persistent image itself, at larger
 // scales its record replayed. SVG and PDF hold the ink that remains as
-// vectors (see vectorPicture), the PDF on one page of the picture's size at
-// 96 pixels an inch times the scale (Qt rounds page sizes to whole points).
+// vectors (see vectorPicture), the PDF on one page of exactly the picture's
+// size at 96 pixels an inch times the scale. GeoJSON holds the coastlines
+// (see coastlines) at any scale.
 // False for a scale outside 1..16, a transparent sea in a BMP or a failed write.
 bool writeMapPicture(QIODevice &out, const ImageCanvas &canvas, PictureFormat format, const ExportOptions &options);
 

@@ -3,6 +3,7 @@
 
 #include "mapsvg.h"
 
+#include "linepainter.h"
 #include "vectorpicture.h"
 
 #include <QBuffer>
@@ -35,6 +36,37 @@ void appendInteger(QByteArray &out, long long v)
 void appendColour(QByteArray &out, QRgb colour)
 {
     out.append(QColor::fromRgb(colour).name(QColor::HexRgb).toLatin1());
+}
+
+// The screen's pen in SVG's words, so the file's lines end and bend as the
+// window's do.
+const char *capName(Qt::PenCapStyle cap)
+{
+    switch (cap) {
+    case Qt::RoundCap:
+        return "round";
+    case Qt::SquareCap:
+        return "square";
+    default:
+        return "butt";
+    }
+}
+
+const char *joinName(Qt::PenJoinStyle join)
+{
+    switch (join) {
+    case Qt::RoundJoin:
+        return "round";
+    case Qt::BevelJoin:
+        return "bevel";
+    default:
+        return "miter";
+    }
+}
+
+const char *fillRuleName(Qt::FillRule rule)
+{
+    return rule == Qt::WindingFill ? "nonzero" : "evenodd";
 }
 
 // Coordinates as whole numbers of steps of 10^-decimals pixels. Sub-path
@@ -102,7 +134,7 @@ public:
     {
     }
 
-    QByteArray write(bool transparentSea)
+    QByteArray write(bool transparentSea, const Land *land)
     {
         const VectorPicture picture = vectorPicture(m_record);
         const QSize size = picture.size;
@@ -130,8 +162,10 @@ public:
         writeUnderlay();
         writeClips(picture);
         const QByteArray nudge = QByteArray::number(vectorNudge(m_scale), 'g', 6);
-        m_out += "<g fill=\"none\" shape-rendering=\"crispEdges\" stroke-linejoin=\"round\" transform=\"translate("
-            + nudge + ' ' + nudge + ")\">\n";
+        const QByteArray translate = "transform=\"translate(" + nudge + ' ' + nudge + ")\"";
+        if (land && !land->isEmpty())
+            writeLand(*land, translate);
+        m_out += "<g fill=\"none\" shape-rendering=\"crispEdges\" " + translate + ">\n";
         for (const VectorPicture::Path &path : picture.paths)
             writePath(picture, path);
         m_out += "</g>\n</svg>\n";
@@ -151,6 +185,39 @@ private:
         m_out += "\" preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,";
         m_out += pngBytes(u).toBase64();
         m_out += "\"/>\n";
+    }
+
+    // Under the strokes, one closed path an island, so a drawing program can
+    // pick each one out; aliased like the strokes, so its edge lies under them.
+    void writeLand(const Land &land, const QByteArray &translate)
+    {
+        m_out += "<g id=\"land\" stroke=\"none\" shape-rendering=\"crispEdges\" fill=\"";
+        appendColour(m_out, land.colour);
+        m_out += "\" fill-rule=\"";
+        m_out += fillRuleName(LandFillRule);
+        m_out += "\" " + translate + ">\n";
+        for (const QPolygonF &island : land.islands) {
+            m_out += "<path d=\"";
+            appendPoints(island.constData(), std::uint32_t(island.size()));
+            m_out += "Z\"/>\n";
+        }
+        m_out += "</g>\n";
+    }
+
+    // "M" and the first point, then "l" and each next one relative to it.
+    void appendPoints(const QPointF *point, std::uint32_t count)
+    {
+        long long x = m_numbers.steps(point->x()), y = m_numbers.steps(point->y());
+        m_out += 'M';
+        m_numbers.appendPair(m_out, x, y);
+        m_out += 'l';
+        for (std::uint32_t k = 1; k < count; ++k) {
+            ++point;
+            const long long nx = m_numbers.steps(point->x()), ny = m_numbers.steps(point->y());
+            m_numbers.appendPair(m_out, nx - x, ny - y);
+            x = nx;
+            y = ny;
+        }
     }
 
     // One clip for each area that a smaller canvas once cropped lines to.
@@ -178,22 +245,14 @@ private:
         appendColour(m_out, path.colour);
         m_out += "\" stroke-width=\"";
         appendInteger(m_out, path.width);
-        m_out += path.width > 1 ? "\" stroke-linecap=\"round" : "\" stroke-linecap=\"square";
+        const QPen pen = canvasPen(path.colour, path.width);
+        m_out += "\" stroke-linecap=\"";
+        m_out += capName(pen.capStyle());
+        m_out += "\" stroke-linejoin=\"";
+        m_out += joinName(pen.joinStyle());
         m_out += "\" d=\"";
-        for (const VectorPicture::Polyline &p : path.polylines) {
-            const QPointF *point = &picture.points[p.first];
-            long long x = m_numbers.steps(point->x()), y = m_numbers.steps(point->y());
-            m_out += 'M';
-            m_numbers.appendPair(m_out, x, y);
-            m_out += 'l';
-            for (std::uint32_t k = 1; k < p.count; ++k) {
-                ++point;
-                const long long nx = m_numbers.steps(point->x()), ny = m_numbers.steps(point->y());
-                m_numbers.appendPair(m_out, nx - x, ny - y);
-                x = nx;
-                y = ny;
-            }
-        }
+        for (const VectorPicture::Polyline &p : path.polylines)
+            appendPoints(&picture.points[p.first], p.count);
         m_out += clipped ? "\"/></g>\n" : "\"/>\n";
     }
 
@@ -216,7 +275,7 @@ int svgDecimals(int scale)
     return decimals;
 }
 
-QByteArray mapSvg(const PictureRecord &record, int scale, bool transparentSea)
+QByteArray mapSvg(const PictureRecord &record, int scale, bool transparentSea, const Land *land)
 {
-    return SvgWriter(record, scale).write(transparentSea);
+    return SvgWriter(record, scale).write(transparentSea, land);
 }

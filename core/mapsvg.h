@@ -2,15 +2,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "coastline.h"
 #include "picturerecord.h"
 
 #include <QByteArray>
 
 // The SVG document of the record's picture: the sea as one rectangle (none
-// with `transparentSea`), the underlay, then one path for each colour and
-// width of the ink that remains (see vectorPicture). The view box is the
-// canvas in pixels, the size `scale` times that.
-QByteArray mapSvg(const PictureRecord &record, int scale = 1, bool transparentSea = false);
+// with `transparentSea`), the underlay, the land when given (one closed,
+// filled path an island, with its fill rule, in a group of its own), then
+// one path for each colour and width of the ink that remains (see
+// vectorPicture). The view box is the canvas in pixels, the size `scale`
+// times that.
+QByteArray mapSvg(const PictureRecord &record, int scale = 1, bool transparentSea = false, const Land *land = nullptr);
 
 // Digits after the point for coordinates of a picture drawn `scale` times
 // larger: steps of at most a hundredth of a pixel of the drawn picture, so

@@ -155,7 +155,7 @@ VectorPicture vectorPicture(const PictureRecord &record)
 }
 
 void paintVectorPicture(QPainter &painter, const PictureRecord &record, const VectorPicture &picture, int scale,
-                        bool withSea)
+                        bool withSea, const Land *land)
 {
     const QRect whole(QPoint(0, 0), picture.size);
     if (withSea)
@@ -163,6 +163,18 @@ void paintVectorPicture(QPainter &painter, const PictureRecord &record, const Ve
     if (!record.underlay.isNull())
         painter.drawImage(QRect(QPoint(0, 0), record.underlay.size()), record.underlay);
     const double nudge = vectorNudge(scale);
+    if (land) {
+        painter.save();
+        painter.translate(nudge, nudge);
+        for (const QPolygonF &island : land->islands) {
+            QPainterPath area;
+            area.setFillRule(LandFillRule);
+            area.addPolygon(island);
+            area.closeSubpath();
+            painter.fillPath(area, QColor::fromRgb(land->colour));
+        }
+        painter.restore();
+    }
     for (const VectorPicture::Path &path : picture.paths) {
         QPainterPath strokes;
         for (const VectorPicture::Polyline &p : path.polylines) {

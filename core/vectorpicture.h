@@ -3,6 +3,7 @@
 #pragma once
 
 #include "linedrawing.h"
+#include "coastline.h"
 #include "picturerecord.h"
 
 #include <QPointF>
@@ -50,11 +51,11 @@ struct VectorPicture
 // and width is one path while later ink still lies over earlier ink.
 VectorPicture vectorPicture(const PictureRecord &record);
 
-// Sea (unless `withSea` is false), underlay and the picture's paths, in
-// canvas pixels, with the screen's pens, for a picture drawn `scale` times
-// larger: what the PDF holds.
+// Sea (unless `withSea` is false), underlay, the land's islands when given
+// (one filled path each) and the picture's paths, in canvas pixels, with
+// the screen's pens, for a picture drawn `scale` times larger: what the PDF holds.
 void paintVectorPicture(QPainter &painter, const PictureRecord &record, const VectorPicture &picture, int scale,
-                        bool withSea);
+                        bool withSea, const Land *land = nullptr);
 
 // How far right and down the vectors lie, in canvas pixels, for a picture
 // drawn `scale` times larger: 1/64 of a pixel of the drawn picture. Qt's

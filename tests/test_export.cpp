@@ -545,6 +545,9 @@ private slots:
         QTest::newRow(".svg") << QStringLiteral("map.svg") << PictureFormat::Svg;
         QTest::newRow(".Svg") << QStringLiteral("map.Svg") << PictureFormat::Svg;
         QTest::newRow(".pdf") << QStringLiteral("map.pdf") << PictureFormat::Pdf;
+        QTest::newRow(".geojson") << QStringLiteral("map.geojson") << PictureFormat::GeoJson;
+        QTest::newRow(".GeoJSON") << QStringLiteral("map.GeoJSON") << PictureFormat::GeoJson;
+        QTest::newRow(".json") << QStringLiteral("map.json") << PictureFormat::Bmp;
         QTest::newRow(".bmp") << QStringLiteral("map.bmp") << PictureFormat::Bmp;
         QTest::newRow(".txt") << QStringLiteral("map.txt") << PictureFormat::Bmp;
         QTest::newRow("no extension") << QStringLiteral("map") << PictureFormat::Bmp;

@@ -164,7 +164,7 @@ QByteArray timeless(QByteArray pdf)
     return QString(latin).replace(created, QString()).toLatin1();
 }
 
-const QString WrittenFormats = QStringLiteral("BMP, PNG, SVG and PDF");
+const QString WrittenFormats = QStringLiteral("BMP, PNG, SVG, PDF and GeoJSON");
 
 // A closed outline of long sides, whose straight first pieces lie far from
 // the coast that replaces them.
@@ -354,7 +354,12 @@ private slots:
         const QString out = QStringLiteral("out.bmp");
         QTest::newRow("no files") << QStringList();
         QTest::newRow("one file") << QStringList{QStringLiteral("island.map")};
-        QTest::newRow("three files") << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        QTest::newRow("land colour of seven digits")
+            << QStringList{QStringLiteral("--land-colour"), QStringLiteral("1234567"), QStringLiteral("a"), out};
+        QTest::newRow("format unknown") << QStringList{QStringLiteral("--format"), QStringLiteral("json"),
+                                                       QStringLiteral("island.map"), out};
+        QTest::newRow("thumbnail of two outlines") << QStringList{QStringLiteral("--thumbnail"), QStringLiteral("128"),
+                                                                  QStringLiteral("a"), QStringLiteral("b"), out};
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--colour"), QStringLiteral("1"),
                                                        QStringLiteral("island.map"), out};
         QTest::newRow("size without x") << QStringList{QStringLiteral("--size"), QStringLiteral("640"),
@@ -391,9 +396,9 @@ private slots:
         QCOMPARE(render({QStringLiteral("-v")}).out, version.out);
         const Result help = render({QStringLiteral("-h")});
         QCOMPARE(help.status, 0);
-        QVERIFY(help.out.startsWith(QStringLiteral("Usage: orvane-render [options] OUTLINE OUTPUT")));
+        QVERIFY(help.out.startsWith(QStringLiteral("Usage: orvane-render [options] OUTLINE... OUTPUT")));
         for (const char *option : {"--size", "--underlay", "--format", "--sea-colour", "--line-colour", "--line-width",
-                                   "--scale", "--transparent-sea"})
+                                   "--scale", "--transparent-sea", "--land-colour"})
             QVERIFY2(help.out.contains(QLatin1String(option)), option);
         // What it writes and reads, and the limits.
         for (const char *text :

@@ -1,0 +1,127 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#include "landfill.h"
+
+#include "picturereplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// What the record's picture shows where no line was drawn, at the scale:
+// the record replayed without its lines. Only needed under an underlay;
+// elsewhere that is the sea colour.
+QImage background(const PictureRecord &record, int scale)
+{
+    PictureRecord bare;
+    bare.startSize = record.startSize;
+    bare.sea = record.sea;
+    bare.underlay = record.underlay;
+    bare.resizes = record.resizes;
+    for (PictureRecord::Resize &r : bare.resizes)
+        r.beforeLine = 0;
+    return replayRecord(bare, scale);
+}
+
+struct Edge
+{
+    double x0, y0, x1, y1;
+    int firstRow, lastRow;
+    int direction; // +1 downwards, -1 upwards
+
+    double xAt(double y) const { return x0 + (y - y0) * (x1 - x0) / (y1 - y0); }
+};
+
+struct Crossing
+{
+    double x;
+    int direction;
+    bool operator<(const Crossing &o) const { return x < o.x; }
+};
+
+// The rows and columns whose pixel centres lie inside `ring` by the
+// non-zero winding rule, scanline by scanline: `span(row, first, end)` for
+// each run of such pixels. Qt's rasteriser is slow on a ring of tens of
+// thousands of points; this walks each row's crossings only.
+template <typename Span>
+void forEachSpan(const QPolygonF &ring, int scale, QSize pixels, Span span)
+{
+    std::vector<Edge> edges;
+    edges.reserve(std::size_t(ring.size()));
+    for (qsizetype i = 0; i < ring.size(); ++i) {
+        const QPointF a = ring[i] * scale, b = ring[(i + 1) % ring.size()] * scale;
+        if (a.y() == b.y() || !std::isfinite(a.x() + a.y() + b.x() + b.y()))
+            continue;
+        const double top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
+        // Rows whose centre (row + 0.5) lies in [top, bottom).
+        const int first = std::max(0, int(std::ceil(std::clamp(top - 0.5, -1.0, double(pixels.height())))));
+        const int last =
+            std::min(pixels.height() - 1, int(std::ceil(std::clamp(bottom - 0.5, -1.0, double(pixels.height())))) - 1);
+        if (first > last)
+            continue;
+        edges.push_back({a.x(), a.y(), b.x(), b.y(), first, last, b.y() > a.y() ? 1 : -1});
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge &l, const Edge &r) { return l.firstRow < r.firstRow; });
+    std::vector<const Edge *> active;
+    std::vector<Crossing> crossings;
+    std::size_t next = 0;
+    const int firstRow = edges.empty() ? 0 : edges.front().firstRow;
+    for (int row = firstRow; row < pixels.height() && (next < edges.size() || !active.empty()); ++row) {
+        while (next < edges.size() && edges[next].firstRow == row)
+            active.push_back(&edges[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [row](const Edge *e) { return e->lastRow < row; }),
+                     active.end());
+        crossings.clear();
+        const double y = row + 0.5;
+        for (const Edge *e : active)
+            crossings.push_back({e->xAt(y), e->direction});
+        std::sort(crossings.begin(), crossings.end());
+        int winding = 0;
+        for (std::size_t k = 0; k + 1 < crossings.size(); ++k) {
+            winding += crossings[k].direction;
+            if (winding == 0)
+                continue;
+            // Columns whose centre (column + 0.5) lies in [x, next x).
+            const double from = std::clamp(crossings[k].x - 0.5, -1.0, double(pixels.width()));
+            const double to = std::clamp(crossings[k + 1].x - 0.5, -1.0, double(pixels.width()));
+            const int first = std::max(0, int(std::ceil(from)));
+            const int end = std::min(pixels.width(), int(std::ceil(to)));
+            if (first < end)
+                span(row, first, end);
+        }
+    }
+}
+
+} // namespace
+
+QImage withLand(QImage picture, const PictureRecord &record, const Land &land, int scale)
+{
+    if (land.isEmpty() || picture.isNull())
+        return picture;
+    if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)
+        picture.convertTo(QImage::Format_RGB32);
+    const QImage under = record.underlay.isNull() ? QImage() : background(record, scale);
+    if (!under.isNull() && under.size() != picture.size())
+        return picture;
+    const QRgb sea = record.sea | 0xff000000u;
+    const QRgb colour = land.colour | 0xff000000u;
+    const QSize visible = (record.finalSize() * scale).boundedTo(picture.size());
+    for (const QPolygonF &island : land.islands) {
+        forEachSpan(island, scale, visible, [&](int row, int first, int end) {
+            auto *pixels = reinterpret_cast<QRgb *>(picture.scanLine(row));
+            if (under.isNull()) {
+                for (int x = first; x < end; ++x)
+                    if (pixels[x] == sea)
+                        pixels[x] = colour;
+                return;
+            }
+            const auto *shown = reinterpret_cast<const QRgb *>(under.constScanLine(row));
+            for (int x = first; x < end; ++x)
+                if (pixels[x] == shown[x])
+                    pixels[x] = colour;
+        });
+    }
+    return picture;
+}

@@ -1,0 +1,249 @@
+// SPDX-FileCopyrightText: 2026 The Orvane project
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+// The coast as a shape: each grown segment's contour through the pieces that
+// stay, joined into a ring for a closed outline, and that ring, filled, is
+// the land today's picture shows.
+
+#include "coastline.h"
+#include "landfixture.h"
+#include "mapsession.h"
+#include "sessionfixture.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <set>
+#include <tuple>
+
+using namespace LandFixture;
+
+namespace {
+
+using Line = std::tuple<double, double, double, double>;
+
+std::set<Line> stayingPieces(const PictureRecord &record)
+{
+    std::set<Line> pieces;
+    for (const RecordedLine &l : record.lines)
+        if (l.role == LineRole::StayingPiece)
+            pieces.insert({l.x1, l.y1, l.x2, l.y2});
+    return pieces;
+}
+
+RecordedLine piece(double x1, double y1, double x2, double y2, LineRole role)
+{
+    return {x1, y1, x2, y2, qRgb(0, 0, 0), 1, role};
+}
+
+} // namespace
+
+class TestCoastShape : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // By the queue's order, a segment's first quarter, second and third
+    // are taken apart three times more (4 x 4 x 4 pieces each) and its last
+    // quarter twice (4 x 4): 208 pieces, start to end. The reversed copy
+    // (the pair from the end back to the start) and the pairs that start
+    // and end at one point are not on the contour.
+    void segmentContourRunsThroughThePiecesThatStay()
+    {
+        MapSession session;
+        growOutline(session, {{40, 200}, {350, 60}});
+        const PictureRecord &record = session.canvas().record();
+        const std::vector<Coastline> coasts = coastlines(record);
+        QCOMPARE(coasts.size(), std::size_t(1));
+        QVERIFY(!coasts[0].closed);
+        QVERIFY(coasts[0].ring().isEmpty());
+        QCOMPARE(coasts[0].segments.size(), std::size_t(1));
+        const std::vector<QPointF> &contour = coasts[0].segments[0];
+        QCOMPARE(contour.front(), QPointF(40, 200));
+        QCOMPARE(contour.back(), QPointF(350, 60));
+        QCOMPARE(contour.size(), std::size_t(209));
+        const std::set<Line> staying = stayingPieces(record);
+        for (std::size_t k = 1; k < contour.size(); ++k) {
+            const Line step{contour[k - 1].x(), contour[k - 1].y(), contour[k].x(), contour[k].y()};
+            QVERIFY2(staying.count(step), qPrintable(QStringLiteral("step %1 is no piece that stays").arg(k)));
+        }
+        // In order along the segment: each point a little further along it.
+        const QPointF along = QPointF(310, -140) / std::hypot(310, -140);
+        for (std::size_t k = 1; k < contour.size(); ++k)
+            QVERIFY(QPointF::dotProduct(contour[k] - contour[k - 1], along) > 0);
+    }
+
+    // Where a piece ends at an unrounded point and the next piece starts at
+    // the queue's copy of it, its y rounded, the line keeps both.
+    void piecesMeetingAtARoundedPointAreJoined()
+    {
+        PictureRecord record;
+        record.lines = {
+            piece(0, 0, 10, 0.4, LineRole::ReplacedPiece), piece(10, 0.4, 20, 5, LineRole::StayingPiece),
+            piece(20, 5, 30, 0.6, LineRole::StayingPiece), piece(30, 0.6, 40, 0, LineRole::StayingPiece),
+            piece(0, 0, 10, 0, LineRole::Eraser),          piece(0, 0, 2.5, 0, LineRole::StayingPiece),
+            piece(2.5, 0, 5, 1, LineRole::StayingPiece),   piece(5, 1, 7.5, 0, LineRole::StayingPiece),
+            piece(7.5, 0, 10, 0, LineRole::StayingPiece),
+        };
+        const std::vector<Coastline> coasts = coastlines(record);
+        QCOMPARE(coasts.size(), std::size_t(1));
+        const std::vector<QPointF> expected{{0, 0},    {2.5, 0}, {5, 1},    {7.5, 0}, {10, 0},
+                                            {10, 0.4}, {20, 5},  {30, 0.6}, {40, 0}};
+        QCOMPARE(coasts[0].line(), expected);
+    }
+
+    void closedOutlineGivesOneRing()
+    {
+        MapSession session;
+        growOutline(session, Blob);
+        const std::vector<Coastline> coasts = coastlines(session.canvas().record());
+        QCOMPARE(coasts.size(), std::size_t(1));
+        QVERIFY(coasts[0].closed);
+        QCOMPARE(coasts[0].segments.size(), std::size_t(Blob.size() - 1));
+        for (std::size_t s = 0; s < coasts[0].segments.size(); ++s) {
+            QCOMPARE(coasts[0].segments[s].front(), QPointF(Blob[int(s)]));
+            QCOMPARE(coasts[0].segments[s].back(), QPointF(Blob[int(s) + 1]));
+        }
+        const QPolygonF ring = coasts[0].ring();
+        QVERIFY(ring.size() > 1000);
+        QCOMPARE(ring.front(), ring.back());
+        QCOMPARE(coasts[0].colour, session.canvas().lineColour());
+    }
+
+    // Outlines grown one after another on one canvas stay apart, even where
+    // one starts on the point where the one before it closed.
+    void outlinesGrownInTurnAreIslandsOfTheirOwn()
+    {
+        MapSession session;
+        growOutline(session, Blob);
+        growOutline(session, Blob); // the same island again: a second ring
+        QList<QPoint> shifted;
+        for (const QPoint &p : OpenBlob)
+            shifted.append(p / 3 + QPoint(250, 10));
+        growOutline(session, shifted);
+        const std::vector<Coastline> coasts = coastlines(session.canvas().record());
+        QCOMPARE(coasts.size(), std::size_t(3));
+        QVERIFY(coasts[0].closed);
+        QVERIFY(coasts[1].closed);
+        QVERIFY(!coasts[2].closed);
+        QCOMPARE(coasts[2].segments.size(), std::size_t(OpenBlob.size() - 1));
+        QVERIFY(anyClosed(coasts));
+        QVERIFY(!anyClosed({coasts[2]}));
+    }
+
+    void ringFilledIsTheLandOfTodaysPicture_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1 pixel") << 1;
+        QTest::newRow("4 pixels") << 4;
+    }
+    // The flood fill of the sea from the border leaves the land unreached;
+    // the ring, filled, must cover it and stay off the sea, up to the line
+    // width beside the strokes.
+    void ringFilledIsTheLandOfTodaysPicture()
+    {
+        QFETCH(int, width);
+        MapSession session;
+        session.setPenWidth(width);
+        growOutline(session, Blob);
+        const QImage picture = session.canvas().persistentImage();
+        const QRgb sea = session.canvas().seaColour();
+        const std::vector<bool> land = unreached(picture, sea);
+        const std::vector<bool> coast = nearInk(picture, sea, width + 1);
+
+        QImage filled(picture.size(), QImage::Format_RGB32);
+        filled.fill(Qt::white);
+        QPainter painter(&filled);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawPolygon(coastlines(session.canvas().record())[0].ring(), LandFillRule);
+        painter.end();
+
+        int landPixels = 0, missed = 0, spilt = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const std::size_t i = std::size_t(y) * picture.width() + x;
+                const bool inRing = filled.pixel(x, y) == qRgb(0, 0, 0);
+                landPixels += land[i];
+                if (coast[i])
+                    continue;
+                missed += land[i] && !inRing;
+                spilt += !land[i] && inRing;
+            }
+        QVERIFY2(landPixels > 25000, qPrintable(QString::number(landPixels)));
+        QCOMPARE(missed, 0);
+        QCOMPARE(spilt, 0);
+    }
+
+    // The window's export, given a name ending in .geojson: the coastline on
+    // the canvas as lines, one a segment, and its land as a polygon whose
+    // ring runs counter-clockwise once y is negated.
+    void exportByNameWritesGeoJson()
+    {
+        MapSession session;
+        session.setPenWidth(3);
+        growOutline(session, Blob);
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("map.GeoJSON"));
+        QVERIFY(session.exportPicture(name));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonParseError error;
+        const QJsonObject collection = QJsonDocument::fromJson(file.readAll(), &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(collection[QLatin1String("type")].toString(), QStringLiteral("FeatureCollection"));
+        const QJsonArray features = collection[QLatin1String("features")].toArray();
+        QCOMPARE(features.size(), 2);
+
+        const Coastline coast = coastlines(session.canvas().record())[0];
+        const QJsonObject line = features[0].toObject();
+        QCOMPARE(line[QLatin1String("properties")].toObject()[QLatin1String("stroke-width")].toInt(), 3);
+        QCOMPARE(line[QLatin1String("properties")].toObject()[QLatin1String("stroke")].toString(),
+                 QStringLiteral("#000000"));
+        const QJsonObject lines = line[QLatin1String("geometry")].toObject();
+        QCOMPARE(lines[QLatin1String("type")].toString(), QStringLiteral("MultiLineString"));
+        const QJsonArray segments = lines[QLatin1String("coordinates")].toArray();
+        QCOMPARE(std::size_t(segments.size()), coast.segments.size());
+        for (qsizetype s = 0; s < segments.size(); ++s) {
+            const QJsonArray points = segments[s].toArray();
+            const std::vector<QPointF> &contour = coast.segments[std::size_t(s)];
+            QCOMPARE(std::size_t(points.size()), contour.size());
+            for (qsizetype k = 0; k < points.size(); ++k) {
+                const QJsonArray p = points[k].toArray();
+                QCOMPARE(float(p[0].toDouble()), float(contour[std::size_t(k)].x()));
+                QCOMPARE(float(p[1].toDouble()), float(-contour[std::size_t(k)].y()));
+            }
+        }
+
+        const QJsonObject land = features[1].toObject()[QLatin1String("geometry")].toObject();
+        QCOMPARE(land[QLatin1String("type")].toString(), QStringLiteral("Polygon"));
+        const QJsonArray ring = land[QLatin1String("coordinates")].toArray()[0].toArray();
+        QCOMPARE(ring.size(), coast.ring().size());
+        QCOMPARE(ring.first(), ring.last());
+        double area = 0;
+        for (qsizetype k = 1; k < ring.size(); ++k) {
+            const QJsonArray a = ring[k - 1].toArray(), b = ring[k].toArray();
+            area += a[0].toDouble() * b[1].toDouble() - b[0].toDouble() * a[1].toDouble();
+        }
+        QVERIFY(area > 0);
+    }
+
+    void lineRolesOtherThanGrowthMakeNoCoast()
+    {
+        MapSession session;
+        session.setPenWidth(2);
+        session.newOutline();
+        session.restoreOutline(SessionFixture::outlineOf(Blob), true);
+        session.redrawOutline();
+        QVERIFY(coastlines(session.canvas().record()).empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCoastShape)
+#include "test_coastshape.moc"
