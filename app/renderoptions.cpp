@@ -176,8 +176,8 @@ struct Options
 
     QList<QCommandLineOption> all() const
     {
-        return {size, underlay, format, sea,          line, land, width, scale,
-                transparent, thumbnail, bump, subdivisions, seed, help, version};
+        return {size,        underlay,  format, sea,          line, land, width,  scale,
+                transparent, thumbnail, bump,   subdivisions, seed, help, version};
     }
 };
 
