@@ -191,8 +191,7 @@ private slots:
         QTest::newRow("width during a run, undone")
             << Action(threePointsEnded) << Action(runOneTick)
             << Action([](MapSession &s) { s.setPenWidth(5), runToEndFromHere(s); }) << 1 << Action([](MapSession &s) {
-                   threePointsEnded(s), s.startRun(), s.tick(), s.setPenWidth(5), runToEndFromHere(s);
-                   s.setPenWidth(1);
+                   threePointsEnded(s), runToEnd(s); // the run's later lines as they would have been
                });
         QTest::newRow("width during a run, run undone too")
             << Action(threePointsEnded) << Action(runOneTick)
@@ -200,10 +199,7 @@ private slots:
         QTest::newRow("line colour during a run")
             << Action(threePointsEnded) << Action(runOneTick)
             << Action([](MapSession &s) { s.setLineColour(qRgb(200, 0, 0)), runToEndFromHere(s); }) << 1
-            << Action([](MapSession &s) {
-                   threePointsEnded(s), s.startRun(), s.tick(), s.setLineColour(qRgb(200, 0, 0));
-                   runToEndFromHere(s), s.setLineColour(qRgb(0, 0, 0));
-               });
+            << Action([](MapSession &s) { threePointsEnded(s), runToEnd(s); });
         QTest::newRow("point during a run") << Action(threePoints) << Action(runOneTick) << Action([](MapSession &s) {
             s.mouseUp(1, 5, 55), runToEndFromHere(s);
         }) << 1 << Action([](MapSession &s) {
@@ -255,10 +251,7 @@ private slots:
                                      << Action(threePointsEnded);
         QTest::newRow("paused run") << Action(threePointsEnded) << Action(runOneTick)
                                     << Action([](MapSession &s) { s.abortOrResume(); }) << 1
-                                    << Action([](MapSession &s) {
-                                           threePointsEnded(s);
-                                           s.abortOrResume(); // the caption stays "再開", as at the end of a run
-                                       });
+                                    << Action(threePointsEnded); // Command8 as before the run
     }
 
     void rules()
@@ -331,7 +324,11 @@ private slots:
         s->undo();
         QCOMPARE(s->canvas().seaColour(), qRgb(255, 255, 255));
         std::vector<RecordedLine> both = first;
-        both.insert(both.end(), later.begin(), later.end());
+        for (RecordedLine line : later) {
+            if (line.role == LineRole::Eraser)
+                line.colour = qRgb(255, 255, 255); // the run's erasers in the sea they would have had
+            both.push_back(line);
+        }
         QVERIFY(s->canvas().record().lines == both);
         QVERIFY(s->canvas().persistentImage() == replayRecord(s->canvas().record()));
         s->redo();
@@ -427,7 +424,11 @@ private slots:
     void randomSession_data()
     {
         QTest::addColumn<quint32>("seed");
-        for (quint32 seed = 1; seed <= 40; ++seed)
+        // More for a soak: ORVANE_HISTORY_SEEDS=5000 build-ci/tests/test_history randomSession
+        const int seeds = qEnvironmentVariableIsSet("ORVANE_HISTORY_SEEDS")
+            ? qEnvironmentVariableIntValue("ORVANE_HISTORY_SEEDS")
+            : 200;
+        for (quint32 seed = 1; seed <= quint32(seeds); ++seed)
             QTest::newRow(qPrintable(QString::number(seed))) << seed;
     }
 
@@ -442,14 +443,33 @@ private slots:
         small.fill(qRgb(180, 220, 255));
         large.fill(qRgb(255, 220, 180));
         const QSize window = s->canvas().size();
+        // As the window does: a canvas that leaves some of it uncovered takes
+        // its size at once, within the step that made it smaller.
+        QObject::connect(&s->canvas(), &ImageCanvas::sizeChanged, &s->canvas(), [&](QSize size) {
+            if (size.width() < window.width() || size.height() < window.height())
+                s->resizeCanvas(window);
+        });
+        // Undo right after a step gives the state before it; redo right
+        // after an undo the state before that undo.
+        enum { Other, StepTaken, Undone } last = Other;
+        State expected = start;
         for (int i = 0; i < 120; ++i) {
-            switch (rng.bounded(17)) {
+            State before = stateOf(*s);
+            const int done = s->history.index();
+            const int pick = rng.bounded(17);
+            if (qEnvironmentVariableIsSet("ORVANE_HISTORY_TRACE"))
+                qInfo("%d: action %d, %d steps done, draw mode %d, run %d/%d", i, pick, done, s->drawMode(),
+                      s->runState().timerRunning, s->runState().buttonShown);
+            switch (pick) {
             case 0:
             case 1:
-            case 2:
-                s->mouseMove(rng.bounded(80.0), rng.bounded(60.0));
-                s->mouseUp(1, rng.bounded(80.0), rng.bounded(60.0));
+            case 2: {
+                const double x = rng.bounded(80.0), y = rng.bounded(60.0);
+                s->mouseMove(x, y);
+                before = stateOf(*s); // the click comes where the pointer went
+                s->mouseUp(1, x, y);
                 break;
+            }
             case 3:
                 s->cancelOne();
                 break;
@@ -496,9 +516,31 @@ private slots:
                 s->mouseMove(rng.bounded(80.0), rng.bounded(60.0));
                 break;
             }
-            // As the window does: a canvas that leaves some of it uncovered takes its size.
-            if (s->canvas().size().width() < window.width() || s->canvas().size().height() < window.height())
+            // As the window does: a canvas that leaves some of it uncovered
+            // takes its size (after the step here, so no longer right after it).
+            const bool uncovered =
+                s->canvas().size().width() < window.width() || s->canvas().size().height() < window.height();
+            if (uncovered)
                 s->resizeCanvas(window);
+            // The pointer rests where it was: while drawing, the screen shows
+            // what a mouse move there shows, as an undo and a redo show it.
+            if (s->drawMode() && s->pointer())
+                s->mouseMove(s->pointer()->x(), s->pointer()->y());
+            const int now = s->history.index();
+            if ((pick == 13 && last == StepTaken && now == done - 1)
+                || (pick == 14 && last == Undone && now == done + 1)) {
+                compareAtStep(stateOf(*s), expected);
+                if (QTest::currentTestFailed()) {
+                    qWarning("seed %u, action %d (%s)", seed, i, pick == 13 ? "undo" : "redo");
+                    savePictures(seed, stateOf(*s), expected);
+                    return;
+                }
+            }
+            last = uncovered                    ? Other
+                : pick == 13 && now == done - 1 ? Undone
+                : pick != 14 && now == done + 1 ? StepTaken
+                                                : Other;
+            expected = before;
         }
         while (s->timerRunning())
             s->tick();
@@ -519,11 +561,17 @@ private slots:
             State back = stateOf(*s);
             back.run = start.run;
             compareDocument(back, start);
+            if (QTest::currentTestFailed())
+                qWarning("seed %u: the whole history undone", seed);
         }
         while (s->history.canRedo())
             s->redo(), sized();
         s->resizeCanvas(window);
         compareDocument(stateOf(*s), end);
+        if (QTest::currentTestFailed()) {
+            qWarning("seed %u: the whole history redone", seed);
+            savePictures(seed, stateOf(*s), end);
+        }
     }
 
     void noChangeNoStep_data()
@@ -579,8 +627,6 @@ private slots:
     {
         auto s = fresh();
         threePointsEnded(*s);
-        s->abortOrResume(); // caption "再開" before the run, kept through it
-        s->abortOrResume();
         const State before = stateOf(*s);
         s->startRun();
         s->tick();
@@ -590,7 +636,7 @@ private slots:
         s->undo();
         QVERIFY(!s->timerRunning());
         QVERIFY(!s->runButtonShown());
-        QCOMPARE(s->runButton(), MapSession::RunButton::Resume);
+        QCOMPARE(s->runButton(), MapSession::RunButton::Abort); // the caption it had before the run
         QVERIFY(sameDocument(stateOf(*s), before));
     }
 

@@ -210,8 +210,7 @@ private slots:
         QVERIFY(w->mapSession().setUnderlay(small));
         QCOMPARE(control<Canvas>(*w, "Picture1")->size(), control<QWidget>(*w, "clientArea")->size());
         undoKey();
-        QCOMPARE(control<Canvas>(*w, "Picture1")->size(),
-                 control<QWidget>(*w, "clientArea")->size()); // the size it has stays
+        QCOMPARE(control<Canvas>(*w, "Picture1")->size(), QSize(700, 500)); // the size before the load
         redoKey(false);
         QCOMPARE(control<Canvas>(*w, "Picture1")->size(), control<QWidget>(*w, "clientArea")->size());
         QCOMPARE(w->mapSession().canvas().persistentImage().pixel(50, 40), qRgb(0, 0, 150));
