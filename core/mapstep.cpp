@@ -221,7 +221,9 @@ void PictureRestarted::undo(StepTarget &t)
     PictureRecord prior = wiped ? std::move(*wiped) : freshPicture(canvas.canvas().size(), before);
     wiped.reset();
     seam.reset();
-    canvas.restorePicture(std::move(prior), generationBefore);
+    PictureRecord replaced = canvas.restorePicture(std::move(prior), generationBefore);
+    if (ours && replaced.lines.empty())
+        restartedAs = std::move(replaced);
     t.reshow = t.reshow || !ours;
 }
 
@@ -240,7 +242,9 @@ void PictureRestarted::redo(StepTarget &t)
     }
     // Started afresh as the step started it, whatever the canvas showed meanwhile.
     seam.reset();
-    wiped = canvas.restorePicture(freshPicture(canvas.canvas().size(), after), generation);
+    PictureRecord fresh = restartedAs ? std::move(*restartedAs) : freshPicture(canvas.canvas().size(), after);
+    restartedAs.reset();
+    wiped = canvas.restorePicture(std::move(fresh), generation);
 }
 
 void Run::undo(StepTarget &t)
@@ -300,6 +304,8 @@ std::size_t MapStep::bytes(std::vector<qint64> &pictures) const
             total += pictureBytes(restart->before.underlay, pictures) + pictureBytes(restart->after.underlay, pictures);
             if (restart->wiped)
                 total += recordBytes(*restart->wiped, pictures);
+            if (restart->restartedAs)
+                total += recordBytes(*restart->restartedAs, pictures);
         }
     }
     return total;

@@ -162,6 +162,9 @@ struct PictureRestarted
     bool backdrop = false;
     std::optional<PictureRecord> wiped;      // while done, and for a backdrop taken back without the seam
     std::optional<PictureRecord::Seam> seam; // a backdrop taken back: where the wiped lines end
+    // A clear taken back: the size its picture started at and the resizes
+    // made since (the later lines cut by a smaller window stay cut).
+    std::optional<PictureRecord> restartedAs;
     void undo(StepTarget &t);
     void redo(StepTarget &t);
 };

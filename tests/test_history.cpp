@@ -97,6 +97,34 @@ struct TrackedSession : MapSession
 
 Q_DECLARE_METATYPE(Action)
 
+namespace {
+
+using Scenario = void (*)(TrackedSession &);
+
+int pixelsOf(const QImage &image, QRgb colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == colour;
+    return n;
+}
+
+QImage plainRun()
+{
+    MapSession s;
+    s.resizeCanvas(QSize(80, 60));
+    threePointsEnded(s);
+    runToEnd(s);
+    return s.canvas().persistentImage();
+}
+
+constexpr QRgb Blue = qRgb(0, 0, 200);
+
+} // namespace
+
+Q_DECLARE_METATYPE(Scenario)
+
 class TestHistory : public QObject
 {
     Q_OBJECT
@@ -285,6 +313,106 @@ private slots:
                 s->redo();
             compareStates(stateOf(*s), done);
         }
+    }
+
+    // Faults found by hand around runs, each as the user met it.
+    void aroundRuns_data()
+    {
+        QTest::addColumn<Scenario>("scenario");
+        QTest::newRow("sea while paused, resumed, undone: no erasers left in it") << Scenario([](TrackedSession &s) {
+            threePointsEnded(s), s.startRun(), s.tick(), s.abortOrResume();
+            s.setSeaColour(Blue);
+            s.abortOrResume(), runToEndFromHere(s);
+            s.undo();
+            QCOMPARE(pixelsOf(s.canvas().persistentImage(), Blue), 0);
+            QVERIFY(s.canvas().persistentImage() == plainRun());
+        });
+        QTest::newRow("colour while paused, undone: the run stays resumable") << Scenario([](TrackedSession &s) {
+            threePointsEnded(s), s.startRun(), s.tick(), s.abortOrResume();
+            s.setLineColour(qRgb(200, 0, 0));
+            s.undo();
+            QVERIFY(s.runButtonShown());
+            QCOMPARE(s.runButton(), MapSession::RunButton::Resume);
+            s.undo(), s.redo(); // the run itself, back paused
+            QVERIFY(s.runButtonShown());
+            QCOMPARE(s.runButton(), MapSession::RunButton::Resume);
+            s.setPenWidth(1), s.setPenWidth(2), s.undo(); // a new step
+            QVERIFY(s.runButtonShown());
+            s.abortOrResume(), runToEndFromHere(s);
+            QVERIFY(s.canvas().persistentImage() == plainRun());
+        });
+        QTest::newRow("sea redone after the points: the canvas empty") << Scenario([](TrackedSession &s) {
+            s.startDrawing();
+            for (const QPoint p : {QPoint(5, 5), QPoint(60, 8), QPoint(70, 50), QPoint(10, 40)})
+                s.mouseUp(1, p.x(), p.y());
+            s.endDrawing();
+            s.setSeaColour(Blue);
+            for (int i = 0; i < 5; ++i)
+                s.undo();
+            for (int i = 0; i < 5; ++i)
+                s.redo();
+            const QImage image = s.canvas().persistentImage();
+            QCOMPARE(pixelsOf(image, Blue), image.width() * image.height());
+            QVERIFY(s.canvas().screenLines().empty());
+        });
+        QTest::newRow("clear before the first tick: the run kept") << Scenario([](TrackedSession &s) {
+            threePointsEnded(s), runToEnd(s);
+            const QImage before = s.canvas().persistentImage();
+            s.startRun();
+            s.startDrawing(); // persistent drawing is on until the first tick
+            runToEndFromHere(s);
+            const QImage after = s.canvas().persistentImage();
+            s.undo();
+            QVERIFY(s.canvas().persistentImage() == before);
+            s.redo();
+            QVERIFY(s.canvas().persistentImage() == after);
+            QVERIFY(pixelsOf(after, qRgb(0, 0, 0)) > 0);
+        });
+        QTest::newRow("paused run undone, then a new run: its button aborts") << Scenario([](TrackedSession &s) {
+            threePointsEnded(s), s.startRun(), s.tick(), s.abortOrResume();
+            s.undo();
+            QVERIFY(!s.runButtonShown());
+            s.startRun();
+            QCOMPARE(s.runButton(), MapSession::RunButton::Abort);
+            s.tick();
+            s.abortOrResume();
+            QVERIFY(!s.timerRunning());
+        });
+        QTest::newRow("underlay loaded again, undone: the size stays") << Scenario([](TrackedSession &s) {
+            threePoints(s), loadLargeUnderlay(s), s.clearUnderlay();
+            QCOMPARE(s.canvas().size(), QSize(120, 90));
+            loadLargeUnderlay(s);
+            s.undo();
+            QCOMPARE(s.canvas().size(), QSize(120, 90));
+            QCOMPARE(s.canvas().persistentImage().size(), QSize(120, 90));
+        });
+        QTest::newRow("cropped by a smaller window: stays cropped") << Scenario([](TrackedSession &s) {
+            threePointsEnded(s), runToEnd(s);
+            s.resizeCanvas(QSize(40, 30));
+            s.resizeCanvas(QSize(80, 60));
+            const QImage cropped = s.canvas().persistentImage();
+            s.undo(), s.redo();
+            QVERIFY(s.canvas().persistentImage() == cropped);
+        });
+        QTest::newRow("a run of one point keeps the earlier coastline") << Scenario([](TrackedSession &s) {
+            threePointsEnded(s), runToEnd(s);
+            s.newOutline();
+            s.startDrawing(), s.mouseUp(1, 30, 30);
+            const QImage coastline = s.canvas().persistentImage();
+            s.startRun(), s.tick();
+            QVERIFY(!s.canvas().persistentDrawing());
+            s.startDrawing(); // a clear
+            QVERIFY(s.canvas().persistentImage() == coastline);
+            s.undo(), s.redo();
+            QVERIFY(s.canvas().persistentImage() == coastline);
+        });
+    }
+
+    void aroundRuns()
+    {
+        QFETCH(Scenario, scenario);
+        auto s = fresh();
+        scenario(*s);
     }
 
     void pausedRunFinishesAfterRedoAsIfNeverPaused()

@@ -21,6 +21,7 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QExposeEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -215,6 +216,25 @@ private slots:
         QCOMPARE(control<Canvas>(*w, "Picture1")->size(), control<QWidget>(*w, "clientArea")->size());
         QCOMPARE(w->mapSession().canvas().persistentImage().pixel(50, 40), qRgb(0, 0, 150));
         QCOMPARE(w->mapSession().canvas().persistentImage().pixel(300, 200), qRgb(255, 255, 255));
+    }
+
+    // The canvas an underlay grew takes the client area's size when the
+    // window's own surface is drawn again, as when the button row is
+    // uncovered; an expose of the canvas alone leaves it.
+    void underlaySizeEndsAtTheNextExpose()
+    {
+        QImage picture(500, 380, QImage::Format_RGB32);
+        picture.fill(qRgb(0, 150, 0));
+        QVERIFY(w->mapSession().setUnderlay(picture));
+        QCOMPARE(control<Canvas>(*w, "Picture1")->size(), QSize(500, 380));
+        const QPoint canvasAt = control<Canvas>(*w, "Picture1")->mapTo(w.get(), QPoint(0, 0));
+        QExposeEvent overCanvas(QRegion(QRect(canvasAt + QPoint(10, 10), QSize(50, 50))));
+        QCoreApplication::sendEvent(w->windowHandle(), &overCanvas);
+        QCOMPARE(control<Canvas>(*w, "Picture1")->size(), QSize(500, 380));
+        const QPoint rowAt = control<QWidget>(*w, "clientArea")->mapTo(w.get(), QPoint(0, 0));
+        QExposeEvent overRow(QRegion(QRect(rowAt, QSize(300, 20))));
+        QCoreApplication::sendEvent(w->windowHandle(), &overRow);
+        QCOMPARE(control<Canvas>(*w, "Picture1")->size(), control<QWidget>(*w, "clientArea")->size());
     }
 
     // Steps, undos and redos at random; undoing every step then gives the
