@@ -473,12 +473,14 @@ void MapSession::giveBack(MapStep &step)
 }
 
 // While drawing, the screen shows what a mouse move at the pointer's last
-// position shows; otherwise the outline again where the rubber band redrew
-// the picture meanwhile.
+// position shows (once the pointer has been over the canvas); otherwise the
+// outline again where the rubber band redrew the picture meanwhile.
 void MapSession::showAfterStep(bool reshow)
 {
-    if (m_drawMode)
+    if (m_drawMode && m_pointer) {
         showAtPointer();
-    else if (reshow)
-        endDrawing();
+    } else if (reshow) {
+        m_canvas.clear();
+        redrawOutline();
+    }
 }
