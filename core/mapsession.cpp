@@ -138,7 +138,9 @@ private:
         // lines are joined under the wiped ones as the smaller canvas left
         // them; done again, the picture is split first and the size given
         // to the later part alone.
-        if (m_size != view.size())
+        // Only a load gives the canvas a size; the window's resizes while a
+        // run's step is open are no part of it.
+        if (m_kind == Backdrop && m_size != view.size())
             c.push_back(CanvasSize{m_size, view.size()});
         const LinesSince since{now.generation, restarted ? 0 : m_lines};
         if (m_kind == Run)

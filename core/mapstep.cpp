@@ -152,7 +152,8 @@ void CanvasSize::undo(StepTarget &t) const
 
 void CanvasSize::redo(StepTarget &t) const
 {
-    t.canvas().resizeBack(after);
+    if (t.canvas().canvas().size() == before)
+        t.canvas().resizeBack(after);
 }
 
 // The lines are the step's only while the picture is the one it drew them

@@ -115,8 +115,8 @@ struct ScreenLines
 
 // The canvas's size, which of all steps only loading an underlay changes:
 // taking it back gives the size from before while the canvas still has the
-// picture's (a window that resized it since keeps its size); doing it again
-// gives the picture's.
+// picture's, doing it again the picture's while it still has that size (a
+// window that resized the canvas meanwhile keeps its size).
 struct CanvasSize
 {
     QSize before, after;

@@ -768,8 +768,8 @@ private slots:
         QVERIFY(sameDocument(stateOf(*s), before));
     }
 
-    // Only doing a load again gives the canvas the picture's size; taking it
-    // back after the window gave the canvas its own size keeps that size.
+    // Only a load taken back or done again changes the canvas's size; after
+    // the window gave the canvas its own size, both keep that size.
     void underlayLoadUndoneAfterAResizeKeepsTheSize()
     {
         auto s = fresh();
@@ -780,8 +780,10 @@ private slots:
         QCOMPARE(s->canvas().size(), QSize(100, 70));
         QVERIFY(s->canvas().underlay().isNull());
         s->redo();
-        QCOMPARE(s->canvas().size(), QSize(120, 90));
+        QCOMPARE(s->canvas().size(), QSize(100, 70));
         QCOMPARE(s->canvas().underlay().pixel(0, 0), qRgb(0, 200, 0));
+        s->undo(), s->resizeCanvas(QSize(80, 60)), s->redo();
+        QCOMPARE(s->canvas().size(), QSize(120, 90)); // from the size it had before the load
     }
 
     void outlineLimitHoldsAfterUndoAndRedo()
