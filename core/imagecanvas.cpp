@@ -430,23 +430,27 @@ void ImageCanvas::Surface::resize(QSize size)
     markAllDirty();
 }
 
-const QImage &ImageCanvas::persistentImage() const
+ImageCanvas::Surface &ImageCanvas::settled() const
 {
     m_surface->settle();
-    m_surface->endPainter();
-    return m_surface->m_image;
+    return *m_surface;
+}
+
+const QImage &ImageCanvas::persistentImage() const
+{
+    Surface &surface = settled();
+    surface.endPainter(); // the painter's last lines reach the image
+    return surface.m_image;
 }
 
 const PictureRecord &ImageCanvas::record() const
 {
-    m_surface->settle();
-    return m_surface->m_record;
+    return settled().m_record;
 }
 
 const std::vector<RecordedLine> &ImageCanvas::screenLines() const
 {
-    m_surface->settle();
-    return m_surface->m_screen;
+    return settled().m_screen;
 }
 
 std::uint64_t ImageCanvas::pictureGeneration() const

@@ -97,10 +97,13 @@ private:
     void resizeBack(QSize size);
 
     // Everything the canvas holds, the held-back clear and the area still
-    // to repaint: reading the picture settles what was held back, so even
-    // the const accessors change it.
+    // to repaint, private to imagecanvas.cpp.
     class Surface;
     std::unique_ptr<Surface> m_surface;
+    // The surface with a held-back clear carried out. The picture a reader
+    // sees is the one after that clear either way; only how the surface
+    // holds it changes, so the readers stay const and call this.
+    Surface &settled() const;
 };
 
 // The canvas as a history sets it: what a step wiped, took out or drew is
