@@ -357,6 +357,7 @@ private slots:
         });
         QTest::newRow("clear before the first tick: the run kept") << Scenario([](TrackedSession &s) {
             threePointsEnded(s), runToEnd(s);
+            s.setLineColour(qRgb(200, 0, 0)); // the second run unlike the first
             const QImage before = s.canvas().persistentImage();
             s.startRun();
             s.startDrawing(); // persistent drawing is on until the first tick
@@ -366,7 +367,7 @@ private slots:
             QVERIFY(s.canvas().persistentImage() == before);
             s.redo();
             QVERIFY(s.canvas().persistentImage() == after);
-            QVERIFY(pixelsOf(after, qRgb(0, 0, 0)) > 0);
+            QVERIFY(pixelsOf(after, qRgb(200, 0, 0)) > 0);
         });
         QTest::newRow("paused run undone, then a new run: its button aborts") << Scenario([](TrackedSession &s) {
             threePointsEnded(s), s.startRun(), s.tick(), s.abortOrResume();
