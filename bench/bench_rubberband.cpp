@@ -50,8 +50,16 @@ void measureMoves(benchmark::State &state, bool persistentDrawing)
     Form1 window;
     giveCanvasSize(window, CanvasSize);
     drawSpreadOutline(window, Points);
+    if (!persistentDrawing) {
+        // As after a run: one of fewer than two points ends at once and leaves it off.
+        MapSession &session = window.mapSession();
+        const Outline kept = session.outline();
+        session.restoreOutline(Outline{}, true);
+        session.startRun();
+        session.tick();
+        session.restoreOutline(kept, true);
+    }
     window.beginw_Click();
-    window.mapSession().canvas().setPersistentDrawing(persistentDrawing);
     PaintCounter counter;
     Canvas *picture = window.findChild<Canvas *>(QStringLiteral("Picture1"));
     picture->installEventFilter(&counter);

@@ -88,7 +88,7 @@ public:
     void queueFlush();
     QRegion takeDirtyArea();
 
-    std::vector<RecordedLine> takeLinesFrom(std::size_t first, const QImage &imageBefore);
+    PictureRecord::Tail takeLinesFrom(std::size_t first, const QImage &imageBefore);
     PictureRecord restorePicture(PictureRecord record, std::uint64_t generation);
     void newGeneration() { m_generation = ++m_lastGeneration; }
 
@@ -420,12 +420,7 @@ void ImageCanvas::Surface::resize(QSize size)
         return;
     settle();
     endPainter();
-    QImage grown = canvasBaseImage(size, m_seaColour, m_underlay);
-    if (!grown.isNull() && !m_image.isNull()) {
-        QPainter painter(&grown);
-        painter.drawImage(0, 0, m_image);
-    }
-    m_image = grown;
+    m_image = resizedCanvasImage(m_image, size, m_seaColour, m_underlay);
     m_size = size;
     if (m_record.lines.empty() && m_record.resizes.empty())
         m_record.startSize = size; // nothing drawn yet: the same as starting at this size
@@ -435,23 +430,27 @@ void ImageCanvas::Surface::resize(QSize size)
     markAllDirty();
 }
 
-const QImage &ImageCanvas::persistentImage() const
+ImageCanvas::Surface &ImageCanvas::settled() const
 {
     m_surface->settle();
-    m_surface->endPainter();
-    return m_surface->m_image;
+    return *m_surface;
+}
+
+const QImage &ImageCanvas::persistentImage() const
+{
+    Surface &surface = settled();
+    surface.endPainter(); // the painter's last lines reach the image
+    return surface.m_image;
 }
 
 const PictureRecord &ImageCanvas::record() const
 {
-    m_surface->settle();
-    return m_surface->m_record;
+    return settled().m_record;
 }
 
 const std::vector<RecordedLine> &ImageCanvas::screenLines() const
 {
-    m_surface->settle();
-    return m_surface->m_screen;
+    return settled().m_screen;
 }
 
 std::uint64_t ImageCanvas::pictureGeneration() const
@@ -473,34 +472,28 @@ std::optional<PictureRecord> ImageCanvas::takeWiped()
     return wiped;
 }
 
-std::vector<RecordedLine> ImageCanvas::takeLinesFrom(std::size_t first, const QImage &imageBefore)
+PictureRecord::Tail ImageCanvas::takeLinesFrom(std::size_t first, const QImage &imageBefore)
 {
     return m_surface->takeLinesFrom(first, imageBefore);
 }
 
-std::vector<RecordedLine> ImageCanvas::Surface::takeLinesFrom(std::size_t first, const QImage &imageBefore)
+PictureRecord::Tail ImageCanvas::Surface::takeLinesFrom(std::size_t first, const QImage &imageBefore)
 {
     settle();
-    std::vector<RecordedLine> &lines = m_record.lines;
-    if (first >= lines.size())
-        return {};
+    if (first >= m_record.lines.size())
+        return m_record.takeTail(first);
     const bool resizedSince = std::any_of(m_record.resizes.begin(), m_record.resizes.end(),
                                           [&](const PictureRecord::Resize &r) { return r.beforeLine > first; });
+    PictureRecord::Tail taken = m_record.takeTail(first);
     if (!imageBefore.isNull() && imageBefore.size() == m_size && !resizedSince) {
         endPainter();
-        std::vector<RecordedLine> taken(lines.begin() + std::ptrdiff_t(first), lines.end());
-        lines.resize(first);
         m_image = imageBefore;
         markAllDirty();
         return taken;
     }
-    std::vector<RecordedLine> taken(lines.begin() + std::ptrdiff_t(first), lines.end());
-    lines.resize(first);
-    for (PictureRecord::Resize &r : m_record.resizes)
-        r.beforeLine = std::min(r.beforeLine, first);
     // A few lines are taken out where they lay; many are faster redrawn whole.
-    bool tooMuch = m_record.resizes.size() > 0;
-    const QRegion area = tooMuch ? QRegion() : areaOfLines(taken, 0, m_size, tooMuch);
+    bool tooMuch = !m_record.resizes.empty();
+    const QRegion area = tooMuch ? QRegion() : areaOfLines(taken.lines, 0, m_size, tooMuch);
     if (tooMuch) {
         replayAll();
         markAllDirty();
@@ -511,20 +504,42 @@ std::vector<RecordedLine> ImageCanvas::Surface::takeLinesFrom(std::size_t first,
     return taken;
 }
 
-void ImageCanvas::putLinesBack(const std::vector<RecordedLine> &lines, const QImage &imageAfter)
+void ImageCanvas::putLinesBack(const PictureRecord::Tail &lines, const QImage &imageAfter)
 {
-    m_surface->settle();
-    std::vector<RecordedLine> &record = m_surface->m_record.lines;
-    if (!imageAfter.isNull() && imageAfter.size() == m_surface->m_size) {
-        m_surface->endPainter();
-        record.insert(record.end(), lines.begin(), lines.end());
-        m_surface->m_image = imageAfter;
-        m_surface->markAllDirty();
+    Surface &surface = *m_surface;
+    surface.settle();
+    PictureRecord &record = surface.m_record;
+    const bool resizedAmong = !lines.resizeOffsets.empty();
+    if (!imageAfter.isNull() && imageAfter.size() == surface.m_size) {
+        surface.endPainter();
+        record.putTail(lines);
+        surface.m_image = imageAfter;
+        surface.markAllDirty();
         return;
     }
-    record.reserve(record.size() + lines.size());
-    for (const RecordedLine &line : lines)
-        m_surface->paintPersistent(line);
+    if (resizedAmong) {
+        // The lines lay under resizes made since: the record redrawn crops them as they were.
+        record.putTail(lines);
+        surface.replayAll();
+        surface.markAllDirty();
+        return;
+    }
+    record.lines.reserve(record.lines.size() + lines.lines.size());
+    for (const RecordedLine &line : lines.lines)
+        surface.paintPersistent(line);
+}
+
+void ImageCanvas::rewriteLinesFrom(std::size_t first, const std::function<bool(RecordedLine &)> &rewrite)
+{
+    Surface &surface = *m_surface;
+    surface.settle();
+    bool changed = false;
+    for (std::size_t i = first; i < surface.m_record.lines.size(); ++i)
+        changed = rewrite(surface.m_record.lines[i]) || changed;
+    if (!changed)
+        return;
+    surface.replayAll();
+    surface.markAllDirty();
 }
 
 PictureRecord ImageCanvas::restorePicture(PictureRecord record, std::uint64_t generation)
@@ -546,6 +561,24 @@ PictureRecord ImageCanvas::Surface::restorePicture(PictureRecord record, std::ui
     resize(size);
     markAllDirty();
     return replaced;
+}
+
+void ImageCanvas::resizeBack(QSize size)
+{
+    Surface &surface = *m_surface;
+    surface.settle();
+    PictureRecord &record = surface.m_record;
+    const auto &resizes = record.resizes;
+    const QSize earlier = resizes.size() > 1 ? resizes[resizes.size() - 2].size : record.startSize;
+    if (resizes.empty() || resizes.back().beforeLine != record.lines.size() || earlier != size || size.isEmpty()) {
+        resize(size);
+        return;
+    }
+    record.resizes.pop_back();
+    surface.m_size = size;
+    surface.replayAll();
+    emit sizeChanged(size);
+    surface.markAllDirty();
 }
 
 void ImageCanvas::setScreenLines(std::vector<RecordedLine> lines)

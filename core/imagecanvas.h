@@ -12,6 +12,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -70,29 +71,10 @@ public:
     // Room for this many more persistent lines, as a run about to draw them knows.
     void reserveLines(std::size_t count);
 
-    // --- What a history needs to take a step back and to do it again --------
     // Names the persistent picture: a reset starts a new generation, and
     // within one, lines are only added or taken from the end. A picture put
     // back takes the generation its caller gives it.
     std::uint64_t pictureGeneration() const;
-    // While on, the first reset of the persistent picture keeps what it
-    // wiped, for takeWiped(); the old image goes anyway.
-    void keepWiped(bool on);
-    std::optional<PictureRecord> takeWiped();
-    // Takes the persistent lines from `first` on out of the picture; the
-    // canvas keeps its size, later resizes are counted from `first`. The
-    // image as it was before those lines, if given and still of the size,
-    // spares redrawing the rest.
-    std::vector<RecordedLine> takeLinesFrom(std::size_t first, const QImage &imageBefore = QImage());
-    // Draws lines into the persistent picture whatever the switch says; the
-    // image they made, if given and of the canvas's size, is used instead.
-    void putLinesBack(const std::vector<RecordedLine> &lines, const QImage &imageAfter = QImage());
-    // Starts the persistent picture again from a record, redrawn at the
-    // canvas's present size, the drawing at its top-left; returns the
-    // record it replaces.
-    PictureRecord restorePicture(PictureRecord record, std::uint64_t generation);
-    // Replaces the lines shown on screen only.
-    void setScreenLines(std::vector<RecordedLine> lines);
 
 signals:
     // The area to repaint, in canvas pixels; sent once the handler that drew has returned.
@@ -100,11 +82,83 @@ signals:
     void sizeChanged(QSize size);
 
 private:
+    friend class CanvasRestore;
+
     void flush();
 
+    // What only taking steps back and doing them again needs; see CanvasRestore.
+    void keepWiped(bool on);
+    std::optional<PictureRecord> takeWiped();
+    PictureRecord::Tail takeLinesFrom(std::size_t first, const QImage &imageBefore);
+    void putLinesBack(const PictureRecord::Tail &lines, const QImage &imageAfter);
+    PictureRecord restorePicture(PictureRecord record, std::uint64_t generation);
+    void rewriteLinesFrom(std::size_t first, const std::function<bool(RecordedLine &)> &rewrite);
+    void setScreenLines(std::vector<RecordedLine> lines);
+    void resizeBack(QSize size);
+
     // Everything the canvas holds, the held-back clear and the area still
-    // to repaint: reading the picture settles what was held back, so even
-    // the const accessors change it.
+    // to repaint, private to imagecanvas.cpp.
     class Surface;
     std::unique_ptr<Surface> m_surface;
+    // The surface with a held-back clear carried out. The picture a reader
+    // sees is the one after that clear either way; only how the surface
+    // holds it changes, so the readers stay const and call this.
+    Surface &settled() const;
+};
+
+// The canvas as a history sets it: what a step wiped, took out or drew is
+// put back the way the change itself acts. Only the session makes one, for
+// itself and the steps it applies; windows and views see the canvas const.
+class CanvasRestore
+{
+public:
+    ImageCanvas &canvas() { return m_canvas; }
+    const PictureRecord &record() const { return m_canvas.record(); }
+    std::uint64_t generation() const { return m_canvas.pictureGeneration(); }
+
+    // While on, the first reset of the persistent picture keeps what it
+    // wiped, for takeWiped(); the old image goes anyway.
+    void keepWiped(bool on) { m_canvas.keepWiped(on); }
+    std::optional<PictureRecord> takeWiped() { return m_canvas.takeWiped(); }
+    // Takes the persistent lines from `first` on out of the picture; the
+    // canvas keeps its size. The image as it was before those lines, if
+    // given and still of the size, spares redrawing the rest.
+    PictureRecord::Tail takeLinesFrom(std::size_t first, const QImage &imageBefore = QImage())
+    {
+        return m_canvas.takeLinesFrom(first, imageBefore);
+    }
+    // Puts taken lines back where they were; the image they made, if given
+    // and of the canvas's size, is used instead of drawing them.
+    void putLinesBack(const PictureRecord::Tail &lines, const QImage &imageAfter = QImage())
+    {
+        m_canvas.putLinesBack(lines, imageAfter);
+    }
+    // Starts the persistent picture again from a record, redrawn at the
+    // canvas's present size, the drawing at its top-left; returns the
+    // record it replaces.
+    PictureRecord restorePicture(PictureRecord record, std::uint64_t generation)
+    {
+        return m_canvas.restorePicture(std::move(record), generation);
+    }
+    // Changes the persistent lines from `first` on that `rewrite` says it
+    // changed, and redraws the picture if any was.
+    void rewriteLinesFrom(std::size_t first, const std::function<bool(RecordedLine &)> &rewrite)
+    {
+        m_canvas.rewriteLinesFrom(first, rewrite);
+    }
+    // Replaces the lines shown on screen only.
+    void setScreenLines(std::vector<RecordedLine> lines) { m_canvas.setScreenLines(std::move(lines)); }
+    // A size a step gave the canvas, taken back or given again: where the
+    // record's last entry is the resize that left that size, with no line
+    // since, the entry goes and the picture is as it was before it (nothing
+    // cropped); otherwise an ordinary resize.
+    void resizeBack(QSize size) { m_canvas.resizeBack(size); }
+
+private:
+    friend class MapSession;
+    explicit CanvasRestore(ImageCanvas &canvas)
+        : m_canvas(canvas)
+    {
+    }
+    ImageCanvas &m_canvas;
 };

@@ -18,6 +18,7 @@ MapHistory::~MapHistory()
 
 void MapHistory::undo()
 {
+    m_session.endStep();
     if (!canUndo())
         return;
     m_session.takeBack(*m_steps[std::size_t(--m_done)]);
@@ -26,6 +27,7 @@ void MapHistory::undo()
 
 void MapHistory::redo()
 {
+    m_session.endStep();
     if (canRedo())
         m_session.giveBack(*m_steps[std::size_t(m_done++)]);
 }
@@ -60,11 +62,11 @@ void MapHistory::trimImages()
             image = QImage();
     };
     for (std::size_t i = std::size_t(m_done); i < m_steps.size(); ++i)
-        if (m_steps[i]->picture)
-            keep(m_steps[i]->picture->imageAfter);
+        if (Change::RunImages *run = m_steps[i]->runImages())
+            keep(run->after);
     for (std::size_t i = std::size_t(m_done); i-- > 0;)
-        if (m_steps[i]->picture)
-            keep(m_steps[i]->picture->imageBefore);
+        if (Change::RunImages *run = m_steps[i]->runImages())
+            keep(run->before);
 }
 
 void MapHistory::trim()

@@ -15,6 +15,13 @@ class MapSession;
 // them back to take them back or to do them again. At most StepLimit steps
 // and ByteLimit bytes are kept; the oldest go first. A session without one
 // keeps nothing of its steps.
+//
+// Not a QUndoStack: its commands are pushed and redone at once, while a
+// session's step is known only when its command ends (a run's at its first
+// tick), has already acted, and is handed over whole. The byte limit and
+// trimming the images that only spare redrawing have no place there
+// either; what QUndoStack would add (clean state, macros, a view) the
+// program does not use.
 class MapHistory : public MapStepListener
 {
 public:

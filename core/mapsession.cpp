@@ -17,33 +17,42 @@ bool sameOutline(const Outline &a, const Outline &b)
     return a.PointCount == b.PointCount && a.PointX == b.PointX && a.PointY == b.PointY;
 }
 
-bool samePicture(const QImage &a, const QImage &b)
-{
-    return a.isNull() == b.isNull() && (a.isNull() || a.cacheKey() == b.cacheKey());
-}
-
 // Up to about this many lines, the record redraws the picture within a
 // few milliseconds.
 constexpr std::size_t RedrawnLines = 20000;
 
-template <typename T>
-void keepChange(std::optional<std::pair<T, T>> &change, T before, T after)
-{
-    if (!(before == after))
-        change.emplace(std::move(before), std::move(after));
-}
-
 } // namespace
+
+// The session's parts as the history sets them back.
+class MapSession::Target final : public StepTarget
+{
+public:
+    explicit Target(MapSession &session)
+        : m_session(session)
+        , m_canvas(session.m_canvas)
+    {
+    }
+    void putOutline(const Outline &outline, bool editItems) override { m_session.restoreOutline(outline, editItems); }
+    void putRunState(const RunState &run) override { m_session.putRunState(run); }
+    const RunState &runState() const override { return m_session.m_run; }
+    CanvasRestore &canvas() override { return m_canvas; }
+
+private:
+    MapSession &m_session;
+    CanvasRestore m_canvas;
+};
 
 // One user step, from its command's start to its end: what it changes is
 // handed to the listener when it ends. Commands that call one another make
-// one step, the outermost.
+// one step, the outermost. A snapshot is taken when the step starts; its
+// changes are the differences at its end.
 class MapSession::Step
 {
 public:
     enum Kind {
         Ordinary,
-        // A run: always a step, even before its ticks have drawn anything.
+        // A run: always a step. It ends at the run's first tick (or the next
+        // step), so that a clear before that tick is part of it.
         Run,
         // A sea colour or an underlay: what the picture is drawn on.
         Backdrop,
@@ -53,24 +62,31 @@ public:
         : m_session(session)
         , m_kind(kind)
     {
-        if (!session.m_listener || session.m_step)
+        if (!session.m_listener)
+            return;
+        // A new step ends a run's step that is still open.
+        if (session.m_step && session.m_step == session.m_openRun.get())
+            session.endStep();
+        if (session.m_step)
             return;
         session.m_step = this;
-        const ImageCanvas &canvas = session.m_canvas;
+        CanvasRestore canvas(session.m_canvas);
+        const ImageCanvas &view = session.m_canvas;
         m_outline = session.m_outline;
         m_items = session.m_editItemsEnabled;
-        m_lineColour = canvas.lineColour();
-        m_penWidth = canvas.penWidth();
-        m_persistent = canvas.persistentDrawing();
-        m_start = {canvas.seaColour(), canvas.underlay()};
-        m_generation = canvas.pictureGeneration();
+        m_lineColour = view.lineColour();
+        m_penWidth = view.penWidth();
+        m_persistent = view.persistentDrawing();
+        m_size = view.size();
+        m_start = {view.seaColour(), view.underlay()};
+        m_generation = canvas.generation();
         m_lines = canvas.record().lines.size();
-        m_screen = canvas.screenLines();
+        m_screen = view.screenLines();
         m_run = session.m_run;
         // Over many lines, a run's taking back would redraw them all.
         if (kind == Run && m_lines > RedrawnLines)
-            m_image = canvas.persistentImage();
-        session.m_canvas.keepWiped(true);
+            m_image = view.persistentImage();
+        canvas.keepWiped(true);
     }
 
     ~Step()
@@ -89,47 +105,53 @@ public:
 private:
     std::unique_ptr<MapStep> changes()
     {
-        ImageCanvas &canvas = m_session.m_canvas;
+        using namespace Change;
+        CanvasRestore canvas(m_session.m_canvas);
+        const ImageCanvas &view = m_session.m_canvas;
         std::optional<PictureRecord> wiped = canvas.takeWiped();
         canvas.keepWiped(false);
+        const LinesSince now{canvas.generation(), canvas.record().lines.size()};
 
         auto step = std::make_unique<MapStep>();
-        bool changed = m_kind == Run;
-        if (!sameOutline(m_outline, m_session.m_outline) || m_items != m_session.m_editItemsEnabled) {
-            step->outline =
-                MapStep::OutlineChange{m_outline, m_session.m_outline, m_items, m_session.m_editItemsEnabled};
-            changed = true;
-        }
-        keepChange(step->lineColour, m_lineColour, canvas.lineColour());
-        keepChange(step->penWidth, m_penWidth, canvas.penWidth());
-        keepChange(step->persistentDrawing, m_persistent, canvas.persistentDrawing());
+        auto &c = step->changes;
+        if (!sameOutline(m_outline, m_session.m_outline) || m_items != m_session.m_editItemsEnabled)
+            c.push_back(OutlineSet{m_outline, m_session.m_outline, m_items, m_session.m_editItemsEnabled});
+        if (m_lineColour != view.lineColour())
+            c.push_back(LineColour{m_lineColour, view.lineColour(), now});
+        if (m_penWidth != view.penWidth())
+            c.push_back(PenWidth{m_penWidth, view.penWidth(), now});
         // A run's ticks switch it; what they left is taken when the run is taken back.
-        if (m_kind == Run)
-            step->persistentDrawing.emplace(m_persistent, canvas.persistentDrawing());
-        keepChange(step->screen, std::move(m_screen), canvas.screenLines());
-        changed = changed || step->lineColour || step->penWidth || step->persistentDrawing || step->screen;
-
-        const std::size_t lines = canvas.record().lines.size();
+        if (m_kind == Run || m_persistent != view.persistentDrawing())
+            c.push_back(PersistentDrawing{m_persistent, view.persistentDrawing(), m_kind == Run});
         const bool restarted = wiped.has_value();
-        if (restarted || m_kind == Run || lines != m_lines || canvas.pictureGeneration() != m_generation) {
-            MapStep::PictureChange picture;
-            picture.generationBefore = m_generation;
-            picture.generation = canvas.pictureGeneration();
-            picture.restarted = restarted;
-            picture.from = restarted ? 0 : m_lines;
-            picture.keepsLaterLines = m_kind == Backdrop;
-            picture.isRun = m_kind == Run;
-            picture.before = m_start;
-            picture.after = {canvas.seaColour(), canvas.underlay()};
-            picture.wiped = std::move(wiped);
-            if (!restarted)
-                picture.imageBefore = std::move(m_image);
-            step->picture = std::move(picture);
-            changed = true;
+        if (restarted) {
+            PictureRestarted restart;
+            restart.generationBefore = m_generation;
+            restart.generation = now.generation;
+            restart.before = m_start;
+            restart.after = {view.seaColour(), view.underlay()};
+            restart.backdrop = m_kind == Backdrop;
+            restart.wiped = std::move(wiped);
+            c.push_back(std::move(restart));
         }
+        // After the restart: taken back, the size goes first, so the later
+        // lines are joined under the wiped ones as the smaller canvas left
+        // them; done again, the picture is split first and the size given
+        // to the later part alone.
+        // Only a load gives the canvas a size; the window's resizes while a
+        // run's step is open are no part of it.
+        if (m_kind == Backdrop && m_size != view.size())
+            c.push_back(CanvasSize{m_size, view.size()});
+        const LinesSince since{now.generation, restarted ? 0 : m_lines};
         if (m_kind == Run)
-            step->run = MapStep::RunChange{m_run, m_session.m_run};
-        return changed ? std::move(step) : nullptr;
+            c.push_back(RunImages{LinesAppended{since, {}}, restarted ? QImage() : std::move(m_image), QImage(), 0});
+        else if (now.from != since.from || (!restarted && now.generation != m_generation))
+            c.push_back(LinesAppended{since, {}});
+        if (!(m_screen == view.screenLines()))
+            c.push_back(ScreenLines{std::move(m_screen), view.screenLines()});
+        if (m_kind == Run)
+            c.push_back(Change::Run{m_run, m_session.m_run});
+        return c.empty() ? nullptr : std::move(step);
     }
 
     MapSession &m_session;
@@ -139,7 +161,8 @@ private:
     QRgb m_lineColour = 0;
     int m_penWidth = 1;
     bool m_persistent = true;
-    MapStep::PictureStart m_start;
+    QSize m_size;
+    Change::PictureStart m_start;
     std::uint64_t m_generation = 0;
     std::size_t m_lines = 0;
     std::vector<RecordedLine> m_screen;
@@ -152,7 +175,17 @@ MapSession::MapSession(QObject *parent)
 {
 }
 
-MapSession::~MapSession() = default;
+MapSession::~MapSession()
+{
+    m_listener = nullptr;
+    m_openRun.reset();
+}
+
+void MapSession::endStep()
+{
+    if (m_openRun)
+        m_openRun.reset();
+}
 
 // The two edit items are always switched together; the window switches
 // "最初と最後をつなげる" first, then "一つキャンセル".
@@ -266,8 +299,10 @@ void MapSession::connectFirstAndLast()
 
 void MapSession::startRun()
 {
-    // The whole run is one step: its ticks go into it until the next step.
-    const Step step(*this, m_outline.PointCount >= 2 ? Step::Run : Step::Ordinary);
+    // The whole run is one step, open until its first tick: its ticks go into
+    // it until the next step.
+    endStep();
+    m_openRun = std::make_unique<Step>(*this, Step::Run);
     m_canvas.clear();
     m_run.buttonShown = true;
     m_run.genPos = 1;
@@ -293,7 +328,10 @@ void MapSession::tick()
     // shortened during the run. The run ends here as after its last segment,
     // and nothing beyond the outline is read.
     if (g < 1 || g + 1 > m_outline.PointCount) {
+        // As every run ends: later clears keep what the runs drew.
+        m_canvas.setPersistentDrawing(false);
         setRunState(false, false, m_run.button);
+        endStep();
         return;
     }
     m_run.genPos = static_cast<std::int16_t>(g + 1);
@@ -304,6 +342,7 @@ void MapSession::tick()
     SubdivideSegment(m_run.segment, m_canvas, m_subdivision, m_bumpVariation ? &*m_bumpVariation : nullptr);
     if (m_run.genPos == m_outline.PointCount)
         setRunState(false, false, m_run.button);
+    endStep();
 }
 
 void MapSession::abortOrResume()
@@ -340,7 +379,6 @@ void MapSession::setPenWidth(int pixels)
 
 void MapSession::resizeCanvas(QSize size)
 {
-    m_windowSize = size;
     m_canvas.resize(size);
 }
 
@@ -417,180 +455,38 @@ void MapSession::restoreOutline(const Outline &outline, bool editItemsEnabled)
 
 void MapSession::setStepListener(MapStepListener *listener)
 {
+    if (listener != m_listener)
+        endStep();
     m_listener = listener;
 }
 
+// A run stays as it is, running or paused, for the undo and redo of any
+// step but its own.
 void MapSession::takeBack(MapStep &step)
 {
-    const RunState now = m_run;
-    step.stoppedRun.reset();
-    if (now.inProgress()) {
-        // The caption stays as it is, as at the end of a run.
-        setRunState(false, false, now.button);
-        if (!step.run)
-            step.stoppedRun = now;
-    }
-    if (step.outline)
-        restoreOutline(step.outline->before, step.outline->itemsBefore);
-    if (step.lineColour)
-        m_canvas.setLineColour(step.lineColour->first);
-    if (step.penWidth)
-        m_canvas.setPenWidth(step.penWidth->first);
-    if (step.persistentDrawing) {
-        if (step.run)
-            step.persistentDrawing->second = m_canvas.persistentDrawing();
-        m_canvas.setPersistentDrawing(step.persistentDrawing->first);
-    }
-    bool reshow = false;
-    if (step.picture) {
-        const QSize size = m_canvas.size();
-        reshow = !takeBackPicture(*step.picture);
-        // A load taken back while the canvas has the picture's size gives
-        // it the window's size again.
-        const QImage &loaded = step.picture->after.underlay;
-        if (!loaded.isNull() && !samePicture(loaded, step.picture->before.underlay) && size == loaded.size()
-            && m_windowSize.isValid())
-            m_canvas.resize(m_windowSize);
-    }
-    if (step.screen) {
-        if (m_canvas.screenLines() == step.screen->second)
-            m_canvas.setScreenLines(step.screen->first);
-        else
-            reshow = true;
-    }
-    if (step.run) {
-        step.run->after = now;
-        RunState before = step.run->before;
-        before.timerRunning = before.timerRunning && before.buttonShown;
-        before.button = now.button;
-        putRunState(before);
-    }
-    if (m_drawMode)
-        showAtPointer();
-    else if (reshow)
-        endDrawing();
+    endStep();
+    Target target(*this);
+    step.undo(target);
+    showAfterStep(target.reshow);
 }
 
 void MapSession::giveBack(MapStep &step)
 {
-    if (step.outline)
-        restoreOutline(step.outline->after, step.outline->itemsAfter);
-    if (step.lineColour)
-        m_canvas.setLineColour(step.lineColour->second);
-    if (step.penWidth)
-        m_canvas.setPenWidth(step.penWidth->second);
-    if (step.persistentDrawing)
-        m_canvas.setPersistentDrawing(step.persistentDrawing->second);
-    bool reshow = false;
-    if (step.picture) {
-        reshow = !giveBackPicture(*step.picture);
-        // Loading gives the canvas the picture's size, and so does doing it again.
-        const QImage &loaded = step.picture->after.underlay;
-        if (!loaded.isNull() && !samePicture(loaded, step.picture->before.underlay))
-            m_canvas.resize(loaded.size());
-    }
-    if (step.screen) {
-        if (m_canvas.screenLines() == step.screen->first)
-            m_canvas.setScreenLines(step.screen->second);
-        else
-            reshow = true;
-    }
-    if (step.run)
-        putRunState(step.run->after);
-    else if (step.stoppedRun)
-        putRunState(*step.stoppedRun);
-    if (m_drawMode)
+    endStep();
+    Target target(*this);
+    step.redo(target);
+    showAfterStep(target.reshow);
+}
+
+// While drawing, the screen shows what a mouse move at the pointer's last
+// position shows (once the pointer has been over the canvas); otherwise the
+// outline again where the rubber band redrew the picture meanwhile.
+void MapSession::showAfterStep(bool reshow)
+{
+    if (m_drawMode && m_pointer) {
         showAtPointer();
-    else if (reshow)
-        endDrawing();
-}
-
-namespace {
-
-PictureRecord freshPicture(QSize size, const MapStep::PictureStart &start)
-{
-    return PictureRecord{size, start.sea, start.underlay, {}, {}};
-}
-
-} // namespace
-
-// The picture is the step's only while its generation is the canvas's: a
-// clear made with persistent drawing on (the rubber band before a run) has
-// started it afresh since, and what the step drew is gone already. A picture
-// put back keeps its generation, so the steps before it find theirs.
-bool MapSession::takeBackPicture(MapStep::PictureChange &p)
-{
-    const bool ours = m_canvas.pictureGeneration() == p.generation;
-    // A run's image is kept as it goes, for doing the run again; the canvas
-    // starts a new image rather than paint over it.
-    const bool keepsImage = ours && p.isRun && !p.keepsLaterLines
-        && m_canvas.record().lines.size() - std::min(p.from, m_canvas.record().lines.size()) > RedrawnLines;
-    const QImage after = keepsImage ? m_canvas.persistentImage() : QImage();
-    if (!p.restarted) {
-        if (ours)
-            p.drawn = m_canvas.takeLinesFrom(p.from, p.imageBefore);
-    } else if (p.keepsLaterLines && ours && p.wiped) {
-        // The wiped lines come back under those drawn since, as they lay.
-        PictureRecord joined = std::move(*p.wiped);
-        p.wiped.reset();
-        const PictureRecord &later = m_canvas.record();
-        p.wipedLines = joined.lines.size();
-        p.wipedResizes = joined.resizes.size();
-        p.afterStartSize = later.startSize;
-        p.joinedByResize = joined.finalSize() != later.startSize;
-        if (p.joinedByResize)
-            joined.resizes.push_back({p.wipedLines, later.startSize});
-        joined.lines.insert(joined.lines.end(), later.lines.begin(), later.lines.end());
-        for (const PictureRecord::Resize &r : later.resizes)
-            joined.resizes.push_back({r.beforeLine + p.wipedLines, r.size});
-        m_canvas.restorePicture(std::move(joined), p.generationBefore);
-    } else {
-        PictureRecord before = p.wiped ? std::move(*p.wiped) : freshPicture(m_canvas.size(), p.before);
-        p.wiped.reset();
-        PictureRecord replaced = m_canvas.restorePicture(std::move(before), p.generationBefore);
-        if (ours && !p.keepsLaterLines)
-            p.drawn = std::move(replaced.lines);
+    } else if (reshow) {
+        m_canvas.clear();
+        redrawOutline();
     }
-    p.imageAfter = after;
-    p.linesAfterUndo = m_canvas.record().lines.size();
-    return ours;
-}
-
-bool MapSession::giveBackPicture(MapStep::PictureChange &p)
-{
-    const bool ours = m_canvas.pictureGeneration() == p.generationBefore;
-    // The image the run made is still right while nothing was drawn since.
-    const bool unchanged = ours && m_canvas.record().lines.size() == p.linesAfterUndo;
-    const QImage after = unchanged ? p.imageAfter : QImage();
-    if (!p.restarted) {
-        if (ours)
-            m_canvas.putLinesBack(p.drawn, after);
-    } else if (p.keepsLaterLines && ours && !p.wiped) {
-        // Split where the wiped lines end: they go back into the step.
-        const PictureRecord &joined = m_canvas.record();
-        const auto k = std::ptrdiff_t(std::min(p.wipedLines, joined.lines.size()));
-        const auto u = std::ptrdiff_t(std::min(p.wipedResizes, joined.resizes.size()));
-        PictureRecord wiped{joined.startSize,
-                            joined.sea,
-                            joined.underlay,
-                            {joined.lines.begin(), joined.lines.begin() + k},
-                            {joined.resizes.begin(), joined.resizes.begin() + u}};
-        PictureRecord later = freshPicture(p.afterStartSize, p.after);
-        later.lines.assign(joined.lines.begin() + k, joined.lines.end());
-        const auto laterResizes =
-            std::min(joined.resizes.size(), std::size_t(u) + std::size_t(p.joinedByResize ? 1 : 0));
-        for (auto r = joined.resizes.begin() + std::ptrdiff_t(laterResizes); r != joined.resizes.end(); ++r)
-            later.resizes.push_back({r->beforeLine - std::min(r->beforeLine, std::size_t(k)), r->size});
-        p.wiped = std::move(wiped);
-        m_canvas.restorePicture(std::move(later), p.generation);
-    } else {
-        // The step's own lines come back on a fresh picture, whatever the
-        // canvas showed meanwhile.
-        p.wiped = m_canvas.restorePicture(freshPicture(m_canvas.size(), p.after), p.generation);
-        if (!p.keepsLaterLines)
-            m_canvas.putLinesBack(p.drawn, after);
-    }
-    p.drawn = {};
-    p.imageAfter = QImage();
-    return ours;
 }

@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+struct MapSessionTestAccess;
+
 // The whole document of one map: the outline and drawing mode, the
 // generation run, colours, pen width, underlay and the canvas they are drawn
 // on. Its methods are the program's commands, step by step; windows only
@@ -40,7 +42,7 @@ public:
     const Outline &outline() const { return m_outline; }
     bool drawMode() const { return m_drawMode; }
     bool editItemsEnabled() const { return m_editItemsEnabled; }
-    ImageCanvas &canvas() { return m_canvas; }
+    // Windows and views only read it; it changes through commands and steps.
     const ImageCanvas &canvas() const { return m_canvas; }
 
     // The generation run.
@@ -109,21 +111,26 @@ public:
     // what a mouse move at the pointer's last position shows.
     void takeBack(MapStep &step);
     void giveBack(MapStep &step);
+    // Hands out a run's step that is still open (a run's step ends at its
+    // first tick); a history calls it before it looks at its steps.
+    void endStep();
 
 signals:
     void editItemsChanged(bool enabled);
     void runStateChanged();
 
 private:
+    // Tests that draw a picture straight onto the canvas define it.
+    friend struct MapSessionTestAccess;
+
     class Step;
+    class Target;
 
     void setEditItems(bool enabled);
     void setRunState(bool timerRunning, bool buttonShown, RunButton button);
     void putRunState(const RunState &state);
     void showAtPointer();
-    // Each says whether the picture was still the one the step left.
-    bool takeBackPicture(MapStep::PictureChange &picture);
-    bool giveBackPicture(MapStep::PictureChange &picture);
+    void showAfterStep(bool reshow);
 
     Outline m_outline;
     bool m_drawMode = false;
@@ -135,11 +142,10 @@ private:
 
     std::optional<QSizeF> m_clientUnits;
     ImageCanvas m_canvas;
-    // The size the window last gave the canvas.
-    QSize m_windowSize;
     // Where the pointer last moved over the canvas, while it has.
     std::optional<QPointF> m_pointer;
 
     MapStepListener *m_listener = nullptr;
-    Step *m_step = nullptr; // the step under way, outermost
+    Step *m_step = nullptr;          // the step under way, outermost
+    std::unique_ptr<Step> m_openRun; // a run's step until its first tick
 };

@@ -8,13 +8,17 @@
 
 #include <QImage>
 #include <QRgb>
+#include <QSize>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
+
+class CanvasRestore;
 
 // The generation run's own state: the four things the abort/resume button,
 // the timer and the ticks change, and the segment last handed over.
@@ -32,79 +36,164 @@ struct RunState
     bool inProgress() const { return timerRunning || buttonShown; }
 };
 
-// What one user step of a map session changed, enough to take it back and to
-// do it again, like a command with do and undo. Only the parts the step
-// changed are there. Lines and pictures are held only while they are off the
-// canvas: a step that is done holds what it wiped, one that is undone what it
-// drew; pictures are shared, never copied.
+// What a change applies itself to: the parts of the session a history may
+// set back. `reshow` is set by a change that did not find the canvas as it
+// left it (the rubber band redrew it meanwhile): the session then shows
+// the outline again as its drawing mode does.
+class StepTarget
+{
+public:
+    virtual void putOutline(const Outline &outline, bool editItems) = 0;
+    virtual void putRunState(const RunState &run) = 0;
+    virtual const RunState &runState() const = 0;
+    virtual CanvasRestore &canvas() = 0;
+    bool reshow = false;
+
+protected:
+    ~StepTarget() = default;
+};
+
+// Where the lines drawn after a step begin: the picture's generation and
+// the line's place. A run goes on drawing after later steps; their undo
+// and redo redraw those lines as they would have been.
+struct LinesSince
+{
+    std::uint64_t generation = 0;
+    std::size_t from = 0;
+};
+
+// The kinds of change a step is made of. Each takes itself back (undo) and
+// does itself again (redo) on the session, holding only what it needs;
+// lines and pictures are held only while they are off the canvas, pictures
+// shared, never copied.
+namespace Change {
+
+struct OutlineSet
+{
+    Outline before, after;
+    bool itemsBefore = false, itemsAfter = false;
+    void undo(StepTarget &t) const;
+    void redo(StepTarget &t) const;
+};
+
+// The line colour; the coastline a run drew since takes the colour back too.
+struct LineColour
+{
+    QRgb before = 0, after = 0;
+    LinesSince since;
+    void undo(StepTarget &t) const;
+    void redo(StepTarget &t) const;
+};
+
+// The pen width, likewise for the run's later lines.
+struct PenWidth
+{
+    int before = 1, after = 1;
+    LinesSince since;
+    void undo(StepTarget &t) const;
+    void redo(StepTarget &t) const;
+};
+
+// Whether lines go into the persistent picture. A run's ticks switch it: what
+// they left is taken when the run is taken back.
+struct PersistentDrawing
+{
+    bool before = true, after = true;
+    bool setByRun = false;
+    void undo(StepTarget &t);
+    void redo(StepTarget &t) const;
+};
+
+// The lines shown on screen only (the outline and the rubber band while a
+// coastline is kept).
+struct ScreenLines
+{
+    std::vector<RecordedLine> before, after;
+    void undo(StepTarget &t) const;
+    void redo(StepTarget &t) const;
+};
+
+// The canvas's size, which of all steps only loading an underlay changes:
+// taking it back gives the size from before while the canvas still has the
+// picture's, doing it again the picture's while it still has that size (a
+// window that resized the canvas meanwhile keeps its size).
+struct CanvasSize
+{
+    QSize before, after;
+    void undo(StepTarget &t) const;
+    void redo(StepTarget &t) const;
+};
+
+// Where the persistent picture starts from.
+struct PictureStart
+{
+    QRgb sea = 0;
+    QImage underlay;
+};
+
+// Lines appended to the persistent picture from `since.from` on.
+struct LinesAppended
+{
+    LinesSince since;
+    PictureRecord::Tail drawn; // while undone
+    void undo(StepTarget &t);
+    void redo(StepTarget &t);
+};
+
+// The lines a run drew; over many lines, the images before and after them
+// spare redrawing them all (null when not kept).
+struct RunImages
+{
+    LinesAppended lines;
+    QImage before, after;
+    std::size_t linesAfterUndo = 0;
+    void undo(StepTarget &t);
+    void redo(StepTarget &t);
+};
+
+// The persistent picture started afresh: a clear with persistent drawing on
+// (the run's lines, if any, follow as a change of their own), or a new sea
+// colour or underlay. A backdrop leaves the lines drawn on it since in place
+// when it is taken back, under them the lines it wiped; a clear does not.
+struct PictureRestarted
+{
+    std::uint64_t generationBefore = 0, generation = 0;
+    PictureStart before, after;
+    bool backdrop = false;
+    std::optional<PictureRecord> wiped;      // while done, and for a backdrop taken back without the seam
+    std::optional<PictureRecord::Seam> seam; // a backdrop taken back: where the wiped lines end
+    // A clear taken back: the size its picture started at and the resizes
+    // made since (the later lines cut by a smaller window stay cut).
+    std::optional<PictureRecord> restartedAs;
+    void undo(StepTarget &t);
+    void redo(StepTarget &t);
+};
+
+// A run: its state before 地図化, and as it was when it was taken back
+// (running, paused or finished).
+struct Run
+{
+    RunState before, after;
+    void undo(StepTarget &t);
+    void redo(StepTarget &t) const;
+};
+
+using Any = std::variant<OutlineSet, LineColour, PenWidth, PersistentDrawing, ScreenLines, CanvasSize, LinesAppended,
+                         RunImages, PictureRestarted, Run>;
+
+} // namespace Change
+
+// One user step of a map session: its changes, in the order they act. Undo
+// takes them back last first, redo does them again first to last.
 struct MapStep
 {
-    template <typename T>
-    using Change = std::optional<std::pair<T, T>>; // before, after
+    std::vector<Change::Any> changes;
 
-    struct OutlineChange
-    {
-        Outline before, after;
-        bool itemsBefore = false, itemsAfter = false;
-    };
-    std::optional<OutlineChange> outline;
-    Change<QRgb> lineColour;
-    Change<int> penWidth;
-    // Whether lines go into the persistent picture (a run switches it).
-    Change<bool> persistentDrawing;
-
-    // Where the persistent picture starts from, before and after the step.
-    struct PictureStart
-    {
-        QRgb sea = 0;
-        QImage underlay;
-    };
-
-    // The persistent picture. A step either adds lines to it from `from` on,
-    // or starts it afresh (a new sea colour, an underlay, a clear with
-    // persistent drawing on) and then adds lines from the start.
-    struct PictureChange
-    {
-        // The pictures before and after the step; the same unless it restarted.
-        std::uint64_t generationBefore = 0, generation = 0;
-        std::size_t from = 0;
-        bool restarted = false;
-        // A sea colour or an underlay leaves the lines drawn after it in place
-        // when it is taken back; a run or a clear takes them away.
-        bool keepsLaterLines = false;
-        bool isRun = false;
-        PictureStart before, after;
-        // Done: what the restart wiped. Undone, for a step that keeps later
-        // lines: the wiped lines and resizes put back under the later ones.
-        std::optional<PictureRecord> wiped;
-        std::size_t wipedLines = 0, wipedResizes = 0;
-        bool joinedByResize = false;
-        QSize afterStartSize;
-        // Undone: the lines the step drew, and for a run the image they made,
-        // so doing it again need not draw them all.
-        std::vector<RecordedLine> drawn;
-        QImage imageAfter;
-        std::size_t linesAfterUndo = 0;
-        // The persistent image before a run that lies over many lines, so
-        // taking it back need not redraw them all; null when not kept.
-        QImage imageBefore;
-    };
-    std::optional<PictureChange> picture;
-
-    // The lines shown on screen only (the outline and the rubber band while
-    // a coastline is kept).
-    Change<std::vector<RecordedLine>> screen;
-
-    // A run: its state before the make-map command, and as it was when it
-    // was taken back (running, paused or finished).
-    struct RunChange
-    {
-        RunState before, after;
-    };
-    std::optional<RunChange> run;
-    // Taking a step back stops a run in progress; doing it again restarts it.
-    std::optional<RunState> stoppedRun;
-
+    bool isRun() const;
+    void undo(StepTarget &t);
+    void redo(StepTarget &t);
+    // A run's images, kept only to spare redrawing; null when there are none.
+    Change::RunImages *runImages();
     // About what the step holds now, counting each picture once in `pictures`.
     std::size_t bytes(std::vector<qint64> &pictures) const;
 };

@@ -46,12 +46,7 @@ public:
     void resize(const QSize &size)
     {
         m_painter.end();
-        QImage grown = freshImage(size);
-        if (!grown.isNull() && !m_image.isNull()) {
-            QPainter p(&grown);
-            p.drawImage(0, 0, m_image);
-        }
-        m_image = grown;
+        m_image = resizedCanvasImage(m_image, size * m_scale, m_record.sea, m_underlay);
         beginPainter();
     }
 
@@ -100,6 +95,16 @@ QImage canvasBaseImage(QSize size, QRgb sea, const QImage &underlay)
         p.drawImage(0, 0, underlay);
     }
     return image;
+}
+
+QImage resizedCanvasImage(const QImage &image, QSize size, QRgb sea, const QImage &underlay)
+{
+    QImage resized = canvasBaseImage(size, sea, underlay);
+    if (!resized.isNull() && !image.isNull()) {
+        QPainter p(&resized);
+        p.drawImage(0, 0, image);
+    }
+    return resized;
 }
 
 QImage replayRecord(const PictureRecord &record, int scale)

@@ -16,6 +16,10 @@ constexpr int MaxReplayScale = MapLimits::LargestScale;
 // always gives the same files. Null for an empty size.
 QImage canvasBaseImage(QSize size, QRgb sea, const QImage &underlay);
 
+// The canvas's rule for a new size: what was drawn stays at the top-left
+// (cropped when smaller), new area takes the sea colour and the underlay.
+QImage resizedCanvasImage(const QImage &image, QSize size, QRgb sea, const QImage &underlay);
+
 // Draws the record into a new Format_RGB32 image, as the canvas drew it. At
 // scale 1 the pixels are the canvas's own; at scale N (1..16) the image is N
 // times the size, every line N times as wide and still aliased, with the cap

@@ -39,7 +39,7 @@ int shiftValue(Qt::KeyboardModifiers modifiers)
 
 } // namespace
 
-Canvas::Canvas(ImageCanvas &image, QWidget *parent)
+Canvas::Canvas(const ImageCanvas &image, QWidget *parent)
     : QWidget(parent)
     , m_image(image)
 {

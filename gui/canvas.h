@@ -14,7 +14,7 @@ class Canvas : public QWidget
     Q_OBJECT
 
 public:
-    explicit Canvas(ImageCanvas &image, QWidget *parent = nullptr);
+    explicit Canvas(const ImageCanvas &image, QWidget *parent = nullptr);
 
 signals:
     // Button values: 1 left, 2 right, 4 middle. Shift values: 1 shift, 2 ctrl, 4 alt.
@@ -27,5 +27,5 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    ImageCanvas &m_image;
+    const ImageCanvas &m_image;
 };

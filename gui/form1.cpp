@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QExposeEvent>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -21,8 +22,39 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QWindow>
+
+#include <functional>
 
 namespace {
+
+// Hands on each area of the window that the system asks to be drawn again
+// (uncovered, restored); Qt then only copies its backing store to the screen
+// and sends the widgets no paint event.
+class ExposeWatch : public QObject
+{
+public:
+    ExposeWatch(QObject *parent, std::function<void(const QRegion &)> exposed)
+        : QObject(parent)
+        , m_exposed(std::move(exposed))
+    {
+        setObjectName(QStringLiteral("exposeWatch"));
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Qt marks the area deprecated in favour of paint events, which a
+        // widget window does not get for an expose.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        if (event->type() == QEvent::Expose)
+            m_exposed(static_cast<QExposeEvent *>(event)->region());
+        QT_WARNING_POP
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(const QRegion &)> m_exposed;
+};
 
 constexpr QPoint ClientOrigin{320, 256};
 constexpr QSize ClientSize = MapLimits::StartCanvasSize;
@@ -295,6 +327,16 @@ void Form1::Form_Paint()
 void Form1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    // The window's own surface is what the canvas leaves of the client
+    // area: where an expose reaches it, it is painted, covering included.
+    if (windowHandle() && !findChild<ExposeWatch *>(QStringLiteral("exposeWatch"), Qt::FindDirectChildrenOnly))
+        windowHandle()->installEventFilter(new ExposeWatch(this, [this](const QRegion &area) {
+            const QPoint origin = clientArea->mapTo(this, QPoint(0, 0));
+            const QRegion surface =
+                QRegion(QRect(origin, clientArea->size())) - QRegion(Picture1->geometry().translated(origin));
+            if (area.isEmpty() || area.intersects(surface))
+                Form_Paint();
+        }));
     Form_Paint();
 }
 

@@ -7,6 +7,7 @@
 
 #include "mapsession.h"
 
+#include <QDir>
 #include <QImage>
 #include <QTest>
 
@@ -86,6 +87,31 @@ inline void compareStates(const State &actual, const State &expected)
     QCOMPARE(actual.run.timerRunning, expected.run.timerRunning);
     QCOMPARE(actual.run.buttonShown, expected.run.buttonShown);
     QCOMPARE(actual.run.button, expected.run.button);
+}
+
+// What undo right after a step and redo right after an undo give back
+// exactly: the document, the canvas's pixels and size, the run.
+inline void compareAtStep(const State &actual, const State &expected)
+{
+    compareDocument(actual, expected);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(actual.size, expected.size);
+    QCOMPARE(actual.screen.size(), expected.screen.size());
+    QVERIFY(actual.screen == expected.screen);
+    QCOMPARE(actual.run.genPos, expected.run.genPos);
+    QCOMPARE(actual.run.timerRunning, expected.run.timerRunning);
+    QCOMPARE(actual.run.buttonShown, expected.run.buttonShown);
+    QCOMPARE(actual.run.button, expected.run.button);
+}
+
+// Keeps what a failed random session showed and should have shown, by its seed.
+inline void savePictures(quint32 seed, const State &actual, const State &expected)
+{
+    const QString stem = QDir::temp().filePath(QStringLiteral("orvane-history-%1-").arg(seed));
+    actual.image.save(stem + QStringLiteral("actual.png"));
+    expected.image.save(stem + QStringLiteral("expected.png"));
+    qWarning("seed %u: pictures in %sactual.png and %sexpected.png", seed, qPrintable(stem), qPrintable(stem));
 }
 
 } // namespace HistoryFixture

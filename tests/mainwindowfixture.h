@@ -8,6 +8,7 @@
 #include "canvas.h"
 #include "form1.h"
 #include "mapsession.h"
+#include "sessionaccess.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,9 +94,11 @@ inline std::optional<bool> editItemsShown(const Form1 &w)
     return shown;
 }
 
+// The session's canvas, to draw a test picture straight onto it; the
+// program's own windows see it only const.
 inline ImageCanvas &canvasOf(Form1 &w)
 {
-    return w.mapSession().canvas();
+    return MapSessionTestAccess::canvas(w.mapSession());
 }
 
 // What the Canvas widget shows.

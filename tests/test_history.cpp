@@ -97,6 +97,34 @@ struct TrackedSession : MapSession
 
 Q_DECLARE_METATYPE(Action)
 
+namespace {
+
+using Scenario = void (*)(TrackedSession &);
+
+int pixelsOf(const QImage &image, QRgb colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == colour;
+    return n;
+}
+
+QImage plainRun()
+{
+    MapSession s;
+    s.resizeCanvas(QSize(80, 60));
+    threePointsEnded(s);
+    runToEnd(s);
+    return s.canvas().persistentImage();
+}
+
+constexpr QRgb Blue = qRgb(0, 0, 200);
+
+} // namespace
+
+Q_DECLARE_METATYPE(Scenario)
+
 class TestHistory : public QObject
 {
     Q_OBJECT
@@ -191,8 +219,7 @@ private slots:
         QTest::newRow("width during a run, undone")
             << Action(threePointsEnded) << Action(runOneTick)
             << Action([](MapSession &s) { s.setPenWidth(5), runToEndFromHere(s); }) << 1 << Action([](MapSession &s) {
-                   threePointsEnded(s), s.startRun(), s.tick(), s.setPenWidth(5), runToEndFromHere(s);
-                   s.setPenWidth(1);
+                   threePointsEnded(s), runToEnd(s); // the run's later lines as they would have been
                });
         QTest::newRow("width during a run, run undone too")
             << Action(threePointsEnded) << Action(runOneTick)
@@ -200,10 +227,7 @@ private slots:
         QTest::newRow("line colour during a run")
             << Action(threePointsEnded) << Action(runOneTick)
             << Action([](MapSession &s) { s.setLineColour(qRgb(200, 0, 0)), runToEndFromHere(s); }) << 1
-            << Action([](MapSession &s) {
-                   threePointsEnded(s), s.startRun(), s.tick(), s.setLineColour(qRgb(200, 0, 0));
-                   runToEndFromHere(s), s.setLineColour(qRgb(0, 0, 0));
-               });
+            << Action([](MapSession &s) { threePointsEnded(s), runToEnd(s); });
         QTest::newRow("point during a run") << Action(threePoints) << Action(runOneTick) << Action([](MapSession &s) {
             s.mouseUp(1, 5, 55), runToEndFromHere(s);
         }) << 1 << Action([](MapSession &s) {
@@ -255,10 +279,7 @@ private slots:
                                      << Action(threePointsEnded);
         QTest::newRow("paused run") << Action(threePointsEnded) << Action(runOneTick)
                                     << Action([](MapSession &s) { s.abortOrResume(); }) << 1
-                                    << Action([](MapSession &s) {
-                                           threePointsEnded(s);
-                                           s.abortOrResume(); // the caption stays "再開", as at the end of a run
-                                       });
+                                    << Action(threePointsEnded); // Command8 as before the run
     }
 
     void rules()
@@ -292,6 +313,107 @@ private slots:
                 s->redo();
             compareStates(stateOf(*s), done);
         }
+    }
+
+    // Faults found by hand around runs, each as the user met it.
+    void aroundRuns_data()
+    {
+        QTest::addColumn<Scenario>("scenario");
+        QTest::newRow("sea while paused, resumed, undone: no erasers left in it") << Scenario([](TrackedSession &s) {
+            threePointsEnded(s), s.startRun(), s.tick(), s.abortOrResume();
+            s.setSeaColour(Blue);
+            s.abortOrResume(), runToEndFromHere(s);
+            s.undo();
+            QCOMPARE(pixelsOf(s.canvas().persistentImage(), Blue), 0);
+            QVERIFY(s.canvas().persistentImage() == plainRun());
+        });
+        QTest::newRow("colour while paused, undone: the run stays resumable") << Scenario([](TrackedSession &s) {
+            threePointsEnded(s), s.startRun(), s.tick(), s.abortOrResume();
+            s.setLineColour(qRgb(200, 0, 0));
+            s.undo();
+            QVERIFY(s.runButtonShown());
+            QCOMPARE(s.runButton(), MapSession::RunButton::Resume);
+            s.undo(), s.redo(); // the run itself, back paused
+            QVERIFY(s.runButtonShown());
+            QCOMPARE(s.runButton(), MapSession::RunButton::Resume);
+            s.setPenWidth(1), s.setPenWidth(2), s.undo(); // a new step
+            QVERIFY(s.runButtonShown());
+            s.abortOrResume(), runToEndFromHere(s);
+            QVERIFY(s.canvas().persistentImage() == plainRun());
+        });
+        QTest::newRow("sea redone after the points: the canvas empty") << Scenario([](TrackedSession &s) {
+            s.startDrawing();
+            for (const QPoint p : {QPoint(5, 5), QPoint(60, 8), QPoint(70, 50), QPoint(10, 40)})
+                s.mouseUp(1, p.x(), p.y());
+            s.endDrawing();
+            s.setSeaColour(Blue);
+            for (int i = 0; i < 5; ++i)
+                s.undo();
+            for (int i = 0; i < 5; ++i)
+                s.redo();
+            const QImage image = s.canvas().persistentImage();
+            QCOMPARE(pixelsOf(image, Blue), image.width() * image.height());
+            QVERIFY(s.canvas().screenLines().empty());
+        });
+        QTest::newRow("clear before the first tick: the run kept") << Scenario([](TrackedSession &s) {
+            threePointsEnded(s), runToEnd(s);
+            s.setLineColour(qRgb(200, 0, 0)); // the second run unlike the first
+            const QImage before = s.canvas().persistentImage();
+            s.startRun();
+            s.startDrawing(); // persistent drawing is on until the first tick
+            runToEndFromHere(s);
+            const QImage after = s.canvas().persistentImage();
+            s.undo();
+            QVERIFY(s.canvas().persistentImage() == before);
+            s.redo();
+            QVERIFY(s.canvas().persistentImage() == after);
+            QVERIFY(pixelsOf(after, qRgb(200, 0, 0)) > 0);
+        });
+        QTest::newRow("paused run undone, then a new run: its button aborts") << Scenario([](TrackedSession &s) {
+            threePointsEnded(s), s.startRun(), s.tick(), s.abortOrResume();
+            s.undo();
+            QVERIFY(!s.runButtonShown());
+            s.startRun();
+            QCOMPARE(s.runButton(), MapSession::RunButton::Abort);
+            s.tick();
+            s.abortOrResume();
+            QVERIFY(!s.timerRunning());
+        });
+        QTest::newRow("underlay loaded again, undone: the size stays") << Scenario([](TrackedSession &s) {
+            threePoints(s), loadLargeUnderlay(s), s.clearUnderlay();
+            QCOMPARE(s.canvas().size(), QSize(120, 90));
+            loadLargeUnderlay(s);
+            s.undo();
+            QCOMPARE(s.canvas().size(), QSize(120, 90));
+            QCOMPARE(s.canvas().persistentImage().size(), QSize(120, 90));
+        });
+        QTest::newRow("cropped by a smaller window: stays cropped") << Scenario([](TrackedSession &s) {
+            threePointsEnded(s), runToEnd(s);
+            s.resizeCanvas(QSize(40, 30));
+            s.resizeCanvas(QSize(80, 60));
+            const QImage cropped = s.canvas().persistentImage();
+            s.undo(), s.redo();
+            QVERIFY(s.canvas().persistentImage() == cropped);
+        });
+        QTest::newRow("a run of one point keeps the earlier coastline") << Scenario([](TrackedSession &s) {
+            threePointsEnded(s), runToEnd(s);
+            s.newOutline();
+            s.startDrawing(), s.mouseUp(1, 30, 30);
+            const QImage coastline = s.canvas().persistentImage();
+            s.startRun(), s.tick();
+            QVERIFY(!s.canvas().persistentDrawing());
+            s.startDrawing(); // a clear
+            QVERIFY(s.canvas().persistentImage() == coastline);
+            s.undo(), s.redo();
+            QVERIFY(s.canvas().persistentImage() == coastline);
+        });
+    }
+
+    void aroundRuns()
+    {
+        QFETCH(Scenario, scenario);
+        auto s = fresh();
+        scenario(*s);
     }
 
     void pausedRunFinishesAfterRedoAsIfNeverPaused()
@@ -331,7 +453,11 @@ private slots:
         s->undo();
         QCOMPARE(s->canvas().seaColour(), qRgb(255, 255, 255));
         std::vector<RecordedLine> both = first;
-        both.insert(both.end(), later.begin(), later.end());
+        for (RecordedLine line : later) {
+            if (line.role == LineRole::Eraser)
+                line.colour = qRgb(255, 255, 255); // the run's erasers in the sea they would have had
+            both.push_back(line);
+        }
         QVERIFY(s->canvas().record().lines == both);
         QVERIFY(s->canvas().persistentImage() == replayRecord(s->canvas().record()));
         s->redo();
@@ -427,7 +553,11 @@ private slots:
     void randomSession_data()
     {
         QTest::addColumn<quint32>("seed");
-        for (quint32 seed = 1; seed <= 40; ++seed)
+        // More for a soak: ORVANE_HISTORY_SEEDS=5000 build-ci/tests/test_history randomSession
+        const int seeds = qEnvironmentVariableIsSet("ORVANE_HISTORY_SEEDS")
+            ? qEnvironmentVariableIntValue("ORVANE_HISTORY_SEEDS")
+            : 200;
+        for (quint32 seed = 1; seed <= quint32(seeds); ++seed)
             QTest::newRow(qPrintable(QString::number(seed))) << seed;
     }
 
@@ -442,14 +572,33 @@ private slots:
         small.fill(qRgb(180, 220, 255));
         large.fill(qRgb(255, 220, 180));
         const QSize window = s->canvas().size();
+        // As the window does: a canvas that leaves some of it uncovered takes
+        // its size at once, within the step that made it smaller.
+        QObject::connect(&s->canvas(), &ImageCanvas::sizeChanged, &s->canvas(), [&](QSize size) {
+            if (size.width() < window.width() || size.height() < window.height())
+                s->resizeCanvas(window);
+        });
+        // Undo right after a step gives the state before it; redo right
+        // after an undo the state before that undo.
+        enum { Other, StepTaken, Undone } last = Other;
+        State expected = start;
         for (int i = 0; i < 120; ++i) {
-            switch (rng.bounded(17)) {
+            State before = stateOf(*s);
+            const int done = s->history.index();
+            const int pick = rng.bounded(17);
+            if (qEnvironmentVariableIsSet("ORVANE_HISTORY_TRACE"))
+                qInfo("%d: action %d, %d steps done, draw mode %d, run %d/%d", i, pick, done, s->drawMode(),
+                      s->runState().timerRunning, s->runState().buttonShown);
+            switch (pick) {
             case 0:
             case 1:
-            case 2:
-                s->mouseMove(rng.bounded(80.0), rng.bounded(60.0));
-                s->mouseUp(1, rng.bounded(80.0), rng.bounded(60.0));
+            case 2: {
+                const double x = rng.bounded(80.0), y = rng.bounded(60.0);
+                s->mouseMove(x, y);
+                before = stateOf(*s); // the click comes where the pointer went
+                s->mouseUp(1, x, y);
                 break;
+            }
             case 3:
                 s->cancelOne();
                 break;
@@ -496,9 +645,31 @@ private slots:
                 s->mouseMove(rng.bounded(80.0), rng.bounded(60.0));
                 break;
             }
-            // As the window does: a canvas that leaves some of it uncovered takes its size.
-            if (s->canvas().size().width() < window.width() || s->canvas().size().height() < window.height())
+            // As the window does: a canvas that leaves some of it uncovered
+            // takes its size (after the step here, so no longer right after it).
+            const bool uncovered =
+                s->canvas().size().width() < window.width() || s->canvas().size().height() < window.height();
+            if (uncovered)
                 s->resizeCanvas(window);
+            // The pointer rests where it was: while drawing, the screen shows
+            // what a mouse move there shows, as an undo and a redo show it.
+            if (s->drawMode() && s->pointer())
+                s->mouseMove(s->pointer()->x(), s->pointer()->y());
+            const int now = s->history.index();
+            if ((pick == 13 && last == StepTaken && now == done - 1)
+                || (pick == 14 && last == Undone && now == done + 1)) {
+                compareAtStep(stateOf(*s), expected);
+                if (QTest::currentTestFailed()) {
+                    qWarning("seed %u, action %d (%s)", seed, i, pick == 13 ? "undo" : "redo");
+                    savePictures(seed, stateOf(*s), expected);
+                    return;
+                }
+            }
+            last = uncovered                    ? Other
+                : pick == 13 && now == done - 1 ? Undone
+                : pick != 14 && now == done + 1 ? StepTaken
+                                                : Other;
+            expected = before;
         }
         while (s->timerRunning())
             s->tick();
@@ -519,11 +690,17 @@ private slots:
             State back = stateOf(*s);
             back.run = start.run;
             compareDocument(back, start);
+            if (QTest::currentTestFailed())
+                qWarning("seed %u: the whole history undone", seed);
         }
         while (s->history.canRedo())
             s->redo(), sized();
         s->resizeCanvas(window);
         compareDocument(stateOf(*s), end);
+        if (QTest::currentTestFailed()) {
+            qWarning("seed %u: the whole history redone", seed);
+            savePictures(seed, stateOf(*s), end);
+        }
     }
 
     void noChangeNoStep_data()
@@ -579,8 +756,6 @@ private slots:
     {
         auto s = fresh();
         threePointsEnded(*s);
-        s->abortOrResume(); // caption "再開" before the run, kept through it
-        s->abortOrResume();
         const State before = stateOf(*s);
         s->startRun();
         s->tick();
@@ -590,12 +765,12 @@ private slots:
         s->undo();
         QVERIFY(!s->timerRunning());
         QVERIFY(!s->runButtonShown());
-        QCOMPARE(s->runButton(), MapSession::RunButton::Resume);
+        QCOMPARE(s->runButton(), MapSession::RunButton::Abort); // the caption it had before the run
         QVERIFY(sameDocument(stateOf(*s), before));
     }
 
-    // Only doing a load again gives the canvas the picture's size; taking it
-    // back after the window gave the canvas its own size keeps that size.
+    // Only a load taken back or done again changes the canvas's size; after
+    // the window gave the canvas its own size, both keep that size.
     void underlayLoadUndoneAfterAResizeKeepsTheSize()
     {
         auto s = fresh();
@@ -606,8 +781,10 @@ private slots:
         QCOMPARE(s->canvas().size(), QSize(100, 70));
         QVERIFY(s->canvas().underlay().isNull());
         s->redo();
-        QCOMPARE(s->canvas().size(), QSize(120, 90));
+        QCOMPARE(s->canvas().size(), QSize(100, 70));
         QCOMPARE(s->canvas().underlay().pixel(0, 0), qRgb(0, 200, 0));
+        s->undo(), s->resizeCanvas(QSize(80, 60)), s->redo();
+        QCOMPARE(s->canvas().size(), QSize(120, 90)); // from the size it had before the load
     }
 
     void outlineLimitHoldsAfterUndoAndRedo()

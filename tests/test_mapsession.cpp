@@ -78,6 +78,18 @@ QString writeFile(const QTemporaryDir &dir, const char *name, const QByteArray &
     return path;
 }
 
+// A run of fewer than two points: it ends at its first tick and leaves
+// persistent drawing off, as every run does.
+void endARun(MapSession &s)
+{
+    const Outline kept = s.outline();
+    const bool items = s.editItemsEnabled();
+    s.restoreOutline(Outline{}, items);
+    s.startRun();
+    s.tick();
+    s.restoreOutline(kept, items);
+}
+
 } // namespace
 
 class TestMapSession : public QObject
@@ -178,7 +190,8 @@ private slots:
         QFETCH(bool, persistent);
         QFETCH(int, points);
         auto s = drawingSession();
-        s->canvas().setPersistentDrawing(persistent); // off as after a generation run
+        if (!persistent)
+            endARun(*s); // off as after a generation run
         addPoints(*s, QList<QPoint>{{10, 100}, {110, 100}, {110, 20}}.mid(0, points));
         for (const QPointF end : {QPointF(110.4, 200.6), QPointF(300, 100)}) {
             s->mouseMove(end.x(), end.y());
@@ -194,7 +207,7 @@ private slots:
     void endDrawingRedrawsAndLeavesDrawingMode()
     {
         auto s = drawingSession({{10, 10}, {100, 10}, {100, 100}});
-        s->canvas().setPersistentDrawing(false);
+        endARun(*s);
         s->mouseMove(10, 200);
         s->endDrawing();
         QVERIFY(!s->drawMode());
@@ -736,9 +749,16 @@ private slots:
         QTemporaryDir dir;
         MapSession s;
         s.resizeCanvas({300, 200});
-        s.canvas().drawLine(10, 10, 200, 10);
-        s.canvas().setPersistentDrawing(false);
-        s.canvas().drawLine(10, 30, 200, 30); // on the screen only
+        s.startDrawing();
+        s.mouseUp(1, 10, 150);
+        s.mouseUp(1, 60, 150);
+        s.startRun();
+        while (s.runButtonShown())
+            s.tick(); // a short coastline, kept; persistent drawing off from here on
+        s.newOutline();
+        s.startDrawing();
+        s.mouseUp(1, 200, 30);
+        s.mouseUp(1, 10, 30); // on the screen only
         const QString name = dir.filePath(QStringLiteral("export.bmp"));
         QVERIFY(s.exportPicture(name));
         QFile f(name);
@@ -748,7 +768,7 @@ private slots:
         QCOMPARE(int(quint8(bytes[28])), 24); // bits a pixel
         const QImage saved = QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32);
         QCOMPARE(saved, s.canvas().persistentImage().convertToFormat(QImage::Format_RGB32));
-        QCOMPARE(saved.pixel(100, 10), Black);
+        QCOMPARE(saved.pixel(10, 150), Black); // where the coastline starts
         QCOMPARE(saved.pixel(100, 30), White);
         QVERIFY(!s.exportPicture(dir.path()));
     }
