@@ -38,7 +38,6 @@ public:
         : QObject(parent)
         , m_exposed(std::move(exposed))
     {
-        setObjectName(QStringLiteral("exposeWatch"));
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -329,7 +328,8 @@ void Form1::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     // The window's own surface is what the canvas leaves of the client
     // area: where an expose reaches it, it is painted, covering included.
-    if (windowHandle() && !findChild<ExposeWatch *>(QStringLiteral("exposeWatch"), Qt::FindDirectChildrenOnly))
+    if (windowHandle() && !m_exposeWatched) {
+        m_exposeWatched = true;
         windowHandle()->installEventFilter(new ExposeWatch(this, [this](const QRegion &area) {
             const QPoint origin = clientArea->mapTo(this, QPoint(0, 0));
             const QRegion surface =
@@ -337,6 +337,7 @@ void Form1::showEvent(QShowEvent *event)
             if (area.isEmpty() || area.intersects(surface))
                 Form_Paint();
         }));
+    }
     Form_Paint();
 }
 

@@ -108,6 +108,7 @@ private:
     QString m_programDirectory;        // empty: the folder of the program file
     QPointer<Form2> m_lineWidthWindow; // the open line-width window, if any
     QPointer<frmSplash> m_aboutWindow; // the open About window, if any
+    bool m_exposeWatched = false;      // the window surface's exposes reach Form_Paint
 
     void createMenus();
     void createButtons();

@@ -382,8 +382,8 @@ private slots:
         }
         const auto fileAnswer = [&](const QString &name, QAction *entry) {
             auto watch = ModalAnswer::whenShown<Form4>([&](Form4 *form) {
-                form->Text1->setText(name);
-                QTest::mouseClick(form->Command1, Qt::LeftButton);
+                control<QLineEdit>(*form, "Text1")->setText(name);
+                QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
             });
             choose(entry);
             QVERIFY(watch->answered());
@@ -452,8 +452,8 @@ private slots:
                         QTest::mouseClick(d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
                                           Qt::LeftButton);
                     });
-                    QTest::mouseClick(sea ? form->Command1 : form->Command2, Qt::LeftButton);
-                    QTest::mouseClick(form->Command3, Qt::LeftButton);
+                    QTest::mouseClick(control<QPushButton>(*form, sea ? "Command1" : "Command2"), Qt::LeftButton);
+                    QTest::mouseClick(control<QPushButton>(*form, "Command3"), Qt::LeftButton);
                 });
                 choose(control<QAction>(*w, "setcolor"));
                 QVERIFY(watch->answered());
@@ -463,8 +463,8 @@ private slots:
                 choose(control<QAction>(*w, "ww"));
                 Form2 *widthWindow = shownWindow<Form2>();
                 QVERIFY(widthWindow);
-                widthWindow->HScroll1->setValue(1 + rng.bounded(10));
-                QTest::mouseClick(widthWindow->Command1, Qt::LeftButton);
+                control<QScrollBar>(*widthWindow, "HScroll1")->setValue(1 + rng.bounded(10));
+                QTest::mouseClick(control<QPushButton>(*widthWindow, "Command1"), Qt::LeftButton);
                 break;
             }
             case 9:
