@@ -4,16 +4,20 @@
 // orvane-decode: decodes one picture apart from the program that asked for
 // it. The picture file comes as standard input, the answer goes to standard
 // output (decoderprotocol.h); the exit status is 0 for a picture and 1 for
-// a refusal. Its limits on memory and time are set by the caller before it
-// starts (decoderprocess.cpp). It opens no file by the picture's say.
+// a refusal. Its limits, namespaces and view of the file system are set by
+// the caller before it starts (decoderprocess.cpp); it confines itself
+// further before it reads the picture (decodersandbox.h). It opens no file
+// by the picture's say.
 
 #include "decoderprotocol.h"
+#include "decodersandbox.h"
 #include "picture.h"
 #include "picturefile.h"
 
 #include <QFile>
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -77,7 +81,14 @@ int main(int argc, char **argv)
 {
     qInstallMessageHandler(dropQtMessages);
 #ifdef ORVANE_DECODER_TEST_TRIGGERS
-    runDecoderTestTrigger();
+    runDecoderTestTrigger(TriggerStage::BeforeConfinement);
+#endif
+    if (const char *failedStep = ""; !confineDecoder(&failedStep)) {
+        std::fprintf(stderr, "orvane-decode: cannot confine itself: %s\n", failedStep);
+        return 1;
+    }
+#ifdef ORVANE_DECODER_TEST_TRIGGERS
+    runDecoderTestTrigger(TriggerStage::Confined);
 #endif
     QFile input;
     if (!input.open(STDIN_FILENO, QIODevice::ReadOnly))
