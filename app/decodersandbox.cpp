@@ -83,7 +83,13 @@ bool installFilter()
     if (!filter)
         return false;
     // Threads started before this one (the sanitizers' own) get it too.
-    ::seccomp_attr_set(filter, SCMP_FLTATR_CTL_TSYNC, 1);
+    // No new privileges was set on its own before, and is not left to the
+    // library, so that the step stands for itself.
+    if (::seccomp_attr_set(filter, SCMP_FLTATR_CTL_TSYNC, 1) != 0
+        || ::seccomp_attr_set(filter, SCMP_FLTATR_CTL_NNP, 0) != 0) {
+        ::seccomp_release(filter);
+        return false;
+    }
     // Each rule only lets more through, so a rule this machine cannot
     // have (a call its architecture lacks) leaves the filter stricter.
     for (const int call : Allowed)

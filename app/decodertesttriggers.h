@@ -40,7 +40,6 @@
 #include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -102,7 +101,7 @@ inline bool tryAct(const QByteArray &act, const QByteArray &path)
         const pid_t child = ::fork();
         if (child == 0)
             ::_exit(0);
-        return child > 0 && ::waitpid(child, nullptr, 0) == child;
+        return child > 0;
     }
     if (act == "exec") {
         char *const argv[] = {const_cast<char *>("true"), nullptr};

@@ -374,9 +374,9 @@ DecodedPicture DecoderRun::result()
     decoded.processId = m_processId;
     decoded.endSignal = WIFSIGNALED(m_status) ? WTERMSIG(m_status) : 0;
     decoded.stoppedByClock = m_overTime;
+    // The end mark is read only once every pixel is in.
     const bool whole = !m_broken && m_headerBytes == qsizetype(sizeof m_header) && !m_picture.isNull()
-        && m_pixelBytes == m_picture.sizeInBytes() && m_endBytes == qsizetype(sizeof m_end)
-        && m_end == DecoderProtocol::EndMark;
+        && m_endBytes == qsizetype(sizeof m_end) && m_end == DecoderProtocol::EndMark;
     if (m_overTime) {
         decoded.outcome = DecoderOutcome::OverTime;
     } else if (m_broken) {

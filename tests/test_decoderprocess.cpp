@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -182,7 +183,12 @@ class TestDecoderProcess : public QObject
     // texts below name files in this folder.
     QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/dp-XXXXXX")};
 
+    // Files of the user's outside the temporary folder (which the
+    // decoder's view covers with its own root): beside this test.
+    QTemporaryDir userFolder{QCoreApplication::applicationDirPath() + QStringLiteral("/user-XXXXXX")};
+
     QString path(const QString &name) const { return folder.filePath(name); }
+    QString userFile(const QString &name) const { return userFolder.filePath(name); }
     QString written(const QString &name, const QByteArray &bytes) const
     {
         writeBytes(path(name), bytes);
@@ -193,6 +199,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(folder.isValid());
+        QVERIFY(userFolder.isValid());
         QVERIFY2(QFileInfo(testDecoder()).isExecutable(), qPrintable(testDecoder()));
     }
     void cleanup() { qunsetenv("ORVANE_DECODER_TEST"); }
@@ -294,9 +301,9 @@ private slots:
         QTest::addColumn<QByteArray>("act");
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("namespaces");
-        const QString secret = path(QStringLiteral("secret"));
-        const QString socket = path(QStringLiteral("socket"));
-        const QString created = path(QStringLiteral("created"));
+        const QString secret = userFile(QStringLiteral("secret"));
+        const QString socket = userFile(QStringLiteral("socket"));
+        const QString created = userFile(QStringLiteral("created"));
         for (const bool namespaces : {true, false}) {
             const char *mode = namespaces ? "in namespaces" : "filter only";
             if (namespaces)
@@ -318,9 +325,10 @@ private slots:
         QFETCH(QByteArray, act);
         QFETCH(QString, target);
         QFETCH(bool, namespaces);
-        const QString secret = written(QStringLiteral("secret"), "the user's secret\n");
+        const QString secret = userFile(QStringLiteral("secret"));
+        writeBytes(secret, "the user's secret\n");
         // A socket of the user's, listening.
-        const QByteArray socketName = QFile::encodeName(path(QStringLiteral("socket")));
+        const QByteArray socketName = QFile::encodeName(userFile(QStringLiteral("socket")));
         ::unlink(socketName.constData());
         const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
@@ -329,7 +337,7 @@ private slots:
         QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
         QCOMPARE(::listen(listener, 1), 0);
         const auto closeListener = qScopeGuard([listener] { ::close(listener); });
-        QFile::remove(path(QStringLiteral("created")));
+        QFile::remove(userFile(QStringLiteral("created")));
         QFile::remove(QStringLiteral("/tmp/orvane-decode-was-here"));
 
         qputenv("ORVANE_DECODER_TEST", "try " + act + ' ' + QFile::encodeName(target));
@@ -340,7 +348,7 @@ private slots:
         QVERIFY2(decoded.errorOutput.startsWith(act + ": refused"), decoded.errorOutput.constData());
         QCOMPARE(decoded.outcome, DecoderOutcome::Refused);
         QCOMPARE(fileBytes(secret), QByteArray("the user's secret\n"));
-        QVERIFY(!QFileInfo::exists(path(QStringLiteral("created"))));
+        QVERIFY(!QFileInfo::exists(userFile(QStringLiteral("created"))));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/orvane-decode-was-here")));
     }
 
@@ -431,6 +439,67 @@ private slots:
         QVERIFY(!inProcess.isNull());
         QCOMPARE(decoded.picture.convertToFormat(QImage::Format_ARGB32),
                  inProcess.convertToFormat(QImage::Format_ARGB32));
+    }
+
+    // orvane-render says why an underlay could not be read when the
+    // decoder cannot be run, and where it looked for it.
+    void rendererNamesAnUnusableDecoder_data()
+    {
+        QTest::addColumn<QString>("beside"); // what lies where orvane-render looks first
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QString() << QStringLiteral("is missing");
+        QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("is a folder");
+        QTest::newRow("not executable") << QStringLiteral("file") << QStringLiteral("is not executable");
+    }
+    void rendererNamesAnUnusableDecoder()
+    {
+        QFETCH(QString, beside);
+        QFETCH(QString, reason);
+        const QTemporaryDir installed;
+        const QDir bin(installed.filePath(QStringLiteral("bin")));
+        QVERIFY(QDir().mkpath(bin.path()));
+        const QString renderer = bin.filePath(QStringLiteral("orvane-render"));
+        QVERIFY(QFile::copy(QStringLiteral(ORVANE_RENDER_PATH), renderer));
+        const QString decoder = bin.filePath(QStringLiteral("orvane-decode"));
+        if (beside == QLatin1String("folder"))
+            QVERIFY(bin.mkdir(QStringLiteral("orvane-decode")));
+        else if (beside == QLatin1String("file"))
+            writeBytes(decoder, fileBytes(testDecoder())); // not marked executable
+        const QString outline = written(QStringLiteral("island.map"), "3\r\n1\r\n1\r\n5\r\n5\r\n9\r\n1\r\n");
+        const QString underlay = written(QStringLiteral("underlay.png"), png(8, 8));
+        QProcess render;
+        render.start(renderer, {QStringLiteral("--underlay"), underlay, outline, path(QStringLiteral("out.png"))});
+        QVERIFY(render.waitForFinished(30000));
+        const QString message = QString::fromLocal8Bit(render.readAllStandardError());
+        QCOMPARE(render.exitCode(), 1);
+        QVERIFY2(message.contains(decoder + QLatin1Char(' ') + reason), qPrintable(message));
+        // The program's own folder, where it is looked for next.
+        const QString next = QDir::cleanPath(bin.filePath(QStringLiteral(ORVANE_DECODER_FROM_BIN "/orvane-decode")));
+        QVERIFY2(message.contains(next + QStringLiteral(" is missing")), qPrintable(message));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("out.png"))));
+    }
+
+    // A BMP may store its top row first, saying so by a negative height.
+    void topDownBitmapLoads()
+    {
+        QByteArray bmp("BM");
+        QDataStream out(&bmp, QIODevice::Append);
+        out.setByteOrder(QDataStream::LittleEndian);
+        const QRgb top[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+        const QRgb bottom[] = {qRgb(10, 20, 30), qRgb(40, 50, 60), qRgb(70, 80, 90)};
+        out << quint32(54 + 24) << quint32(0) << quint32(54) << quint32(40) << qint32(3) << qint32(-2) << quint16(1)
+            << quint16(32) << quint32(0) << quint32(24) << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
+        for (const QRgb *row : {top, bottom})
+            for (int x = 0; x < 3; ++x)
+                out << quint32(row[x]);
+        const DecodedPicture decoded =
+            decodeInDecoderProcess(written(QStringLiteral("top-down.bmp"), bmp), testDecoder());
+        QCOMPARE(decoded.outcome, DecoderOutcome::Picture);
+        QCOMPARE(decoded.picture.size(), QSize(3, 2));
+        for (int x = 0; x < 3; ++x) {
+            QCOMPARE(decoded.picture.pixel(x, 0) & 0xFFFFFF, top[x] & 0xFFFFFF);
+            QCOMPARE(decoded.picture.pixel(x, 1) & 0xFFFFFF, bottom[x] & 0xFFFFFF);
+        }
     }
 
     void refusalsAreRefusals_data()
