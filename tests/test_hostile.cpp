@@ -115,12 +115,12 @@ QImage detailedPicture()
     return image;
 }
 
-// A large picture of one colour, which PNG packs into a few kilobytes.
+// A large picture of one grey, which PNG packs into a few kilobytes and
+// Qt's reader unpacks into a byte a pixel.
 QByteArray oneColourPng(QSize size)
 {
-    QImage image(size, QImage::Format_Indexed8);
-    image.setColorTable({qRgb(40, 90, 160)});
-    image.fill(0);
+    QImage image(size, QImage::Format_Grayscale8);
+    image.fill(qRgb(90, 90, 90));
     return encoded(image, "PNG");
 }
 
