@@ -596,7 +596,10 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         const QString name = path(QStringLiteral("huge.picture"));
-        writeBytes(name, bytes.replace("@", QFile::encodeName(folder->path())));
+        // Only in the drawings' text: a bitmap's bytes stay as they are.
+        if (bytes.startsWith('<'))
+            bytes.replace("@", QFile::encodeName(folder->path()));
+        writeBytes(name, bytes);
         expectRefused(Command::Underlay, name);
         // The decoder process runs the library's decoding; here, where its
         // allocations are watched, the same decoding allocates no block
