@@ -22,7 +22,9 @@ constexpr char Root[] = "/tmp";
 // All the decoder reads: its libraries and Qt's plugins (/usr, and the
 // library folders where they are not links into it), the library cache,
 // the fonts, their configuration and its links, the font caches, and its
-// own process's files (the sanitizers read their memory maps there).
+// own process's files (the sanitizers read their memory maps there), and
+// whether the system gives huge pages (the C library looks before it puts
+// the heap in them).
 const char *const Shown[] = {"/usr",
                              "/lib",
                              "/lib64",
@@ -32,7 +34,8 @@ const char *const Shown[] = {"/usr",
                              "/etc/fonts",
                              "/etc/alternatives",
                              "/var/cache/fontconfig",
-                             "/proc/self"};
+                             "/proc/self",
+                             "/sys/kernel/mm/transparent_hugepage"};
 
 unsigned long mountFlagsOf(const QByteArray &path)
 {
