@@ -70,10 +70,12 @@ bool needsFonts(PictureKind kind)
 
 #if defined(__SANITIZE_ADDRESS__)
 // The address space cannot be limited under AddressSanitizer; its own
-// limit on resident memory stands in, at the same size.
+// limit on resident memory stands in, at the same size. A fault it catches
+// still ends the decoder on a signal, as it would without it (the caller's
+// sanitizer options do not reach the decoder's environment).
 extern "C" const char *__asan_default_options()
 {
-    return "hard_rss_limit_mb=1536:allocator_may_return_null=1:detect_leaks=0";
+    return "hard_rss_limit_mb=1536:allocator_may_return_null=1:detect_leaks=0:abort_on_error=1";
 }
 #endif
 

@@ -289,6 +289,8 @@ bool DecoderRun::readOutput()
 {
     if (m_output < 0)
         return false;
+    // Anything after the end mark is read into this, to be refused.
+    char extra;
     for (;;) {
         char *into;
         qsizetype room;
@@ -302,8 +304,6 @@ bool DecoderRun::readOutput()
             into = reinterpret_cast<char *>(&m_end) + m_endBytes;
             room = qsizetype(sizeof m_end) - m_endBytes;
         } else {
-            // Anything after the end mark is no part of an answer.
-            char extra;
             into = &extra;
             room = 1;
         }

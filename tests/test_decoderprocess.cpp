@@ -220,10 +220,10 @@ private slots:
         };
         const int overTime = either({DecoderOutcome::OverTime});
         // A sanitized decoder is held by AddressSanitizer's memory limit,
-        // which ends it with a failure status, or takes longer than the
-        // processor limit to get there.
+        // which aborts it, or takes longer than the processor limit to get
+        // there.
 #if defined(__SANITIZE_ADDRESS__)
-        const int outOfMemory = either({DecoderOutcome::Refused, DecoderOutcome::OverTime});
+        const int outOfMemory = either({DecoderOutcome::Crashed, DecoderOutcome::OverTime});
 #else
         const int outOfMemory = either({DecoderOutcome::Crashed});
 #endif
