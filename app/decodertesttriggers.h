@@ -7,7 +7,8 @@
 // broken or hostile reader could, so the tests can see the caller survive
 // each way and the confinement hold. Its value is a name and, for some, an
 // argument. Before the decoder is confined:
-//   fork-early   leaves a process behind that holds the pipes, and exits
+//   fork-early   leaves a process behind that holds the pipes, says its
+//                id on standard error ("left PID"), and exits
 // Once confined, as a reader bug running code would:
 //   hang         waits for ever without working
 //   spin         works for ever
@@ -128,9 +129,12 @@ inline void runDecoderTestTrigger(TriggerStage stage)
     const QByteArray &trigger = words.first();
     if (stage == TriggerStage::BeforeConfinement) {
         if (trigger == "fork-early") {
-            if (::fork() == 0)
+            const pid_t child = ::fork();
+            if (child == 0)
                 for (;;)
                     ::pause();
+            std::fprintf(stderr, "left %d\n", int(child));
+            std::fflush(stderr);
             ::_exit(1);
         }
         return;

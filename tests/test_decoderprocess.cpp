@@ -263,6 +263,13 @@ private slots:
         QVERIFY(decoded.processId > 0);
         QCOMPARE(processesInGroup(decoded.processId), QStringList());
         QCOMPARE(childProcesses(), QStringList());
+        if (decoded.errorOutput.startsWith("left ")) {
+            const QString left = QString::fromLatin1(decoded.errorOutput.mid(5).trimmed());
+            const QList<QByteArray> fields = statFields(left);
+            QVERIFY2(fields.size() < 1 || fields[0] == "Z", qPrintable(left + QStringLiteral(" is still there")));
+        } else {
+            QVERIFY(trigger != "fork-early");
+        }
         // The same decoder, well behaved, decodes the same file.
         qunsetenv("ORVANE_DECODER_TEST");
         QCOMPARE(decodeInDecoderProcess(picture, testDecoder(), limits).picture.size(), QSize(40, 30));
