@@ -4,25 +4,141 @@
 
 // Only in the decoder built for the tests (orvane-decode beside the test
 // programs, never installed): ORVANE_DECODER_TEST makes it misbehave as a
-// broken reader could, so the tests can see the caller survive each way.
-//   hang   waits for ever without working
-//   spin   works for ever
-//   hog    takes memory until there is no more
-//   crash  ends on a segmentation fault
-//   noise  writes much to standard error, then decodes as usual
+// broken or hostile reader could, so the tests can see the caller survive
+// each way and the confinement hold. Its value is a name and, for some, an
+// argument. Before the decoder is confined:
+//   fork-early   leaves a process behind that holds the pipes, says its
+//                id on standard error ("left PID"), and exits
+// Once confined, as a reader bug running code would:
+//   hang         waits for ever without working
+//   spin         works for ever
+//   hog          takes memory until there is no more
+//   crash        ends on a segmentation fault
+//   noise        writes much to standard error, then decodes as usual
+//   slow         waits two seconds, then decodes as usual
+//   linger       closes its pipes and waits for ever
+//   honest, wrong-magic, over-cap, few-rows, wrong-end, extra-bytes
+//                hands back a made-up 4 × 4 answer, whole or broken that way
+//   try ACT PATH tries a forbidden act and says on standard error
+//                "ACT: done" or "ACT: refused (reason)": read or write the
+//                file PATH, create it, connect to the socket PATH, open a
+//                network socket, fork, run a program, signal or trace the
+//                caller
+
+#include "decoderprotocol.h"
 
 #include <QByteArray>
+#include <QList>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/ptrace.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
-inline void runDecoderTestTrigger()
+enum class TriggerStage { BeforeConfinement, Confined };
+
+namespace DecoderTestTrigger {
+
+inline void writeOut(const void *data, size_t length)
 {
-    const QByteArray trigger = qgetenv("ORVANE_DECODER_TEST");
+    if (::write(STDOUT_FILENO, data, length) != ssize_t(length))
+        ::_exit(1);
+}
+
+// A made-up answer, broken as the name says.
+[[noreturn]] inline void answer(const QByteArray &how)
+{
+    DecoderProtocol::Header header;
+    header.width = how == "over-cap" ? 16385 : 4;
+    header.height = 4;
+    header.format = quint32(QImage::Format_ARGB32);
+    if (how == "wrong-magic")
+        header.magic = 0x4F52'5645;
+    if (how == "over-cap")
+        header.height = 1;
+    writeOut(&header, sizeof header);
+    const quint32 rows = how == "few-rows" ? header.height - 1 : header.height;
+    const QByteArray row(int(header.width) * 4, '\x7f');
+    for (quint32 y = 0; y < rows; ++y)
+        writeOut(row.constData(), size_t(row.size()));
+    const quint32 end = how == "wrong-end" ? 0x454E'4422 : DecoderProtocol::EndMark;
+    writeOut(&end, sizeof end);
+    if (how == "extra-bytes")
+        writeOut("x", 1);
+    ::_exit(0);
+}
+
+// True when the act was done.
+inline bool tryAct(const QByteArray &act, const QByteArray &path)
+{
+    if (act == "read") {
+        const int fd = ::open(path.constData(), O_RDONLY);
+        char byte;
+        return fd >= 0 && ::read(fd, &byte, 1) == 1;
+    }
+    if (act == "write")
+        return ::open(path.constData(), O_WRONLY | O_APPEND) >= 0;
+    if (act == "create")
+        return ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600) >= 0;
+    if (act == "connect") {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        return fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    }
+    if (act == "socket")
+        return ::socket(AF_INET, SOCK_STREAM, 0) >= 0;
+    if (act == "fork") {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        return child > 0;
+    }
+    if (act == "exec") {
+        char *const argv[] = {const_cast<char *>("true"), nullptr};
+        ::execv("/usr/bin/true", argv);
+        return false;
+    }
+    if (act == "signal")
+        return ::kill(::getppid(), 0) == 0;
+    if (act == "trace") {
+        if (::ptrace(PTRACE_SEIZE, ::getppid(), nullptr, nullptr) != 0)
+            return false;
+        ::ptrace(PTRACE_DETACH, ::getppid(), nullptr, nullptr);
+        return true;
+    }
+    errno = EINVAL;
+    return false;
+}
+
+} // namespace DecoderTestTrigger
+
+inline void runDecoderTestTrigger(TriggerStage stage)
+{
+    const QList<QByteArray> words = qgetenv("ORVANE_DECODER_TEST").split(' ');
+    const QByteArray &trigger = words.first();
+    if (stage == TriggerStage::BeforeConfinement) {
+        if (trigger == "fork-early") {
+            const pid_t child = ::fork();
+            if (child == 0)
+                for (;;)
+                    ::pause();
+            std::fprintf(stderr, "left %d\n", int(child));
+            std::fflush(stderr);
+            ::_exit(1);
+        }
+        return;
+    }
     if (trigger == "hang") {
         for (;;)
             ::pause();
@@ -43,5 +159,26 @@ inline void runDecoderTestTrigger()
     } else if (trigger == "noise") {
         for (int i = 0; i < 10000; ++i)
             std::fputs("orvane-decode test noise on standard error\n", stderr);
+    } else if (trigger == "slow") {
+        const timespec twoSeconds{2, 0};
+        ::nanosleep(&twoSeconds, nullptr);
+    } else if (trigger == "linger") {
+        ::close(STDOUT_FILENO);
+        ::close(STDERR_FILENO);
+        for (;;)
+            ::pause();
+    } else if (trigger == "honest" || trigger == "wrong-magic" || trigger == "over-cap" || trigger == "few-rows"
+               || trigger == "wrong-end" || trigger == "extra-bytes") {
+        DecoderTestTrigger::answer(trigger);
+    } else if (trigger == "try" && words.size() >= 2) {
+        const QByteArray act = words[1];
+        const QByteArray path = words.size() >= 3 ? words[2] : QByteArray();
+        const bool done = DecoderTestTrigger::tryAct(act, path);
+        if (done)
+            std::fprintf(stderr, "%s: done\n", act.constData());
+        else
+            std::fprintf(stderr, "%s: refused (%s)\n", act.constData(), std::strerror(errno));
+        std::fflush(stderr);
+        ::_exit(1);
     }
 }

@@ -4,16 +4,20 @@
 // orvane-decode: decodes one picture apart from the program that asked for
 // it. The picture file comes as standard input, the answer goes to standard
 // output (decoderprotocol.h); the exit status is 0 for a picture and 1 for
-// a refusal. Its limits on memory and time are set by the caller before it
-// starts (decoderprocess.cpp). It opens no file by the picture's say.
+// a refusal. Its limits, namespaces and view of the file system are set by
+// the caller before it starts (decoderprocess.cpp); it confines itself
+// further before it reads the picture (decodersandbox.h). It opens no file
+// by the picture's say.
 
 #include "decoderprotocol.h"
+#include "decodersandbox.h"
 #include "picture.h"
 #include "picturefile.h"
 #include "quietqt.h"
 
 #include <QFile>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -64,10 +68,12 @@ bool needsFonts(PictureKind kind)
 
 #if defined(__SANITIZE_ADDRESS__)
 // The address space cannot be limited under AddressSanitizer; its own
-// limit on resident memory stands in, at the same size.
+// limit on resident memory stands in, at the same size. A fault it catches
+// still ends the decoder on a signal, as it would without it (the caller's
+// sanitizer options do not reach the decoder's environment).
 extern "C" const char *__asan_default_options()
 {
-    return "hard_rss_limit_mb=" QT_STRINGIFY(ORVANE_DECODER_MEMORY_MIB) ":allocator_may_return_null=1:detect_leaks=0";
+    return "hard_rss_limit_mb=" QT_STRINGIFY(ORVANE_DECODER_MEMORY_MIB) ":allocator_may_return_null=1:detect_leaks=0:abort_on_error=1";
 }
 #endif
 
@@ -75,7 +81,14 @@ int main(int argc, char **argv)
 {
     dropQtMessages();
 #ifdef ORVANE_DECODER_TEST_TRIGGERS
-    runDecoderTestTrigger();
+    runDecoderTestTrigger(TriggerStage::BeforeConfinement);
+#endif
+    if (const char *failedStep = ""; !confineDecoder(&failedStep)) {
+        std::fprintf(stderr, "orvane-decode: cannot confine itself: %s\n", failedStep);
+        return 1;
+    }
+#ifdef ORVANE_DECODER_TEST_TRIGGERS
+    runDecoderTestTrigger(TriggerStage::Confined);
 #endif
     QFile input;
     if (!input.open(STDIN_FILENO, QIODevice::ReadOnly))

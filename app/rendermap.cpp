@@ -125,10 +125,13 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
         const DecodedPicture decoded = decodeInDecoderProcess(options.underlayFile, decoderProgramPath());
         const QImage &underlay = decoded.picture;
         if (!session.setUnderlay(underlay)) {
+            const QString decoderProblem =
+                decoded.outcome == DecoderOutcome::NotStarted ? decoderProgramProblem() : QString();
             error = QStringLiteral("cannot read underlay %1: %2")
                         .arg(quoted(options.underlayFile),
-                             decoded.fileError != FileError::None
-                                 ? fileErrorText(decoded.fileError)
+                             decoded.fileError != FileError::None ? fileErrorText(decoded.fileError)
+                                 : !decoderProblem.isEmpty()
+                                 ? decoderProblem
                                  : QStringLiteral("not a picture that can be read, or too large"));
             return 1;
         }

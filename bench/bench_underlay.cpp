@@ -3,7 +3,8 @@
 
 // Loading a 1920 x 1080 PNG underlay through the decoder process, as the
 // program and orvane-render do, against decoding it in the calling process:
-// the difference is the process start and the hand-back of its pixels.
+// the difference is the process start, its confinement (namespaces, view,
+// limits, system-call filter) and the hand-back of its pixels.
 
 #include "benchmain.h"
 

@@ -3,6 +3,7 @@
 
 #include "decoderprocess.h"
 
+#include "decodernamespaces.h"
 #include "decoderprotocol.h"
 #include "inputguard.h"
 #include "picturefile.h"
@@ -13,12 +14,15 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -26,6 +30,7 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -35,6 +40,8 @@ namespace {
 const QString DecoderName = QStringLiteral("orvane-decode");
 constexpr qsizetype ErrorOutputKept = 4096;
 constexpr int PipeBytes = 1 << 20;
+constexpr rlim_t DecoderDescriptors = 64;
+constexpr rlim_t DecoderThreads = 64;
 
 // AddressSanitizer reserves terabytes of address space for its shadow
 // memory, so a sanitized decoder is held by its own memory limit instead
@@ -51,22 +58,22 @@ constexpr bool AddressSpaceCanBeLimited = true;
 constexpr bool AddressSpaceCanBeLimited = true;
 #endif
 
-// The caller's environment (the locale picks the fonts, as in the caller),
-// with the decoder's heap in huge pages: a fresh process otherwise spends a
-// tenth of a large picture's decoding in page faults.
+// Only what decoding needs from the caller's environment: the locale,
+// which picks the fonts as in the caller, and for the test build of the
+// decoder its misbehaviour (the installed one has none). Its heap goes in
+// huge pages: a fresh process otherwise spends a tenth of a large
+// picture's decoding in page faults. No home, display, session bus, paths
+// or the caller's own tunables.
 std::vector<QByteArray> decoderEnvironment()
 {
-    static const QByteArray Tunables = "GLIBC_TUNABLES=";
     std::vector<QByteArray> environment;
-    QByteArray tunables = Tunables + "glibc.malloc.hugetlb=1";
     for (char **variable = environ; *variable; ++variable) {
         const QByteArray entry(*variable);
-        if (entry.startsWith(Tunables))
-            tunables = entry + ":glibc.malloc.hugetlb=1";
-        else
+        if (entry.startsWith("LANG=") || entry.startsWith("LANGUAGE=") || entry.startsWith("LC_")
+            || entry.startsWith("ORVANE_DECODER_TEST="))
             environment.push_back(entry);
     }
-    environment.push_back(tunables);
+    environment.push_back("GLIBC_TUNABLES=glibc.malloc.hugetlb=1");
     return environment;
 }
 
@@ -104,8 +111,8 @@ void closeDescriptor(int &fd)
     fd = -1;
 }
 
-// One run of the decoder: its process, the two pipes it answers on, and
-// what has come back so far.
+// One run of the decoder: its process (and its process group), the two
+// pipes it answers on, and what has come back so far.
 class DecoderRun
 {
 public:
@@ -114,15 +121,22 @@ public:
         stop();
         closeDescriptor(m_output);
         closeDescriptor(m_errors);
+        closeDescriptor(m_exitFd);
     }
 
-    bool start(int pictureFd, const QByteArray &program, const DecoderLimits &limits);
+    bool start(int pictureFd, int programFd, const QByteArray &program, const DecoderLimits &limits);
     // Reads what the decoder wrote to the pipe; false once it is at its end.
     bool readOutput();
     bool readErrors();
-    bool finished() const { return m_output < 0 && m_errors < 0; }
+    // True once the decoder has ended (it is not yet reaped).
+    bool checkExited();
+    // Both pipes at their end and the process ended: nothing more to wait for.
+    bool finished() const { return m_output < 0 && m_errors < 0 && m_exited; }
     int outputFd() const { return m_output; }
     int errorsFd() const { return m_errors; }
+    // Readable once the decoder has ended; -1 where the kernel has no
+    // process descriptors, and the end is then looked for on a short tick.
+    int exitFd() const { return m_exitFd; }
     void killForTime()
     {
         m_overTime = true;
@@ -141,15 +155,16 @@ private:
         m_broken = true;
         closeDescriptor(m_output);
         if (m_pid > 0)
-            ::kill(m_pid, SIGKILL);
+            ::kill(-m_pid, SIGKILL);
         return false;
     }
     bool takeHeader();
 
     pid_t m_pid = -1;
+    qint64 m_processId = 0;
     int m_status = 0;
-    int m_output = -1, m_errors = -1;
-    int m_cpuSeconds = 0;
+    int m_output = -1, m_errors = -1, m_exitFd = -1;
+    bool m_exited = false;
     DecoderProtocol::Header m_header;
     qsizetype m_headerBytes = 0;
     QImage m_picture;
@@ -160,7 +175,7 @@ private:
     QByteArray m_errorOutput;
 };
 
-bool DecoderRun::start(int pictureFd, const QByteArray &program, const DecoderLimits &limits)
+bool DecoderRun::start(int pictureFd, int programFd, const QByteArray &program, const DecoderLimits &limits)
 {
     int output[2], errors[2];
     if (::pipe2(output, O_CLOEXEC) != 0)
@@ -183,26 +198,45 @@ bool DecoderRun::start(int pictureFd, const QByteArray &program, const DecoderLi
     // The soft limit sends SIGXCPU, the hard one a second later SIGKILL.
     const rlimit cpu{rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds) + 1};
     const rlimit noCore{0, 0};
+    // It writes no file at all, and needs few descriptors: its three, the
+    // libraries and fonts it opens, its threads' wake-ups.
+    const rlimit noFileBytes{0, 0};
+    const rlimit descriptors{DecoderDescriptors, DecoderDescriptors};
+    // Counted in its own user namespace, where it is alone: its threads.
+    // Outside one every process of the user counts, so there only the
+    // filter keeps it from starting processes.
+    const rlimit threads{DecoderThreads, DecoderThreads};
+    const std::optional<DecoderNamespaces> namespaces =
+        limits.namespaces ? std::optional<DecoderNamespaces>(std::in_place) : std::nullopt;
     const pid_t parent = ::getpid();
-    m_cpuSeconds = limits.cpuSeconds;
 
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // A group of its own, which the caller ends as a whole.
+        ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);
         if (::dup2(pictureFd, STDIN_FILENO) < 0 || ::dup2(output[1], STDOUT_FILENO) < 0
-            || ::dup2(errors[1], STDERR_FILENO) < 0)
+            || ::dup2(errors[1], STDERR_FILENO) < 0 || ::dup3(programFd, 3, O_CLOEXEC) < 0)
             ::_exit(127);
-        ::close_range(3, ~0U, 0);
+        ::close_range(4, ~0U, 0);
         sigset_t none;
         ::sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::signal(SIGPIPE, SIG_DFL);
         if (::setrlimit(RLIMIT_AS, &memory) != 0 || ::setrlimit(RLIMIT_CPU, &cpu) != 0
-            || ::setrlimit(RLIMIT_CORE, &noCore) != 0)
+            || ::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::setrlimit(RLIMIT_FSIZE, &noFileBytes) != 0
+            || ::setrlimit(RLIMIT_NOFILE, &descriptors) != 0)
             ::_exit(127);
-        ::execve(argv[0], argv, envp.data());
+        if (namespaces && namespaces->enter()) {
+            if (::setrlimit(RLIMIT_NPROC, &threads) != 0)
+                ::_exit(127);
+        } else if (::chdir("/") != 0) {
+            ::_exit(127);
+        }
+        // Run through the descriptor: its name may be out of the new view.
+        ::syscall(SYS_execveat, 3, "", argv, envp.data(), AT_EMPTY_PATH);
         ::_exit(127);
     }
     ::close(output[1]);
@@ -212,9 +246,13 @@ bool DecoderRun::start(int pictureFd, const QByteArray &program, const DecoderLi
         ::close(errors[0]);
         return false;
     }
+    // Also from this side, so that the group is there before it is ended.
+    ::setpgid(pid, pid);
     m_pid = pid;
+    m_processId = pid;
     m_output = output[0];
     m_errors = errors[0];
+    m_exitFd = int(::syscall(SYS_pidfd_open, pid, 0));
     // A picture is megabytes: a larger pipe saves most of the turns
     // between the two processes. Where the system allows less, the pipe
     // stays as it is.
@@ -222,6 +260,18 @@ bool DecoderRun::start(int pictureFd, const QByteArray &program, const DecoderLi
     ::fcntl(m_output, F_SETFL, O_NONBLOCK);
     ::fcntl(m_errors, F_SETFL, O_NONBLOCK);
     return true;
+}
+
+bool DecoderRun::checkExited()
+{
+    if (m_exited || m_pid <= 0)
+        return true;
+    siginfo_t info{};
+    // WNOWAIT: the decoder stays a zombie, its process group id taken,
+    // until stop() has ended the rest of the group.
+    if (::waitid(P_PID, id_t(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == m_pid)
+        m_exited = true;
+    return m_exited;
 }
 
 bool DecoderRun::takeHeader()
@@ -239,6 +289,8 @@ bool DecoderRun::readOutput()
 {
     if (m_output < 0)
         return false;
+    // Anything after the end mark is read into this, to be refused.
+    char extra;
     for (;;) {
         char *into;
         qsizetype room;
@@ -252,8 +304,6 @@ bool DecoderRun::readOutput()
             into = reinterpret_cast<char *>(&m_end) + m_endBytes;
             room = qsizetype(sizeof m_end) - m_endBytes;
         } else {
-            // Anything after the end mark is no part of an answer.
-            char extra;
             into = &extra;
             room = 1;
         }
@@ -306,12 +356,14 @@ void DecoderRun::stop()
 {
     if (m_pid <= 0)
         return;
-    // Both pipes at their end means the decoder has exited, or is about to;
-    // either way nothing it does from here on is waited for.
-    if (!finished() || m_broken)
-        ::kill(m_pid, SIGKILL);
+    // The whole group: whatever the decoder started ends with it. Its
+    // zombie keeps the group's id from being taken by another meanwhile.
+    // A decoder that has ended keeps its exit status.
+    ::kill(-m_pid, SIGKILL);
+    ::kill(m_pid, SIGKILL);
     while (::waitpid(m_pid, &m_status, 0) < 0 && errno == EINTR) {}
     m_pid = -1;
+    m_exited = true;
 }
 
 DecodedPicture DecoderRun::result()
@@ -319,11 +371,17 @@ DecodedPicture DecoderRun::result()
     stop();
     DecodedPicture decoded;
     decoded.errorOutput = m_errorOutput;
+    decoded.processId = m_processId;
+    decoded.endSignal = WIFSIGNALED(m_status) ? WTERMSIG(m_status) : 0;
+    decoded.stoppedByClock = m_overTime;
+    // The end mark is read only once every pixel is in.
     const bool whole = !m_broken && m_headerBytes == qsizetype(sizeof m_header) && !m_picture.isNull()
-        && m_pixelBytes == m_picture.sizeInBytes() && m_endBytes == qsizetype(sizeof m_end)
-        && m_end == DecoderProtocol::EndMark;
+        && m_endBytes == qsizetype(sizeof m_end) && m_end == DecoderProtocol::EndMark;
     if (m_overTime) {
         decoded.outcome = DecoderOutcome::OverTime;
+    } else if (m_broken) {
+        // Ended by the caller for its answer.
+        decoded.outcome = DecoderOutcome::Refused;
     } else if (WIFSIGNALED(m_status)) {
         const int signal = WTERMSIG(m_status);
         // SIGKILL unasked comes from the processor limit's hard end.
@@ -337,11 +395,40 @@ DecodedPicture DecoderRun::result()
     return decoded;
 }
 
-// Waits in the caller's event loop, the user's input held back.
+// The pointer's busy shape while the decoder is waited for, in a program
+// with windows, whichever way the wait ends.
+class BusyCursor
+{
+public:
+    BusyCursor()
+        : m_shown(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_shown)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+    }
+    ~BusyCursor()
+    {
+        if (m_shown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+
+private:
+    bool m_shown;
+};
+
+// How often the end of a decoder is looked for where the kernel gives no
+// process descriptor to wait on.
+constexpr int ExitTickMilliseconds = 20;
+
+// Waits in the caller's event loop, the user's input held back, until the
+// decoder has answered and ended or its time is up.
 void waitInEventLoop(DecoderRun &run, int wallMilliseconds)
 {
     QEventLoop loop;
     const UserInputGuard guard;
+    const BusyCursor busy;
     const auto endIfFinished = [&run, &loop] {
         if (run.finished())
             loop.quit();
@@ -358,11 +445,30 @@ void waitInEventLoop(DecoderRun &run, int wallMilliseconds)
             errors.setEnabled(false);
         endIfFinished();
     });
+    std::optional<QSocketNotifier> exited;
+    QTimer exitTick;
+    const auto lookForExit = [&] {
+        if (run.checkExited()) {
+            if (exited)
+                exited->setEnabled(false);
+            exitTick.stop();
+        }
+        endIfFinished();
+    };
+    if (run.exitFd() >= 0) {
+        exited.emplace(run.exitFd(), QSocketNotifier::Read);
+        QObject::connect(&*exited, &QSocketNotifier::activated, &loop, lookForExit);
+    } else {
+        QObject::connect(&exitTick, &QTimer::timeout, &loop, lookForExit);
+        exitTick.start(ExitTickMilliseconds);
+    }
     QTimer clock;
     clock.setSingleShot(true);
     QObject::connect(&clock, &QTimer::timeout, &loop, [&] {
         output.setEnabled(false);
         errors.setEnabled(false);
+        if (exited)
+            exited->setEnabled(false);
         run.killForTime();
         loop.quit();
     });
@@ -387,8 +493,13 @@ void waitBlocking(DecoderRun &run, int wallMilliseconds)
             run.killForTime();
             return;
         }
-        pollfd fds[2] = {{run.outputFd(), POLLIN, 0}, {run.errorsFd(), POLLIN, 0}};
-        if (::poll(fds, 2, int(left)) < 0 && errno != EINTR) {
+        // A descriptor of -1 is passed over by poll.
+        pollfd fds[3] = {{run.outputFd(), POLLIN, 0}, {run.errorsFd(), POLLIN, 0}, {-1, POLLIN, 0}};
+        if (!run.checkExited())
+            fds[2].fd = run.exitFd();
+        const int timeout =
+            run.exitFd() >= 0 || run.checkExited() ? int(left) : int(qMin<qint64>(left, ExitTickMilliseconds));
+        if (::poll(fds, 3, timeout) < 0 && errno != EINTR) {
             run.killForTime();
             return;
         }
@@ -408,18 +519,57 @@ QString executableDirectory()
 
 } // namespace
 
-QString decoderProgramPath()
+namespace {
+
+// Where the decoder is looked for, in order.
+QStringList decoderProgramPlaces()
 {
     const QDir here(executableDirectory());
     const QString beside = here.absoluteFilePath(DecoderName);
-    if (QFileInfo(beside).isExecutable())
-        return beside;
-    return QDir::cleanPath(here.absoluteFilePath(QStringLiteral(ORVANE_PROGRAM_DIR_FROM_BINDIR "/") + DecoderName));
+    const QString programFolder =
+        QDir::cleanPath(here.absoluteFilePath(QStringLiteral(ORVANE_PROGRAM_DIR_FROM_BINDIR "/") + DecoderName));
+    return beside == programFolder ? QStringList{beside} : QStringList{beside, programFolder};
+}
+
+bool isUsableProgram(const QFileInfo &program)
+{
+    return program.isFile() && program.isExecutable();
+}
+
+} // namespace
+
+QString decoderProgramPath()
+{
+    const QStringList places = decoderProgramPlaces();
+    for (const QString &place : places)
+        if (isUsableProgram(QFileInfo(place)))
+            return place;
+    return places.last();
+}
+
+QString decoderProgramProblem()
+{
+    const QStringList places = decoderProgramPlaces();
+    QStringList problems;
+    for (const QString &place : places) {
+        const QFileInfo program(place);
+        if (isUsableProgram(program))
+            return {};
+        if (!program.exists())
+            problems << QStringLiteral("%1 is missing").arg(place);
+        else if (program.isDir())
+            problems << QStringLiteral("%1 is a folder").arg(place);
+        else if (!program.isFile())
+            problems << QStringLiteral("%1 is not a regular file").arg(place);
+        else
+            problems << QStringLiteral("%1 is not executable").arg(place);
+    }
+    return QStringLiteral("the picture decoder cannot be run: ") + problems.join(QStringLiteral(", "));
 }
 
 DecodedPicture decodeInDecoderProcess(const QString &fileName, const QString &program, const DecoderLimits &limits)
 {
-    if (!QFileInfo(program).isExecutable())
+    if (!isUsableProgram(QFileInfo(program)))
         return {};
     QFile file;
     if (const FileResult opened = openPictureFile(file, fileName); !opened) {
@@ -429,10 +579,16 @@ DecodedPicture decodeInDecoderProcess(const QString &fileName, const QString &pr
     }
     if (file.size() > PictureLimits::MaxFileBytes)
         return {};
-    DecoderRun run;
-    if (!run.start(file.handle(), QFile::encodeName(program), limits))
+    const QByteArray programName = QFile::encodeName(program);
+    const int programFd = ::open(programName.constData(), O_PATH | O_CLOEXEC);
+    if (programFd < 0)
         return {};
+    DecoderRun run;
+    const bool started = run.start(file.handle(), programFd, programName, limits);
+    ::close(programFd);
     file.close();
+    if (!started)
+        return {};
     if (QCoreApplication::instance())
         waitInEventLoop(run, limits.wallMilliseconds);
     else

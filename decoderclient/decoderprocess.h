@@ -13,7 +13,22 @@
 // within limits on its memory and time: a reader that crashes, hangs or
 // takes all the memory then costs a refusal, never the caller or its
 // document. The file is opened here and handed over as the decoder's
-// standard input; the decoder opens nothing by the picture's say.
+// standard input; the decoder opens nothing by the picture's say. It runs
+// confined: in a process group of its own, ended as a whole; in its own
+// user, network and mount namespaces where the kernel gives them, seeing
+// only the system's libraries and fonts (decodernamespaces.h); with an
+// environment of the locale only, no capabilities, and a system-call
+// filter it sets itself before it reads the picture (app/decodersandbox.h).
+//
+// Why not QProcess: the answer is read straight into the memory of the
+// picture it becomes (a mapping in huge pages), not through QProcess's
+// buffers; the child's set-up (limits, process group, namespaces, the
+// narrow view, running the program through a descriptor) must run between
+// fork and exec and fail the start when a step fails, which
+// QProcess::setChildProcessModifier cannot report before Qt 6.7; and the
+// whole process group, not one process, is ended and waited for within the
+// deadline, which QProcess's waitForFinished does not do for a decoder
+// that has closed its pipes or left a process behind.
 
 struct DecoderLimits
 {
@@ -26,6 +41,10 @@ struct DecoderLimits
     int cpuSeconds = 15;
     // Time on the clock, for a decoder that waits rather than works.
     int wallMilliseconds = 20'000;
+    // Its own namespaces and narrow view, where the kernel gives them. Off
+    // only in the tests, to see the filter and the limits hold on their
+    // own, as they must where the kernel gives none.
+    bool namespaces = true;
 };
 
 enum class DecoderOutcome {
@@ -42,12 +61,19 @@ struct DecodedPicture
     DecoderOutcome outcome = DecoderOutcome::NotStarted;
     QByteArray errorOutput;                // the start of the decoder's standard error, for diagnosis
     FileError fileError = FileError::None; // why the file could not be opened, if it could not
+    qint64 processId = 0;                  // the decoder's, which was also its process group's
+    int endSignal = 0;                     // the signal it ended on, 0 if it exited
+    bool stoppedByClock = false;           // ended by the caller when its wall-clock time was up
 };
 
 // The decoder installed beside the running program: in its own folder, or,
 // for the commands folder orvane-render lives in, in the program's folder.
 // Never found through PATH or anything the user's input sets.
 QString decoderProgramPath();
+
+// Why the installed decoder cannot be run (missing, a folder, not
+// executable), naming where it was looked for; empty when it can be.
+QString decoderProgramProblem();
 
 // Decodes the picture file in `program` within `limits`. While it waits,
 // the caller's event loop runs on (windows repaint, timers tick) but the

@@ -200,7 +200,7 @@ for file in /usr/share/mime/packages/orvane.xml /usr/share/thumbnailers/orvane.t
     grep -qx "$file" "$work/deb.list" || fail "package lacks $file"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6svg6 libwmf-0.2-7 libemf2svg1 qt6-translations-l10n fonts-ipafont-gothic qt6-image-formats-plugins; do
+for needed in libqt6widgets6 libqt6svg6 libwmf-0.2-7 libemf2svg1 libseccomp2 qt6-translations-l10n fonts-ipafont-gothic qt6-image-formats-plugins; do
     echo "$depends" | grep -q "$needed" || fail "package does not depend on $needed: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"

@@ -42,8 +42,13 @@ QImage decodeBitmapPicture(const QByteArray &bytes, PictureKind kind)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
-    // The header's size is checked before any pixel is allocated.
-    if (!isSafePictureSize(reader.size()))
+    // The header's size is checked before any pixel is allocated. A BMP
+    // stored top row first gives its height as negative, and Qt's reader
+    // passes it on so.
+    QSize claimed = reader.size();
+    if (kind == PictureKind::Bitmap)
+        claimed.setHeight(int(qMin<qint64>(qAbs(qint64(claimed.height())), INT_MAX)));
+    if (!isSafePictureSize(claimed))
         return {};
     QImage picture;
     if (!reader.read(&picture) || !isSafePictureSize(picture.size()))

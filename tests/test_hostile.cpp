@@ -22,6 +22,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QDir>
+#include <QCursor>
 #include <QFile>
 #include <QImageWriter>
 #include <QLineEdit>
@@ -112,6 +113,15 @@ QImage detailedPicture()
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, qRgb(x * 4, y * 5, (x ^ y) * 4));
     return image;
+}
+
+// A large picture of one grey, which PNG packs into a few kilobytes and
+// Qt's reader unpacks into a byte a pixel.
+QByteArray oneColourPng(QSize size)
+{
+    QImage image(size, QImage::Format_Grayscale8);
+    image.fill(qRgb(90, 90, 90));
+    return encoded(image, "PNG");
 }
 
 const QByteArray DetailedSvg = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" "
@@ -573,6 +583,10 @@ private slots:
         QTest::newRow("svg entity bomb") << "<!DOCTYPE svg [" + entities + "]>"
                 + "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\"><text>&a11;</text></svg>";
         // "@" stands for the test's folder, where init() leaves a picture.
+        // Just over the pixel cap, yet under the limit Qt's readers hold
+        // their own allocations to: only the decoders' own check of the
+        // header keeps its pixels from being allocated.
+        QTest::newRow("png of 5001 x 5000, over the pixel cap") << oneColourPng(QSize(5001, 5000));
         QTest::newRow("svg naming a picture beside it")
             << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                           "width=\"16\" height=\"8\"><image width=\"16\" height=\"8\" "
@@ -582,9 +596,16 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         const QString name = path(QStringLiteral("huge.picture"));
-        writeBytes(name, bytes.replace("@", QFile::encodeName(folder->path())));
-        LargestAllocation::reset();
+        // Only in the drawings' text: a bitmap's bytes stay as they are.
+        if (bytes.startsWith('<'))
+            bytes.replace("@", QFile::encodeName(folder->path()));
+        writeBytes(name, bytes);
         expectRefused(Command::Underlay, name);
+        // The decoder process runs the library's decoding; here, where its
+        // allocations are watched, the same decoding allocates no block
+        // the size of the picture claimed.
+        LargestAllocation::reset();
+        QVERIFY(decodePicture(fileBytes(name)).isNull());
         if (LargestAllocation::isWatched())
             QVERIFY2(LargestAllocation::sinceReset() < std::size_t(16) << 20,
                      qPrintable(QStringLiteral("a block of %1 bytes").arg(LargestAllocation::sinceReset())));
@@ -654,6 +675,7 @@ private slots:
         const QImage underlay = canvasOf(*w).underlay();
         int ticks = 0, ticksAtFirstLook = -1, ticksWhileWaiting = -1;
         bool clicked = false;
+        std::optional<Qt::CursorShape> cursorWhileWaiting;
         connect(control<QTimer>(*w, "Timer1"), &QTimer::timeout, w, [&ticks] { ++ticks; });
         connect(control<QPushButton>(*w, "Command8"), &QPushButton::clicked, w, [&clicked] { clicked = true; });
         qputenv("ORVANE_DECODER_TEST", "hang");
@@ -667,6 +689,8 @@ private slots:
                 });
                 QTimer::singleShot(600, w, [&] {
                     ticksWhileWaiting = ticks - ticksAtFirstLook;
+                    if (const QCursor *cursor = QGuiApplication::overrideCursor())
+                        cursorWhileWaiting = cursor->shape();
                     QTest::mouseClick(control<QPushButton>(*w, "Command8"), Qt::LeftButton);
                     QTest::keyClick(w, Qt::Key_Escape);
                 });
@@ -679,6 +703,9 @@ private slots:
         QCOMPARE(answers.message->text, PictureError);
         QVERIFY2(ticksWhileWaiting > 0, "Timer1 stood still while the decoder was waited for");
         QVERIFY2(!clicked, "a click reached a control while the decoder was waited for");
+        // The pointer shows the wait, and is itself again after.
+        QCOMPARE(cursorWhileWaiting, std::optional(Qt::BusyCursor));
+        QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(sameOutline(w->mapSession().outline(), outline));
         QCOMPARE(canvasOf(*w).underlay(), underlay);
     }
@@ -697,6 +724,7 @@ private slots:
             w->mapSession().setUnderlay(QImage());
             QCOMPARE(run(Command::Underlay, name), std::make_pair(QString(), QString()));
             QVERIFY(!canvasOf(*w).underlay().isNull());
+            QVERIFY(!QGuiApplication::overrideCursor());
         }
     }
 };
