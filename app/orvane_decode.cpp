@@ -73,7 +73,8 @@ bool needsFonts(PictureKind kind)
 // sanitizer options do not reach the decoder's environment).
 extern "C" const char *__asan_default_options()
 {
-    return "hard_rss_limit_mb=" QT_STRINGIFY(ORVANE_DECODER_MEMORY_MIB) ":allocator_may_return_null=1:detect_leaks=0:abort_on_error=1";
+    return "hard_rss_limit_mb=" QT_STRINGIFY(
+        ORVANE_DECODER_MEMORY_MIB) ":allocator_may_return_null=1:detect_leaks=0:abort_on_error=1";
 }
 #endif
 
