@@ -495,9 +495,9 @@ std::uint64_t ImageCanvas::pictureGeneration() const
     return m_surface->generation();
 }
 
-void ImageCanvas::keepWiped(bool on)
+void CanvasRestore::keepWiped(bool on)
 {
-    m_surface->keepWiped(on);
+    m_canvas.m_surface->keepWiped(on);
 }
 
 void ImageCanvas::Surface::keepWiped(bool on)
@@ -507,9 +507,9 @@ void ImageCanvas::Surface::keepWiped(bool on)
         m_wiped.reset();
 }
 
-std::optional<PictureRecord> ImageCanvas::takeWiped()
+std::optional<PictureRecord> CanvasRestore::takeWiped()
 {
-    return m_surface->takeWiped();
+    return m_canvas.m_surface->takeWiped();
 }
 
 std::optional<PictureRecord> ImageCanvas::Surface::takeWiped()
@@ -519,9 +519,9 @@ std::optional<PictureRecord> ImageCanvas::Surface::takeWiped()
     return wiped;
 }
 
-PictureRecord::Tail ImageCanvas::takeLinesFrom(std::size_t first, const QImage &imageBefore)
+PictureRecord::Tail CanvasRestore::takeLinesFrom(std::size_t first, const QImage &imageBefore)
 {
-    return m_surface->takeLinesFrom(first, imageBefore);
+    return m_canvas.m_surface->takeLinesFrom(first, imageBefore);
 }
 
 PictureRecord::Tail ImageCanvas::Surface::takeLinesFrom(std::size_t first, const QImage &imageBefore)
@@ -551,9 +551,9 @@ PictureRecord::Tail ImageCanvas::Surface::takeLinesFrom(std::size_t first, const
     return taken;
 }
 
-void ImageCanvas::putLinesBack(const PictureRecord::Tail &lines, const QImage &imageAfter)
+void CanvasRestore::putLinesBack(const PictureRecord::Tail &lines, const QImage &imageAfter)
 {
-    m_surface->putLinesBack(lines, imageAfter);
+    m_canvas.m_surface->putLinesBack(lines, imageAfter);
 }
 
 void ImageCanvas::Surface::putLinesBack(const PictureRecord::Tail &lines, const QImage &imageAfter)
@@ -579,9 +579,9 @@ void ImageCanvas::Surface::putLinesBack(const PictureRecord::Tail &lines, const 
         paintPersistent(line);
 }
 
-void ImageCanvas::rewriteLinesFrom(std::size_t first, const std::function<bool(RecordedLine &)> &rewrite)
+void CanvasRestore::rewriteLinesFrom(std::size_t first, const std::function<bool(RecordedLine &)> &rewrite)
 {
-    m_surface->rewriteLinesFrom(first, rewrite);
+    m_canvas.m_surface->rewriteLinesFrom(first, rewrite);
 }
 
 void ImageCanvas::Surface::rewriteLinesFrom(std::size_t first, const std::function<bool(RecordedLine &)> &rewrite)
@@ -596,9 +596,9 @@ void ImageCanvas::Surface::rewriteLinesFrom(std::size_t first, const std::functi
     markAllDirty();
 }
 
-PictureRecord ImageCanvas::restorePicture(PictureRecord record, std::uint64_t generation)
+PictureRecord CanvasRestore::restorePicture(PictureRecord record, std::uint64_t generation)
 {
-    return m_surface->restorePicture(std::move(record), generation);
+    return m_canvas.m_surface->restorePicture(std::move(record), generation);
 }
 
 PictureRecord ImageCanvas::Surface::restorePicture(PictureRecord record, std::uint64_t generation)
@@ -617,9 +617,9 @@ PictureRecord ImageCanvas::Surface::restorePicture(PictureRecord record, std::ui
     return replaced;
 }
 
-void ImageCanvas::resizeBack(QSize size)
+void CanvasRestore::resizeBack(QSize size)
 {
-    m_surface->resizeBack(size);
+    m_canvas.m_surface->resizeBack(size);
 }
 
 void ImageCanvas::Surface::resizeBack(QSize size)
@@ -638,9 +638,9 @@ void ImageCanvas::Surface::resizeBack(QSize size)
     markAllDirty();
 }
 
-void ImageCanvas::setScreenLines(std::vector<RecordedLine> lines)
+void CanvasRestore::setScreenLines(std::vector<RecordedLine> lines)
 {
-    m_surface->setScreenLines(std::move(lines));
+    m_canvas.m_surface->setScreenLines(std::move(lines));
 }
 
 void ImageCanvas::Surface::setScreenLines(std::vector<RecordedLine> lines)
