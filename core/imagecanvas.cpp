@@ -69,14 +69,47 @@ public:
     ~Surface() { endPainter(); }
 
     void clear();
+    // A line in the canvas's pen width and role.
+    void drawLine(double x1, double y1, double x2, double y2, QRgb colour);
+    bool persistentDrawing() const { return m_persistent; }
+    void setPersistentDrawing(bool on);
+    QRgb lineColour() const { return m_lineColour; }
+    void setLineColour(QRgb colour) { m_lineColour = colour; }
+    void setLineRole(LineRole role) { m_lineRole = role; }
+    int penWidth() const { return m_penWidth; }
+    void setPenWidth(int pixels) { m_penWidth = pixels; }
+    QRgb seaColour() const { return m_seaColour; }
+    void setSeaColour(QRgb colour);
+    const QImage &underlay() const { return m_underlay; }
+    void setUnderlay(const QImage &picture);
+    QSize size() const { return m_size; }
+    void resize(QSize size);
+    void reserveLines(std::size_t count) { m_record.lines.reserve(m_record.lines.size() + count); }
+    std::uint64_t generation() const { return m_generation; }
+
+    // Carries out a held-back clear; the readers below show what is
+    // there once it is settled.
+    void settle();
+    // Ends the open painter, so its last lines reach the image.
+    const QImage &image();
+    const PictureRecord &record() const { return m_record; }
+    const std::vector<RecordedLine> &screenLines() const { return m_screen; }
+
+    void keepWiped(bool on);
+    std::optional<PictureRecord> takeWiped();
+    PictureRecord::Tail takeLinesFrom(std::size_t first, const QImage &imageBefore);
+    void putLinesBack(const PictureRecord::Tail &lines, const QImage &imageAfter);
+    PictureRecord restorePicture(PictureRecord record, std::uint64_t generation);
+    void rewriteLinesFrom(std::size_t first, const std::function<bool(RecordedLine &)> &rewrite);
+    void setScreenLines(std::vector<RecordedLine> lines);
+    void resizeBack(QSize size);
+
+    QRegion takeDirtyArea();
+
+private:
     void addLine(const RecordedLine &line);
     void paintPersistent(const RecordedLine &line);
-    void setPersistentDrawing(bool on);
-    void setSeaColour(QRgb colour);
-    void setUnderlay(const QImage &picture);
-    void resize(QSize size);
     void resetPersistentImage();
-    void settle();
     void settlePersistent();
     void settleScreen();
     void restoreArea(const QRegion &area);
@@ -86,10 +119,6 @@ public:
     void markDirty(const QRegion &area);
     void markAllDirty() { markDirty(QRegion(QRect(QPoint(0, 0), m_size))); }
     void queueFlush();
-    QRegion takeDirtyArea();
-
-    PictureRecord::Tail takeLinesFrom(std::size_t first, const QImage &imageBefore);
-    PictureRecord restorePicture(PictureRecord record, std::uint64_t generation);
     void newGeneration() { m_generation = ++m_lastGeneration; }
 
     ImageCanvas &m_canvas;
@@ -174,13 +203,17 @@ void ImageCanvas::Surface::clear()
 
 void ImageCanvas::drawLine(double x1, double y1, double x2, double y2)
 {
-    m_surface->addLine(
-        {x1, y1, x2, y2, m_surface->m_lineColour, std::uint8_t(m_surface->m_penWidth), m_surface->m_lineRole});
+    m_surface->drawLine(x1, y1, x2, y2, m_surface->lineColour());
 }
 
 void ImageCanvas::drawLineInColour(double x1, double y1, double x2, double y2, QRgb colour)
 {
-    m_surface->addLine({x1, y1, x2, y2, colour, std::uint8_t(m_surface->m_penWidth), m_surface->m_lineRole});
+    m_surface->drawLine(x1, y1, x2, y2, colour);
+}
+
+void ImageCanvas::Surface::drawLine(double x1, double y1, double x2, double y2, QRgb colour)
+{
+    addLine({x1, y1, x2, y2, colour, std::uint8_t(m_penWidth), m_lineRole});
 }
 
 void ImageCanvas::Surface::addLine(const RecordedLine &line)
@@ -238,52 +271,52 @@ void ImageCanvas::Surface::setPersistentDrawing(bool on)
 
 bool ImageCanvas::persistentDrawing() const
 {
-    return m_surface->m_persistent;
+    return m_surface->persistentDrawing();
 }
 
 QRgb ImageCanvas::lineColour() const
 {
-    return m_surface->m_lineColour;
+    return m_surface->lineColour();
 }
 
 void ImageCanvas::setLineColour(QRgb colour)
 {
-    m_surface->m_lineColour = colour;
+    m_surface->setLineColour(colour);
 }
 
 QRgb ImageCanvas::seaColour() const
 {
-    return m_surface->m_seaColour;
+    return m_surface->seaColour();
 }
 
 void ImageCanvas::setLineRole(LineRole role)
 {
-    m_surface->m_lineRole = role;
+    m_surface->setLineRole(role);
 }
 
 int ImageCanvas::penWidth() const
 {
-    return m_surface->m_penWidth;
+    return m_surface->penWidth();
 }
 
 void ImageCanvas::setPenWidth(int pixels)
 {
-    m_surface->m_penWidth = pixels;
+    m_surface->setPenWidth(pixels);
 }
 
 const QImage &ImageCanvas::underlay() const
 {
-    return m_surface->m_underlay;
+    return m_surface->underlay();
 }
 
 QSize ImageCanvas::size() const
 {
-    return m_surface->m_size;
+    return m_surface->size();
 }
 
 void ImageCanvas::reserveLines(std::size_t count)
 {
-    m_surface->m_record.lines.reserve(m_surface->m_record.lines.size() + count);
+    m_surface->reserveLines(count);
 }
 
 void ImageCanvas::Surface::settle()
@@ -438,43 +471,57 @@ ImageCanvas::Surface &ImageCanvas::settled() const
 
 const QImage &ImageCanvas::persistentImage() const
 {
-    Surface &surface = settled();
-    surface.endPainter(); // the painter's last lines reach the image
-    return surface.m_image;
+    return settled().image();
+}
+
+const QImage &ImageCanvas::Surface::image()
+{
+    endPainter();
+    return m_image;
 }
 
 const PictureRecord &ImageCanvas::record() const
 {
-    return settled().m_record;
+    return settled().record();
 }
 
 const std::vector<RecordedLine> &ImageCanvas::screenLines() const
 {
-    return settled().m_screen;
+    return settled().screenLines();
 }
 
 std::uint64_t ImageCanvas::pictureGeneration() const
 {
-    return m_surface->m_generation;
+    return m_surface->generation();
 }
 
-void ImageCanvas::keepWiped(bool on)
+void CanvasRestore::keepWiped(bool on)
 {
-    m_surface->m_keepWiped = on;
+    m_canvas.m_surface->keepWiped(on);
+}
+
+void ImageCanvas::Surface::keepWiped(bool on)
+{
+    m_keepWiped = on;
     if (!on)
-        m_surface->m_wiped.reset();
+        m_wiped.reset();
 }
 
-std::optional<PictureRecord> ImageCanvas::takeWiped()
+std::optional<PictureRecord> CanvasRestore::takeWiped()
 {
-    std::optional<PictureRecord> wiped = std::move(m_surface->m_wiped);
-    m_surface->m_wiped.reset();
+    return m_canvas.m_surface->takeWiped();
+}
+
+std::optional<PictureRecord> ImageCanvas::Surface::takeWiped()
+{
+    std::optional<PictureRecord> wiped = std::move(m_wiped);
+    m_wiped.reset();
     return wiped;
 }
 
-PictureRecord::Tail ImageCanvas::takeLinesFrom(std::size_t first, const QImage &imageBefore)
+PictureRecord::Tail CanvasRestore::takeLinesFrom(std::size_t first, const QImage &imageBefore)
 {
-    return m_surface->takeLinesFrom(first, imageBefore);
+    return m_canvas.m_surface->takeLinesFrom(first, imageBefore);
 }
 
 PictureRecord::Tail ImageCanvas::Surface::takeLinesFrom(std::size_t first, const QImage &imageBefore)
@@ -504,47 +551,54 @@ PictureRecord::Tail ImageCanvas::Surface::takeLinesFrom(std::size_t first, const
     return taken;
 }
 
-void ImageCanvas::putLinesBack(const PictureRecord::Tail &lines, const QImage &imageAfter)
+void CanvasRestore::putLinesBack(const PictureRecord::Tail &lines, const QImage &imageAfter)
 {
-    Surface &surface = *m_surface;
-    surface.settle();
-    PictureRecord &record = surface.m_record;
+    m_canvas.m_surface->putLinesBack(lines, imageAfter);
+}
+
+void ImageCanvas::Surface::putLinesBack(const PictureRecord::Tail &lines, const QImage &imageAfter)
+{
+    settle();
     const bool resizedAmong = !lines.resizeOffsets.empty();
-    if (!imageAfter.isNull() && imageAfter.size() == surface.m_size) {
-        surface.endPainter();
-        record.putTail(lines);
-        surface.m_image = imageAfter;
-        surface.markAllDirty();
+    if (!imageAfter.isNull() && imageAfter.size() == m_size) {
+        endPainter();
+        m_record.putTail(lines);
+        m_image = imageAfter;
+        markAllDirty();
         return;
     }
     if (resizedAmong) {
         // The lines lay under resizes made since: the record redrawn crops them as they were.
-        record.putTail(lines);
-        surface.replayAll();
-        surface.markAllDirty();
+        m_record.putTail(lines);
+        replayAll();
+        markAllDirty();
         return;
     }
-    record.lines.reserve(record.lines.size() + lines.lines.size());
+    m_record.lines.reserve(m_record.lines.size() + lines.lines.size());
     for (const RecordedLine &line : lines.lines)
-        surface.paintPersistent(line);
+        paintPersistent(line);
 }
 
-void ImageCanvas::rewriteLinesFrom(std::size_t first, const std::function<bool(RecordedLine &)> &rewrite)
+void CanvasRestore::rewriteLinesFrom(std::size_t first, const std::function<bool(RecordedLine &)> &rewrite)
 {
-    Surface &surface = *m_surface;
-    surface.settle();
+    m_canvas.m_surface->rewriteLinesFrom(first, rewrite);
+}
+
+void ImageCanvas::Surface::rewriteLinesFrom(std::size_t first, const std::function<bool(RecordedLine &)> &rewrite)
+{
+    settle();
     bool changed = false;
-    for (std::size_t i = first; i < surface.m_record.lines.size(); ++i)
-        changed = rewrite(surface.m_record.lines[i]) || changed;
+    for (std::size_t i = first; i < m_record.lines.size(); ++i)
+        changed = rewrite(m_record.lines[i]) || changed;
     if (!changed)
         return;
-    surface.replayAll();
-    surface.markAllDirty();
+    replayAll();
+    markAllDirty();
 }
 
-PictureRecord ImageCanvas::restorePicture(PictureRecord record, std::uint64_t generation)
+PictureRecord CanvasRestore::restorePicture(PictureRecord record, std::uint64_t generation)
 {
-    return m_surface->restorePicture(std::move(record), generation);
+    return m_canvas.m_surface->restorePicture(std::move(record), generation);
 }
 
 PictureRecord ImageCanvas::Surface::restorePicture(PictureRecord record, std::uint64_t generation)
@@ -563,35 +617,43 @@ PictureRecord ImageCanvas::Surface::restorePicture(PictureRecord record, std::ui
     return replaced;
 }
 
-void ImageCanvas::resizeBack(QSize size)
+void CanvasRestore::resizeBack(QSize size)
 {
-    Surface &surface = *m_surface;
-    surface.settle();
-    PictureRecord &record = surface.m_record;
-    const auto &resizes = record.resizes;
-    const QSize earlier = resizes.size() > 1 ? resizes[resizes.size() - 2].size : record.startSize;
-    if (resizes.empty() || resizes.back().beforeLine != record.lines.size() || earlier != size || size.isEmpty()) {
+    m_canvas.m_surface->resizeBack(size);
+}
+
+void ImageCanvas::Surface::resizeBack(QSize size)
+{
+    settle();
+    const auto &resizes = m_record.resizes;
+    const QSize earlier = resizes.size() > 1 ? resizes[resizes.size() - 2].size : m_record.startSize;
+    if (resizes.empty() || resizes.back().beforeLine != m_record.lines.size() || earlier != size || size.isEmpty()) {
         resize(size);
         return;
     }
-    record.resizes.pop_back();
-    surface.m_size = size;
-    surface.replayAll();
-    emit sizeChanged(size);
-    surface.markAllDirty();
+    m_record.resizes.pop_back();
+    m_size = size;
+    replayAll();
+    emit m_canvas.sizeChanged(size);
+    markAllDirty();
 }
 
-void ImageCanvas::setScreenLines(std::vector<RecordedLine> lines)
+void CanvasRestore::setScreenLines(std::vector<RecordedLine> lines)
 {
-    m_surface->settle();
+    m_canvas.m_surface->setScreenLines(std::move(lines));
+}
+
+void ImageCanvas::Surface::setScreenLines(std::vector<RecordedLine> lines)
+{
+    settle();
     bool tooMuch = false;
-    QRegion area = areaOfLines(m_surface->m_screen, 0, m_surface->m_size, tooMuch);
-    area += tooMuch ? QRegion() : areaOfLines(lines, 0, m_surface->m_size, tooMuch);
-    m_surface->m_screen = std::move(lines);
+    QRegion area = areaOfLines(m_screen, 0, m_size, tooMuch);
+    area += tooMuch ? QRegion() : areaOfLines(lines, 0, m_size, tooMuch);
+    m_screen = std::move(lines);
     if (tooMuch)
-        m_surface->markAllDirty();
+        markAllDirty();
     else
-        m_surface->markDirty(area);
+        markDirty(area);
 }
 
 void ImageCanvas::Surface::markDirty(const RecordedLine &line)

@@ -82,19 +82,11 @@ signals:
     void sizeChanged(QSize size);
 
 private:
+    // What only taking steps back and doing them again needs goes to the
+    // surface straight from CanvasRestore.
     friend class CanvasRestore;
 
     void flush();
-
-    // What only taking steps back and doing them again needs; see CanvasRestore.
-    void keepWiped(bool on);
-    std::optional<PictureRecord> takeWiped();
-    PictureRecord::Tail takeLinesFrom(std::size_t first, const QImage &imageBefore);
-    void putLinesBack(const PictureRecord::Tail &lines, const QImage &imageAfter);
-    PictureRecord restorePicture(PictureRecord record, std::uint64_t generation);
-    void rewriteLinesFrom(std::size_t first, const std::function<bool(RecordedLine &)> &rewrite);
-    void setScreenLines(std::vector<RecordedLine> lines);
-    void resizeBack(QSize size);
 
     // Everything the canvas holds, the held-back clear and the area still
     // to repaint, private to imagecanvas.cpp.
@@ -118,41 +110,29 @@ public:
 
     // While on, the first reset of the persistent picture keeps what it
     // wiped, for takeWiped(); the old image goes anyway.
-    void keepWiped(bool on) { m_canvas.keepWiped(on); }
-    std::optional<PictureRecord> takeWiped() { return m_canvas.takeWiped(); }
+    void keepWiped(bool on);
+    std::optional<PictureRecord> takeWiped();
     // Takes the persistent lines from `first` on out of the picture; the
     // canvas keeps its size. The image as it was before those lines, if
     // given and still of the size, spares redrawing the rest.
-    PictureRecord::Tail takeLinesFrom(std::size_t first, const QImage &imageBefore = QImage())
-    {
-        return m_canvas.takeLinesFrom(first, imageBefore);
-    }
+    PictureRecord::Tail takeLinesFrom(std::size_t first, const QImage &imageBefore = QImage());
     // Puts taken lines back where they were; the image they made, if given
     // and of the canvas's size, is used instead of drawing them.
-    void putLinesBack(const PictureRecord::Tail &lines, const QImage &imageAfter = QImage())
-    {
-        m_canvas.putLinesBack(lines, imageAfter);
-    }
+    void putLinesBack(const PictureRecord::Tail &lines, const QImage &imageAfter = QImage());
     // Starts the persistent picture again from a record, redrawn at the
     // canvas's present size, the drawing at its top-left; returns the
     // record it replaces.
-    PictureRecord restorePicture(PictureRecord record, std::uint64_t generation)
-    {
-        return m_canvas.restorePicture(std::move(record), generation);
-    }
+    PictureRecord restorePicture(PictureRecord record, std::uint64_t generation);
     // Changes the persistent lines from `first` on that `rewrite` says it
     // changed, and redraws the picture if any was.
-    void rewriteLinesFrom(std::size_t first, const std::function<bool(RecordedLine &)> &rewrite)
-    {
-        m_canvas.rewriteLinesFrom(first, rewrite);
-    }
+    void rewriteLinesFrom(std::size_t first, const std::function<bool(RecordedLine &)> &rewrite);
     // Replaces the lines shown on screen only.
-    void setScreenLines(std::vector<RecordedLine> lines) { m_canvas.setScreenLines(std::move(lines)); }
+    void setScreenLines(std::vector<RecordedLine> lines);
     // A size a step gave the canvas, taken back or given again: where the
     // record's last entry is the resize that left that size, with no line
     // since, the entry goes and the picture is as it was before it (nothing
     // cropped); otherwise an ordinary resize.
-    void resizeBack(QSize size) { m_canvas.resizeBack(size); }
+    void resizeBack(QSize size);
 
 private:
     friend class MapSession;

@@ -66,15 +66,9 @@ QImage mapThumbnail(const PictureRecord &record, int side, std::optional<QRect> 
     // A pen narrower than a thumbnail pixel would leave gaps or nothing.
     const double thinnest = 1.0 / scale;
     for (const VectorPicture::Path &path : picture.paths) {
-        QPainterPath strokes;
-        for (const VectorPicture::Polyline &p : path.polylines) {
-            strokes.moveTo(picture.points[p.first]);
-            for (std::uint32_t k = 1; k < p.count; ++k)
-                strokes.lineTo(picture.points[p.first + k]);
-        }
         QPen pen = canvasPen(path.colour, path.width);
         pen.setWidthF(std::max(double(path.width), thinnest));
-        painter.strokePath(strokes, pen);
+        painter.strokePath(painterPath(picture, path), pen);
     }
     painter.end();
     return image;

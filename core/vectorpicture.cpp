@@ -154,6 +154,17 @@ VectorPicture vectorPicture(const PictureRecord &record)
     return picture;
 }
 
+QPainterPath painterPath(const VectorPicture &picture, const VectorPicture::Path &path)
+{
+    QPainterPath strokes;
+    for (const VectorPicture::Polyline &p : path.polylines) {
+        strokes.moveTo(picture.points[p.first]);
+        for (std::uint32_t k = 1; k < p.count; ++k)
+            strokes.lineTo(picture.points[p.first + k]);
+    }
+    return strokes;
+}
+
 void paintVectorPicture(QPainter &painter, const PictureRecord &record, const VectorPicture &picture, int scale,
                         bool withSea, const Land *land)
 {
@@ -176,12 +187,7 @@ void paintVectorPicture(QPainter &painter, const PictureRecord &record, const Ve
         painter.restore();
     }
     for (const VectorPicture::Path &path : picture.paths) {
-        QPainterPath strokes;
-        for (const VectorPicture::Polyline &p : path.polylines) {
-            strokes.moveTo(picture.points[p.first]);
-            for (std::uint32_t k = 1; k < p.count; ++k)
-                strokes.lineTo(picture.points[p.first + k]);
-        }
+        const QPainterPath strokes = painterPath(picture, path);
         painter.save();
         if (path.visible != picture.size)
             painter.setClipRect(QRect(QPoint(0, 0), path.visible));

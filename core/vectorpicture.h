@@ -14,6 +14,7 @@
 #include <vector>
 
 class QPainter;
+class QPainterPath;
 
 // The ink that remains of a record, as the SVG and PDF exports draw it: the
 // coastline pieces that stay and every other line not in the sea colour.
@@ -50,6 +51,10 @@ struct VectorPicture
 // cropping when no path in between could touch it, so a run in one colour
 // and width is one path while later ink still lies over earlier ink.
 VectorPicture vectorPicture(const PictureRecord &record);
+
+// The polylines of `path` as one painter path of open sub-paths, for
+// painters that stroke the picture.
+QPainterPath painterPath(const VectorPicture &picture, const VectorPicture::Path &path);
 
 // Sea (unless `withSea` is false), underlay, the land's islands when given
 // (one filled path each) and the picture's paths, in canvas pixels, with

@@ -32,3 +32,14 @@ void clickOnEnter(QPushButton *button)
 {
     button->installEventFilter(new EnterClicks(button));
 }
+
+QPushButton *addFocusButton(QWidget *parent, const char *name, const QString &caption, const QRect &place)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(place);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    clickOnEnter(button);
+    return button;
+}

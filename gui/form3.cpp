@@ -12,22 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-QPushButton *addButton(QWidget *window, const char *name, const QString &caption, const QRect &place)
-{
-    auto *button = new QPushButton(caption, window);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(place);
-    // None of the buttons answers Enter unless it has the focus.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    clickOnEnter(button);
-    return button;
-}
-
-} // namespace
-
 Form3::Form3(QWidget *parent)
     : QDialog(parent, Qt::Window)
 {
@@ -41,15 +25,15 @@ Form3::Form3(QWidget *parent)
     Label1->setGeometry(Twips::rect(240, 120, 2895, 375));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Command1 = addButton(this, "Command1", tr("海の色"), Twips::rect(360, 600, 1455, 495));
-    Command2 = addButton(this, "Command2", tr("線の色"), Twips::rect(360, 1320, 1455, 495));
+    Command1 = addFocusButton(this, "Command1", tr("海の色"), Twips::rect(360, 600, 1455, 495));
+    Command2 = addFocusButton(this, "Command2", tr("線の色"), Twips::rect(360, 1320, 1455, 495));
 
     Line1 = new QFrame(this);
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setFrameStyle(QFrame::HLine | QFrame::Plain);
     Line1->setGeometry(Twips::toPixels(360), Twips::toPixels(2040), Twips::toPixels(1800 - 360) + 1, 1);
 
-    Command3 = addButton(this, "Command3", QStringLiteral("OK"), Twips::rect(360, 2160, 1455, 495));
+    Command3 = addFocusButton(this, "Command3", QStringLiteral("OK"), Twips::rect(360, 2160, 1455, 495));
 
     CommonDialog1 = new QColorDialog(this);
     CommonDialog1->setObjectName(QStringLiteral("CommonDialog1"));

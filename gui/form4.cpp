@@ -20,18 +20,6 @@ namespace {
 constexpr QPoint ScreenPosition{333, 539};
 constexpr QSize ClientSize{465, 67};
 
-QPushButton *addButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    // Enter and Esc belong to the focused control only: no default button.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    clickOnEnter(button);
-    return button;
-}
-
 } // namespace
 
 Form4::Form4(QWidget *parent)
@@ -49,9 +37,9 @@ Form4::Form4(QWidget *parent)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(16, 8, 441, 25);
     Text1->setAccessibleName(tr("ファイル名"));
-    Command1 = addButton(this, "Command1", QStringLiteral("OK"), QRect(24, 40, 105, 25));
-    Command2 = addButton(this, "Command2", QStringLiteral("Cancel"), QRect(128, 40, 105, 25));
-    Command3 = addButton(this, "Command3", tr("参照"), QRect(352, 40, 105, 25));
+    Command1 = addFocusButton(this, "Command1", QStringLiteral("OK"), QRect(24, 40, 105, 25));
+    Command2 = addFocusButton(this, "Command2", QStringLiteral("Cancel"), QRect(128, 40, 105, 25));
+    Command3 = addFocusButton(this, "Command3", tr("参照"), QRect(352, 40, 105, 25));
     setTabOrder(Text1, Command1);
     setTabOrder(Command1, Command2);
     setTabOrder(Command2, Command3);

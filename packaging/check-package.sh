@@ -4,7 +4,8 @@
 # Checks what `cmake --install` and the Debian package put on a system:
 # the files in their places, the desktop entry and metainfo against their
 # validators, the installed program starting, and the package's contents,
-# dependencies and lintian's verdict.
+# dependencies and lintian's verdict. The package is dpkg-buildpackage's,
+# from debian/, as scripts/package.sh makes it.
 #   check-package.sh <build-dir> <version> <app-id>
 set -eu
 build=$1 version=$2 id=$3
@@ -188,84 +189,44 @@ env -i "$root/bin/orvane-render" --scale 2 "$work/island.map" "$work/island.png"
 file "$work/island.png" | grep -q "PNG image data, 802 x 620" || fail "installed orvane-render wrote no 802 x 620 PNG"
 [ "$(env -i "$root/bin/orvane-render" --version)" = "orvane-render $version" ] || fail "orvane-render --version"
 
-# The package holds exactly the installed tree and asks for what it loads.
-cpack --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
-deb=$work/cpack/orvane_${version}_$(dpkg --print-architecture).deb
-[ -f "$deb" ] || fail "no package $deb"
+# The package, made as scripts/package.sh makes it, holds exactly the
+# installed tree and asks for what it loads.
+deb=$(sh "$(dirname "$0")/build-deb.sh" "$build") || fail "the package could not be made"
+[ "$deb" = "$(cd "$build" && pwd)/orvane_${version}_$(dpkg --print-architecture).deb" ] && [ -f "$deb" ] ||
+    fail "no package orvane_${version}: $deb"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|; s|/$||' | grep -v '^$' | sort >"$work/deb.list"
 (cd "$stage" && find . -mindepth 1 | sed 's|^\.||' | sort) >"$work/stage.list"
 diff -u "$work/stage.list" "$work/deb.list" || fail "package contents differ from the install tree"
 for file in /usr/share/mime/packages/orvane.xml /usr/share/thumbnailers/orvane.thumbnailer /usr/bin/orvane-render; do
     grep -qx "$file" "$work/deb.list" || fail "package lacks $file"
 done
+# The program and its launcher stay executable.
+dpkg-deb -c "$deb" | awk '$6 ~ /^\.\/usr\/libexec\/orvane\/[^/]+$/ && $1 !~ /^-rwxr-xr-x$/ {print}' >"$work/modes.bad"
+[ ! -s "$work/modes.bad" ] || { cat "$work/modes.bad" >&2; fail "a program in the package is not executable"; }
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libqt6svg6 libwmf-0.2-7 libemf2svg1 libseccomp2 qt6-translations-l10n fonts-ipafont-gothic qt6-image-formats-plugins; do
     echo "$depends" | grep -q "$needed" || fail "package does not depend on $needed: $depends"
 done
+[ "$(dpkg-deb -f "$deb" Recommends)" = "kolourpaint | pinta | mtpaint | gimp | xdg-utils" ] ||
+    fail "package recommends $(dpkg-deb -f "$deb" Recommends)"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
+control_files=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | tr '\n' ' ')
+[ "$control_files" = "control md5sums " ] || fail "the package carries maintainer scripts: $control_files"
 
 # Lintian, Debian's package checker: no error and no warning, except the
 # tags in allowed_tags, one a line, each with a comment line above it giving
 # the reason (the README's Install section lists them too). None today.
 allowed_tags="
 "
-lintian_clean() {
-    lintian_status=0
-    lintian --tag-display-limit 0 "$1" >"$work/lintian.log" 2>&1 || lintian_status=$?
-    [ "$lintian_status" -le 1 ] || { cat "$work/lintian.log" >&2; fail "lintian could not check $1"; }
-    grep '^[EW]: ' "$work/lintian.log" >"$work/lintian.found" || true
-    lintian_bad=
-    while read -r line; do
-        tag=$(echo "$line" | awk '{print $3}')
-        echo "$allowed_tags" | grep -qx "$tag" || { echo "$line" >&2; lintian_bad=1; }
-    done <"$work/lintian.found"
-    [ -z "$lintian_bad" ] || fail "lintian reports errors or warnings on $1"
-}
-lintian_clean "$deb"
-
-# The Debian source package: dpkg-buildpackage builds the same package from
-# a clean copy of the source tree (what git tracks, or every file but the
-# build folders), in a folder of this build whose name stays the same from
-# run to run, so a compiler cache finds its earlier work.
-source=$(cd "$(dirname "$0")/.." && pwd)
-debsrc=$build/debian-package
-rm -rf "$debsrc"
-mkdir -p "$debsrc/orvane-$version"
-if git -C "$source" rev-parse --show-toplevel >/dev/null 2>&1; then
-    (cd "$source" && git ls-files -z --cached --others --exclude-standard) | (cd "$source" && xargs -0 sh -c '
-        for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh) | (cd "$source" && tar --null -T - -cf -) |
-        tar -x -C "$debsrc/orvane-$version"
-else
-    (cd "$source" && tar --exclude='./build*' --exclude=./fuzz-out -cf - .) | tar -x -C "$debsrc/orvane-$version"
-fi
-# debhelper gives the build a home of its own; a compiler cache keeps its folder.
-if [ "${CMAKE_CXX_COMPILER_LAUNCHER:-}" = ccache ] && [ -z "${CCACHE_DIR:-}" ]; then
-    CCACHE_DIR=$(ccache -k cache_dir) && export CCACHE_DIR
-fi
-[ ! -e "$debsrc/orvane-$version/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)" ] || fail "the source copy holds a build"
-(cd "$debsrc/orvane-$version" && DEB_BUILD_OPTIONS="parallel=${ORVANE_PACKAGE_JOBS:-6} ${DEB_BUILD_OPTIONS:-}" \
-    dpkg-buildpackage -us -uc -b) >"$work/dpkg-buildpackage.log" 2>&1 ||
-    { tail -40 "$work/dpkg-buildpackage.log" >&2; fail "dpkg-buildpackage failed"; }
-debian_deb=$debsrc/orvane_${version}_$(dpkg --print-architecture).deb
-[ -f "$debian_deb" ] || fail "dpkg-buildpackage made no $debian_deb"
-lintian_clean "$debian_deb"
-# The same package as CPack's: files and their modes, relations, fields and
-# (no) maintainer scripts.
-contents() { dpkg-deb -c "$1" | awk '$6 != "./" {print $1, $6}' | sed 's| \./| /|; s|/$||' | sort -k2; }
-contents "$deb" >"$work/cpack.contents"
-contents "$debian_deb" >"$work/debian.contents"
-diff -u "$work/cpack.contents" "$work/debian.contents" || fail "dpkg-buildpackage's package holds other files than CPack's"
-relations() { dpkg-deb -f "$1" "$2" | tr ',' '\n' | sed 's/^ *//; s/ *$//' | sort; }
-for field in Depends Recommends Suggests Conflicts Breaks Replaces Provides; do
-    [ "$(relations "$deb" $field)" = "$(relations "$debian_deb" $field)" ] ||
-        fail "$field differs: '$(dpkg-deb -f "$deb" $field)' and '$(dpkg-deb -f "$debian_deb" $field)'"
-done
-for field in Package Version Architecture Maintainer Section Priority Homepage Description; do
-    [ "$(dpkg-deb -f "$deb" $field)" = "$(dpkg-deb -f "$debian_deb" $field)" ] || fail "the $field field differs"
-done
-control_files() { dpkg-deb --ctrl-tarfile "$1" | tar -t | sed 's|^\./||' | grep -v '^$' | sort; }
-[ "$(control_files "$deb")" = "$(control_files "$debian_deb")" ] ||
-    fail "maintainer scripts differ: $(control_files "$deb" | tr '\n' ' ')and $(control_files "$debian_deb" | tr '\n' ' ')"
+lintian_status=0
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+[ "$lintian_status" -le 1 ] || { cat "$work/lintian.log" >&2; fail "lintian could not check $deb"; }
+grep '^[EW]: ' "$work/lintian.log" >"$work/lintian.found" || true
+lintian_bad=
+while read -r line; do
+    tag=$(echo "$line" | awk '{print $3}')
+    echo "$allowed_tags" | grep -qx "$tag" || { echo "$line" >&2; lintian_bad=1; }
+done <"$work/lintian.found"
+[ -z "$lintian_bad" ] || fail "lintian reports errors or warnings on $deb"
 
 echo "check-package: install tree, validators and package $version are good"
