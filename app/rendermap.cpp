@@ -4,12 +4,12 @@
 #include "rendermap.h"
 
 #include "coastline.h"
+#include "decoderprocess.h"
 #include "descriptorwriter.h"
 #include "mapexport.h"
 #include "maplimits.h"
 #include "mapsession.h"
 #include "mapthumbnail.h"
-#include "decoderprocess.h"
 #include "renderoptions.h"
 #include "replacefile.h"
 

@@ -9,9 +9,9 @@
 #include "benchmain.h"
 
 #include "canvas.h"
+#include "canvasops.h"
 #include "imagecanvas.h"
 #include "maplimits.h"
-#include "canvasops.h"
 #include "subdivide.h"
 
 #include <QApplication>

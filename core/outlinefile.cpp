@@ -3,9 +3,9 @@
 
 #include "outlinefile.h"
 
-#include "rounding.h"
 #include "regularfile.h"
 #include "replacefile.h"
+#include "rounding.h"
 
 #include <QBuffer>
 #include <QFile>

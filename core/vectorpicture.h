@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "linedrawing.h"
 #include "coastline.h"
+#include "linedrawing.h"
 #include "picturerecord.h"
 
 #include <QPointF>

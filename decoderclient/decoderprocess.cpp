@@ -10,11 +10,11 @@
 #include "picturekinds.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>

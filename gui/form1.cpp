@@ -5,9 +5,9 @@
 
 #include "canvas.h"
 #include "clientarea.h"
-#include "maplimits.h"
 #include "imagecanvas.h"
 #include "maphistory.h"
+#include "maplimits.h"
 #include "mapsession.h"
 #include "screenfit.h"
 

@@ -5,11 +5,11 @@
 
 #include "form1.h"
 
+#include "decoderprocess.h"
 #include "fileerrorbox.h"
 #include "form4.h"
 #include "mapsession.h"
 #include "painthandoff.h"
-#include "decoderprocess.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

@@ -4,8 +4,8 @@
 #include "form4.h"
 
 #include "enterclick.h"
-#include "screenfit.h"
 #include "filefilter.h"
+#include "screenfit.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -7,8 +7,8 @@
 // drawing of a canvas.
 
 #include "imagecanvas.h"
-#include "outline.h"
 #include "linedrawing.h"
+#include "outline.h"
 #include "picturerecord.h"
 
 #include <QImage>

@@ -5,11 +5,11 @@
 // names, in the language the environment asks for. CTest runs this program
 // once for English and once for Japanese; ORVANE_EXPECTED_LANGUAGE says which.
 
-#include "mainwindowfixture.h"
 #include "form2.h"
 #include "form3.h"
 #include "form4.h"
 #include "frmsplash.h"
+#include "mainwindowfixture.h"
 #include "translations.h"
 
 #include <QAccessible>

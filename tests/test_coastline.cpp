@@ -7,8 +7,8 @@
 // the program's output).
 
 #include "maplimits.h"
-#include "subdivide.h"
 #include "recordingcanvas.h"
+#include "subdivide.h"
 
 #include <QFile>
 #include <QTest>

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "canvasops.h"
-#include "mapexport.h"
 #include "linedrawing.h"
+#include "mapexport.h"
 #include "picturerecord.h"
 #include "picturereplay.h"
 #include "subdivide.h"

@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Orvane project
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "mainwindowfixture.h"
-#include "sessionfixture.h"
 #include "clientarea.h"
+#include "filenaming.h"
 #include "form4.h"
 #include "guidriver.h"
-#include "filenaming.h"
-#include "painthandoff.h"
+#include "mainwindowfixture.h"
 #include "modalanswer.h"
+#include "painthandoff.h"
+#include "sessionfixture.h"
 
 #include <QDir>
 #include <QFile>

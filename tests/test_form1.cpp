@@ -12,12 +12,12 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QTemporaryDir>
-#include <QToolTip>
-#include <QWindowStateChangeEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QWindowStateChangeEvent>
 
 using namespace MainWindowFixture;
 using namespace SessionFixture;

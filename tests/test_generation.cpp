@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Orvane project
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "guidriver.h"
 #include "mainwindowfixture.h"
 #include "sessionfixture.h"
 #include "subdivide.h"
-#include "guidriver.h"
 
 #include <QMessageBox>
 #include <QPaintEvent>

@@ -8,21 +8,21 @@
 // Canvas and every existing file as they were; the start-up load stays
 // silent.
 
-#include "mainwindowfixture.h"
-#include "form4.h"
+#include "decoderprocess.h"
 #include "filenaming.h"
+#include "form4.h"
 #include "guidriver.h"
 #include "largestallocation.h"
+#include "mainwindowfixture.h"
 #include "modalanswer.h"
-#include "decoderprocess.h"
 #include "picture.h"
 #include "sessionfixture.h"
 #include "smalldisk.h"
 
 #include <QBuffer>
+#include <QCursor>
 #include <QDataStream>
 #include <QDir>
-#include <QCursor>
 #include <QFile>
 #include <QImageWriter>
 #include <QLineEdit>
@@ -46,8 +46,8 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 

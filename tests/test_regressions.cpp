@@ -6,9 +6,9 @@
 // the edges of the reader's rules, one folder a reader. Every file under
 // data/regressions/ must now give what any input must give.
 
+#include "largestallocation.h"
 #include "outlinefile.h"
 #include "picture.h"
-#include "largestallocation.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,10 +9,10 @@
 #include "outlinefile.h"
 #include "smalldisk.h"
 
-#include <QFile>
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>

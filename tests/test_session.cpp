@@ -10,14 +10,14 @@
 // ORVANE_SESSION_SEED=<n> runs that one seed; ORVANE_SESSION_STEPS=<n> sets
 // the length (default 400 steps a seed).
 
-#include "mainwindowfixture.h"
+#include "filenaming.h"
 #include "form2.h"
 #include "form3.h"
 #include "form4.h"
-#include "outlinefile.h"
-#include "filenaming.h"
 #include "guidriver.h"
+#include "mainwindowfixture.h"
 #include "modalanswer.h"
+#include "outlinefile.h"
 #include "sessionfixture.h"
 
 #include <QColorDialog>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Orvane project
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "mainwindowfixture.h"
 #include "form2.h"
 #include "form3.h"
 #include "guidriver.h"
+#include "mainwindowfixture.h"
 #include "modalanswer.h"
 #include "sessionfixture.h"
 

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "canvas.h"
-#include "mainwindowfixture.h"
 #include "frmsplash.h"
 #include "guidriver.h"
+#include "mainwindowfixture.h"
 
 #include <QElapsedTimer>
 #include <QFontInfo>

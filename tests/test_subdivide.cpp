@@ -3,10 +3,10 @@
 
 #include "maplimits.h"
 #include "mapsession.h"
-#include "rounding.h"
-#include "subdivide.h"
 #include "recordingcanvas.h"
+#include "rounding.h"
 #include "sessionfixture.h"
+#include "subdivide.h"
 
 #include <QTest>
 
