@@ -141,7 +141,7 @@ private:
         // Only a load gives the canvas a size; the window's resizes while a
         // run's step is open are no part of it.
         if (m_kind == Backdrop && m_size != view.size())
-            c.push_back(CanvasSize{m_size, view.size()});
+            c.push_back(CanvasSize{m_size, view.size(), QSize()});
         const LinesSince since{now.generation, restarted ? 0 : m_lines};
         if (m_kind == Run)
             c.push_back(RunImages{LinesAppended{since, {}}, restarted ? QImage() : std::move(m_image), QImage(), 0});

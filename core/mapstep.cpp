@@ -144,16 +144,20 @@ void ScreenLines::redo(StepTarget &t) const
         t.reshow = true;
 }
 
-void CanvasSize::undo(StepTarget &t) const
+void CanvasSize::undo(StepTarget &t)
 {
-    if (t.canvas().canvas().size() == after)
+    const QSize found = t.canvas().canvas().size();
+    keptByUndo = found == after ? QSize() : found;
+    if (found == after)
         t.canvas().resizeBack(before);
 }
 
-void CanvasSize::redo(StepTarget &t) const
+void CanvasSize::redo(StepTarget &t)
 {
-    if (t.canvas().canvas().size() == before)
+    const QSize found = t.canvas().canvas().size();
+    if (found == before && found != keptByUndo)
         t.canvas().resizeBack(after);
+    keptByUndo = QSize();
 }
 
 // The lines are the step's only while the picture is the one it drew them

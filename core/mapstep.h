@@ -115,13 +115,16 @@ struct ScreenLines
 
 // The canvas's size, which of all steps only loading an underlay changes:
 // taking it back gives the size from before while the canvas still has the
-// picture's, doing it again the picture's while it still has that size (a
-// window that resized the canvas meanwhile keeps its size).
+// picture's, doing it again the picture's while it has the size from
+// before (a window that resized the canvas meanwhile keeps its size). A
+// window that gave it the size from before ahead of the undo keeps it too:
+// redo right after that undo leaves the canvas as the undo found it.
 struct CanvasSize
 {
     QSize before, after;
-    void undo(StepTarget &t) const;
-    void redo(StepTarget &t) const;
+    QSize keptByUndo; // the size the last undo found and kept; empty where it gave `before` back
+    void undo(StepTarget &t);
+    void redo(StepTarget &t);
 };
 
 // Where the persistent picture starts from.

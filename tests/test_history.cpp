@@ -253,6 +253,10 @@ private slots:
             << Action([](MapSession &s) { threePointsEnded(s), s.resizeCanvas(QSize(120, 90)); });
         QTest::newRow("underlay load") << Action(threePoints) << Action(loadLargeUnderlay) << Action(none) << 1
                                        << Action([](MapSession &s) { threePoints(s), s.mouseMove(40, 50); });
+        QTest::newRow("underlay load, window back to the size before") // the window's size stays through redo
+            << Action(threePoints) << Action(loadLargeUnderlay)
+            << Action([](MapSession &s) { s.resizeCanvas(QSize(80, 60)); }) << 1
+            << Action([](MapSession &s) { threePoints(s), s.mouseMove(40, 50); });
 
         // The screen shows what the remaining steps would have shown.
         QTest::newRow("taken-back segment") << Action(twoPoints) << Action([](MapSession &s) { s.mouseUp(1, 40, 50); })
