@@ -151,6 +151,12 @@ private:
             c.push_back(ScreenLines{std::move(m_screen), view.screenLines()});
         if (m_kind == Run)
             c.push_back(Change::Run{m_run, m_session.m_run});
+        const bool drew = std::any_of(c.begin(), c.end(), [](const Any &change) {
+            return std::holds_alternative<LinesAppended>(change) || std::holds_alternative<RunImages>(change)
+                || std::holds_alternative<PictureRestarted>(change);
+        });
+        if (!c.empty() && !drew)
+            c.push_back(Shown{now.generation, false});
         return c.empty() ? nullptr : std::move(step);
     }
 

@@ -245,10 +245,13 @@ void PictureRestarted::redo(StepTarget &t)
         canvas.restorePicture(std::move(later), generation);
         return;
     }
-    // Started afresh as the step started it, whatever the canvas showed meanwhile.
+    // Started afresh as the step started it, whatever the canvas showed
+    // meanwhile; what it wipes keeps its own name, so the earlier steps'
+    // changes can tell a picture 描画開始 or 描画終了 redrew from their own.
     seam.reset();
     PictureRecord fresh = restartedAs ? std::move(*restartedAs) : freshPicture(canvas.canvas().size(), after);
     restartedAs.reset();
+    generationBefore = canvas.generation();
     wiped = canvas.restorePicture(std::move(fresh), generation);
 }
 
@@ -264,6 +267,17 @@ void Run::undo(StepTarget &t)
 void Run::redo(StepTarget &t) const
 {
     t.putRunState(after);
+}
+
+void Shown::undo(StepTarget &t)
+{
+    redrawnSince = t.canvas().generation() != generation;
+    t.reshow = t.reshow || redrawnSince;
+}
+
+void Shown::redo(StepTarget &t) const
+{
+    t.reshow = t.reshow || redrawnSince;
 }
 
 } // namespace Change

@@ -181,8 +181,20 @@ struct Run
     void redo(StepTarget &t) const;
 };
 
+// The picture a step that drew nothing left: 描画開始 and 描画終了 redraw the
+// outline, and with persistent drawing on that starts the picture afresh.
+// Found so, the step's undo shows the outline as it then is, and its redo
+// shows it again as the redraw after it did.
+struct Shown
+{
+    std::uint64_t generation = 0;
+    bool redrawnSince = false;
+    void undo(StepTarget &t);
+    void redo(StepTarget &t) const;
+};
+
 using Any = std::variant<OutlineSet, LineColour, PenWidth, PersistentDrawing, ScreenLines, CanvasSize, LinesAppended,
-                         RunImages, PictureRestarted, Run>;
+                         RunImages, PictureRestarted, Run, Shown>;
 
 } // namespace Change
 

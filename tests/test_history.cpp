@@ -269,6 +269,11 @@ private slots:
             << Action(twoPoints) << Action([](MapSession &s) { s.mouseUp(1, 40, 50); })
             << Action([](MapSession &s) { s.endDrawing(); }) << 1
             << Action([](MapSession &s) { twoPoints(s), s.endDrawing(); });
+        QTest::newRow("open, then end drawing") // undone, the outline drawn as it then is
+            << Action([](MapSession &s) { s.startDrawing(); })
+            << Action([](MapSession &s) { QVERIFY(s.openOutline(mapFile())); })
+            << Action([](MapSession &s) { s.endDrawing(); }) << 1
+            << Action([](MapSession &s) { s.startDrawing(), s.endDrawing(); });
         QTest::newRow("cancel one after a run and end drawing")
             << Action([](MapSession &s) { threePointsEnded(s), runToEnd(s), s.endDrawing(); })
             << Action([](MapSession &s) { s.cancelOne(); }) << Action(none) << 1
@@ -398,6 +403,20 @@ private slots:
             const QImage cropped = s.canvas().persistentImage();
             s.undo(), s.redo();
             QVERIFY(s.canvas().persistentImage() == cropped);
+        });
+        QTest::newRow("run undone, then start drawing: the history's ends") << Scenario([](TrackedSession &s) {
+            s.startDrawing();
+            const QImage blank = s.canvas().persistentImage();
+            QVERIFY(s.openOutline(mapFile()));
+            s.startRun(), s.tick();
+            s.undo();
+            s.startDrawing(); // the opened outline drawn into a picture no step made
+            s.redo();
+            const QImage end = s.canvas().persistentImage();
+            s.undo(), s.undo();
+            QVERIFY(s.canvas().persistentImage() == blank);
+            s.redo(), s.redo();
+            QVERIFY(s.canvas().persistentImage() == end);
         });
         QTest::newRow("a run of one point keeps the earlier coastline") << Scenario([](TrackedSession &s) {
             threePointsEnded(s), runToEnd(s);
