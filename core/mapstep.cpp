@@ -212,6 +212,7 @@ void PictureRestarted::undo(StepTarget &t)
 {
     CanvasRestore &canvas = t.canvas();
     const bool ours = canvas.generation() == generation;
+    redrawnSince = !ours;
     if (backdrop && ours && wiped) {
         // The wiped lines come back under those drawn since, as they lay; a
         // run's erasers since take the sea colour back.
@@ -253,6 +254,8 @@ void PictureRestarted::redo(StepTarget &t)
     restartedAs.reset();
     generationBefore = canvas.generation();
     wiped = canvas.restorePicture(std::move(fresh), generation);
+    t.reshow = t.reshow || redrawnSince;
+    redrawnSince = false;
 }
 
 void Run::undo(StepTarget &t)

@@ -168,6 +168,9 @@ struct PictureRestarted
     // A clear taken back: the size its picture started at and the resizes
     // made since (the later lines cut by a smaller window stay cut).
     std::optional<PictureRecord> restartedAs;
+    // The undo found another picture (描画終了 redrew it): done again, the
+    // outline is shown again on the fresh picture as that redraw showed it.
+    bool redrawnSince = false;
     void undo(StepTarget &t);
     void redo(StepTarget &t);
 };

@@ -274,6 +274,9 @@ private slots:
             << Action([](MapSession &s) { QVERIFY(s.openOutline(mapFile())); })
             << Action([](MapSession &s) { s.endDrawing(); }) << 1
             << Action([](MapSession &s) { s.startDrawing(), s.endDrawing(); });
+        QTest::newRow("underlay load, then end drawing") // redone, the outline drawn on the underlay again
+            << Action(twoPoints) << Action(loadLargeUnderlay) << Action([](MapSession &s) { s.endDrawing(); }) << 1
+            << Action([](MapSession &s) { twoPoints(s), s.endDrawing(); });
         QTest::newRow("cancel one after a run and end drawing")
             << Action([](MapSession &s) { threePointsEnded(s), runToEnd(s), s.endDrawing(); })
             << Action([](MapSession &s) { s.cancelOne(); }) << Action(none) << 1
