@@ -611,7 +611,7 @@ private slots:
         for (int i = 0; i < 120; ++i) {
             State before = stateOf(*s);
             const int done = s->history.index();
-            const int pick = rng.bounded(17);
+            const int pick = rng.bounded(20);
             if (qEnvironmentVariableIsSet("ORVANE_HISTORY_TRACE"))
                 qInfo("%d: action %d, %d steps done, draw mode %d, run %d/%d", i, pick, done, s->drawMode(),
                       s->runState().timerRunning, s->runState().buttonShown);
@@ -667,6 +667,19 @@ private slots:
             case 15:
                 s->resizeCanvas(window);
                 break; // the window resized
+            case 17:   // the outline redrawn, into the picture while persistent drawing is on
+                if (rng.bounded(2))
+                    s->startDrawing();
+                else
+                    s->endDrawing();
+                break;
+            case 18:
+                QVERIFY(s->openOutline(mapFile()));
+                break;
+            case 19:
+                if (s->runButtonShown())
+                    s->abortOrResume();
+                break;
             default:
                 s->mouseMove(rng.bounded(80.0), rng.bounded(60.0));
                 break;
@@ -697,6 +710,8 @@ private slots:
                                                 : Other;
             expected = before;
         }
+        if (s->runButtonShown() && !s->timerRunning())
+            s->abortOrResume(); // a paused run finishes
         while (s->timerRunning())
             s->tick();
         const auto sized = [&] {
