@@ -141,7 +141,7 @@ private:
         // Only a load gives the canvas a size; the window's resizes while a
         // run's step is open are no part of it.
         if (m_kind == Backdrop && m_size != view.size())
-            c.push_back(CanvasSize{m_size, view.size()});
+            c.push_back(CanvasSize{m_size, view.size(), QSize()});
         const LinesSince since{now.generation, restarted ? 0 : m_lines};
         if (m_kind == Run)
             c.push_back(RunImages{LinesAppended{since, {}}, restarted ? QImage() : std::move(m_image), QImage(), 0});
@@ -151,6 +151,12 @@ private:
             c.push_back(ScreenLines{std::move(m_screen), view.screenLines()});
         if (m_kind == Run)
             c.push_back(Change::Run{m_run, m_session.m_run});
+        const bool drew = std::any_of(c.begin(), c.end(), [](const Any &change) {
+            return std::holds_alternative<LinesAppended>(change) || std::holds_alternative<RunImages>(change)
+                || std::holds_alternative<PictureRestarted>(change);
+        });
+        if (!c.empty() && !drew)
+            c.push_back(Shown{now.generation, false});
         return c.empty() ? nullptr : std::move(step);
     }
 

@@ -144,16 +144,20 @@ void ScreenLines::redo(StepTarget &t) const
         t.reshow = true;
 }
 
-void CanvasSize::undo(StepTarget &t) const
+void CanvasSize::undo(StepTarget &t)
 {
-    if (t.canvas().canvas().size() == after)
+    const QSize found = t.canvas().canvas().size();
+    keptByUndo = found == after ? QSize() : found;
+    if (found == after)
         t.canvas().resizeBack(before);
 }
 
-void CanvasSize::redo(StepTarget &t) const
+void CanvasSize::redo(StepTarget &t)
 {
-    if (t.canvas().canvas().size() == before)
+    const QSize found = t.canvas().canvas().size();
+    if (found == before && found != keptByUndo)
         t.canvas().resizeBack(after);
+    keptByUndo = QSize();
 }
 
 // The lines are the step's only while the picture is the one it drew them
@@ -208,6 +212,7 @@ void PictureRestarted::undo(StepTarget &t)
 {
     CanvasRestore &canvas = t.canvas();
     const bool ours = canvas.generation() == generation;
+    redrawnSince = !ours;
     if (backdrop && ours && wiped) {
         // The wiped lines come back under those drawn since, as they lay; a
         // run's erasers since take the sea colour back.
@@ -241,11 +246,16 @@ void PictureRestarted::redo(StepTarget &t)
         canvas.restorePicture(std::move(later), generation);
         return;
     }
-    // Started afresh as the step started it, whatever the canvas showed meanwhile.
+    // Started afresh as the step started it, whatever the canvas showed
+    // meanwhile; what it wipes keeps its own name, so the earlier steps'
+    // changes can tell a picture 描画開始 or 描画終了 redrew from their own.
     seam.reset();
     PictureRecord fresh = restartedAs ? std::move(*restartedAs) : freshPicture(canvas.canvas().size(), after);
     restartedAs.reset();
+    generationBefore = canvas.generation();
     wiped = canvas.restorePicture(std::move(fresh), generation);
+    t.reshow = t.reshow || redrawnSince;
+    redrawnSince = false;
 }
 
 void Run::undo(StepTarget &t)
@@ -260,6 +270,17 @@ void Run::undo(StepTarget &t)
 void Run::redo(StepTarget &t) const
 {
     t.putRunState(after);
+}
+
+void Shown::undo(StepTarget &t)
+{
+    redrawnSince = t.canvas().generation() != generation;
+    t.reshow = t.reshow || redrawnSince;
+}
+
+void Shown::redo(StepTarget &t) const
+{
+    t.reshow = t.reshow || redrawnSince;
 }
 
 } // namespace Change

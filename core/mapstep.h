@@ -115,13 +115,16 @@ struct ScreenLines
 
 // The canvas's size, which of all steps only loading an underlay changes:
 // taking it back gives the size from before while the canvas still has the
-// picture's, doing it again the picture's while it still has that size (a
-// window that resized the canvas meanwhile keeps its size).
+// picture's, doing it again the picture's while it has the size from
+// before (a window that resized the canvas meanwhile keeps its size). A
+// window that gave it the size from before ahead of the undo keeps it too:
+// redo right after that undo leaves the canvas as the undo found it.
 struct CanvasSize
 {
     QSize before, after;
-    void undo(StepTarget &t) const;
-    void redo(StepTarget &t) const;
+    QSize keptByUndo; // the size the last undo found and kept; empty where it gave `before` back
+    void undo(StepTarget &t);
+    void redo(StepTarget &t);
 };
 
 // Where the persistent picture starts from.
@@ -165,6 +168,9 @@ struct PictureRestarted
     // A clear taken back: the size its picture started at and the resizes
     // made since (the later lines cut by a smaller window stay cut).
     std::optional<PictureRecord> restartedAs;
+    // The undo found another picture (描画終了 redrew it): done again, the
+    // outline is shown again on the fresh picture as that redraw showed it.
+    bool redrawnSince = false;
     void undo(StepTarget &t);
     void redo(StepTarget &t);
 };
@@ -178,8 +184,20 @@ struct Run
     void redo(StepTarget &t) const;
 };
 
+// The picture a step that drew nothing left: 描画開始 and 描画終了 redraw the
+// outline, and with persistent drawing on that starts the picture afresh.
+// Found so, the step's undo shows the outline as it then is, and its redo
+// shows it again as the redraw after it did.
+struct Shown
+{
+    std::uint64_t generation = 0;
+    bool redrawnSince = false;
+    void undo(StepTarget &t);
+    void redo(StepTarget &t) const;
+};
+
 using Any = std::variant<OutlineSet, LineColour, PenWidth, PersistentDrawing, ScreenLines, CanvasSize, LinesAppended,
-                         RunImages, PictureRestarted, Run>;
+                         RunImages, PictureRestarted, Run, Shown>;
 
 } // namespace Change
 

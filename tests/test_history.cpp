@@ -253,6 +253,10 @@ private slots:
             << Action([](MapSession &s) { threePointsEnded(s), s.resizeCanvas(QSize(120, 90)); });
         QTest::newRow("underlay load") << Action(threePoints) << Action(loadLargeUnderlay) << Action(none) << 1
                                        << Action([](MapSession &s) { threePoints(s), s.mouseMove(40, 50); });
+        QTest::newRow("underlay load, window back to the size before") // the window's size stays through redo
+            << Action(threePoints) << Action(loadLargeUnderlay)
+            << Action([](MapSession &s) { s.resizeCanvas(QSize(80, 60)); }) << 1
+            << Action([](MapSession &s) { threePoints(s), s.mouseMove(40, 50); });
 
         // The screen shows what the remaining steps would have shown.
         QTest::newRow("taken-back segment") << Action(twoPoints) << Action([](MapSession &s) { s.mouseUp(1, 40, 50); })
@@ -264,6 +268,14 @@ private slots:
         QTest::newRow("point, then end drawing")
             << Action(twoPoints) << Action([](MapSession &s) { s.mouseUp(1, 40, 50); })
             << Action([](MapSession &s) { s.endDrawing(); }) << 1
+            << Action([](MapSession &s) { twoPoints(s), s.endDrawing(); });
+        QTest::newRow("open, then end drawing") // undone, the outline drawn as it then is
+            << Action([](MapSession &s) { s.startDrawing(); })
+            << Action([](MapSession &s) { QVERIFY(s.openOutline(mapFile())); })
+            << Action([](MapSession &s) { s.endDrawing(); }) << 1
+            << Action([](MapSession &s) { s.startDrawing(), s.endDrawing(); });
+        QTest::newRow("underlay load, then end drawing") // redone, the outline drawn on the underlay again
+            << Action(twoPoints) << Action(loadLargeUnderlay) << Action([](MapSession &s) { s.endDrawing(); }) << 1
             << Action([](MapSession &s) { twoPoints(s), s.endDrawing(); });
         QTest::newRow("cancel one after a run and end drawing")
             << Action([](MapSession &s) { threePointsEnded(s), runToEnd(s), s.endDrawing(); })
@@ -394,6 +406,20 @@ private slots:
             const QImage cropped = s.canvas().persistentImage();
             s.undo(), s.redo();
             QVERIFY(s.canvas().persistentImage() == cropped);
+        });
+        QTest::newRow("run undone, then start drawing: the history's ends") << Scenario([](TrackedSession &s) {
+            s.startDrawing();
+            const QImage blank = s.canvas().persistentImage();
+            QVERIFY(s.openOutline(mapFile()));
+            s.startRun(), s.tick();
+            s.undo();
+            s.startDrawing(); // the opened outline drawn into a picture no step made
+            s.redo();
+            const QImage end = s.canvas().persistentImage();
+            s.undo(), s.undo();
+            QVERIFY(s.canvas().persistentImage() == blank);
+            s.redo(), s.redo();
+            QVERIFY(s.canvas().persistentImage() == end);
         });
         QTest::newRow("a run of one point keeps the earlier coastline") << Scenario([](TrackedSession &s) {
             threePointsEnded(s), runToEnd(s);
@@ -585,7 +611,7 @@ private slots:
         for (int i = 0; i < 120; ++i) {
             State before = stateOf(*s);
             const int done = s->history.index();
-            const int pick = rng.bounded(17);
+            const int pick = rng.bounded(20);
             if (qEnvironmentVariableIsSet("ORVANE_HISTORY_TRACE"))
                 qInfo("%d: action %d, %d steps done, draw mode %d, run %d/%d", i, pick, done, s->drawMode(),
                       s->runState().timerRunning, s->runState().buttonShown);
@@ -641,6 +667,19 @@ private slots:
             case 15:
                 s->resizeCanvas(window);
                 break; // the window resized
+            case 17:   // the outline redrawn, into the picture while persistent drawing is on
+                if (rng.bounded(2))
+                    s->startDrawing();
+                else
+                    s->endDrawing();
+                break;
+            case 18:
+                QVERIFY(s->openOutline(mapFile()));
+                break;
+            case 19:
+                if (s->runButtonShown())
+                    s->abortOrResume();
+                break;
             default:
                 s->mouseMove(rng.bounded(80.0), rng.bounded(60.0));
                 break;
@@ -671,6 +710,8 @@ private slots:
                                                 : Other;
             expected = before;
         }
+        if (s->runButtonShown() && !s->timerRunning())
+            s->abortOrResume(); // a paused run finishes
         while (s->timerRunning())
             s->tick();
         const auto sized = [&] {

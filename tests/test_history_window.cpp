@@ -550,7 +550,7 @@ private slots:
         sizeBack();
         // The pixels of the two ends are compared on request only: the
         // rubber band's redraws and window resizes are no steps, and in about
-        // one window session in ten the whole history redone still differs
+        // one window session in six the whole history redone still differs
         // from the end (ORVANE_HISTORY_END_PIXELS=1 shows them).
         const bool pixels = qEnvironmentVariableIsSet("ORVANE_HISTORY_END_PIXELS");
         const auto compareEnds = [&](State actual, const State &wanted) {
