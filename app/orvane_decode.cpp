@@ -64,6 +64,15 @@ bool needsFonts(PictureKind kind)
     return !isBitmapKind(kind);
 }
 
+// PNG and BMP are read by Qt Gui itself. For them the image-format plugins
+// are not looked for: finding them opens and reads every plugin in the
+// folder and loads some, which costs more than a whole-screen picture's
+// start.
+bool isReadWithoutPlugins(PictureKind kind)
+{
+    return kind == PictureKind::Png || kind == PictureKind::Bitmap;
+}
+
 } // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -97,8 +106,11 @@ int main(int argc, char **argv)
     const std::optional<QByteArray> bytes = readPictureFile(input);
     if (!bytes)
         return 1;
+    const PictureKind kind = pictureKindOf(*bytes);
+    if (isReadWithoutPlugins(kind))
+        QCoreApplication::setLibraryPaths({});
     std::unique_ptr<QCoreApplication> app;
-    if (needsFonts(pictureKindOf(*bytes)))
+    if (needsFonts(kind))
         app = startQt(QtPart::Gui, argc > 0 ? argv[0] : nullptr);
     initialisePictureDecoding();
     const QImage picture = decodePicture(*bytes);
