@@ -8,6 +8,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -30,6 +31,11 @@ void putLong(unsigned char *&at, quint32 v)
 } // namespace
 
 bool writeBmp(QIODevice &out, const QImage &image)
+{
+    return writeBmp(out, image, {});
+}
+
+bool writeBmp(QIODevice &out, const QImage &image, const BmpRowChange &changeRow)
 {
     if (image.isNull())
         return false;
@@ -65,8 +71,14 @@ bool writeBmp(QIODevice &out, const QImage &image)
         return false;
 
     std::vector<unsigned char> row(rowBytes, 0);
+    std::vector<QRgb> changed(changeRow ? width : 0);
     for (int y = rgb.height() - 1; y >= 0; --y) {
         const auto *pixels = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        if (changeRow) {
+            std::copy(pixels, pixels + width, changed.begin());
+            changeRow(y, changed.data());
+            pixels = changed.data();
+        }
         unsigned char *p = row.data();
         for (quint32 x = 0; x < width; ++x) {
             *p++ = qBlue(pixels[x]);

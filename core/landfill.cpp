@@ -96,32 +96,59 @@ void forEachSpan(const QPolygonF &ring, int scale, QSize pixels, Span span)
 
 } // namespace
 
+LandRows::LandRows(const PictureRecord &record, const Land &land, int scale, QSize pictureSize)
+    : sea(record.sea | 0xff000000u)
+    , colour(land.colour | 0xff000000u)
+{
+    if (land.isEmpty() || pictureSize.isEmpty())
+        return;
+    if (!record.underlay.isNull()) {
+        under = background(record, scale);
+        if (under.size() != pictureSize)
+            return;
+        if (under.format() != QImage::Format_RGB32 && under.format() != QImage::Format_ARGB32)
+            under.convertTo(QImage::Format_RGB32);
+    }
+    const QSize visible = (record.finalSize() * scale).boundedTo(pictureSize);
+    for (const QPolygonF &island : land.islands)
+        forEachSpan(island, scale, visible, [&](int row, int first, int end) { spans.push_back({row, first, end}); });
+    // A pixel inside any island takes the land or stays: the order in a row
+    // does not matter.
+    std::stable_sort(spans.begin(), spans.end(), [](const Span &l, const Span &r) { return l.row < r.row; });
+    at.assign(std::size_t(pictureSize.height()) + 1, 0);
+    for (const Span &s : spans)
+        ++at[std::size_t(s.row) + 1];
+    for (std::size_t row = 1; row < at.size(); ++row)
+        at[row] += at[row - 1];
+}
+
+void LandRows::fill(int row, QRgb *pixels) const
+{
+    if (row < 0 || std::size_t(row) + 1 >= at.size())
+        return;
+    const QRgb *shown = under.isNull() ? nullptr : reinterpret_cast<const QRgb *>(under.constScanLine(row));
+    for (std::size_t k = at[std::size_t(row)]; k < at[std::size_t(row) + 1]; ++k) {
+        const Span &s = spans[k];
+        if (!shown) {
+            for (int x = s.first; x < s.end; ++x)
+                pixels[x] = pixels[x] == sea ? colour : pixels[x];
+            continue;
+        }
+        for (int x = s.first; x < s.end; ++x)
+            pixels[x] = pixels[x] == shown[x] ? colour : pixels[x];
+    }
+}
+
 QImage withLand(QImage picture, const PictureRecord &record, const Land &land, int scale)
 {
     if (land.isEmpty() || picture.isNull())
         return picture;
     if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)
         picture.convertTo(QImage::Format_RGB32);
-    const QImage under = record.underlay.isNull() ? QImage() : background(record, scale);
-    if (!under.isNull() && under.size() != picture.size())
+    const LandRows rows(record, land, scale, picture.size());
+    if (rows.isEmpty())
         return picture;
-    const QRgb sea = record.sea | 0xff000000u;
-    const QRgb colour = land.colour | 0xff000000u;
-    const QSize visible = (record.finalSize() * scale).boundedTo(picture.size());
-    for (const QPolygonF &island : land.islands) {
-        forEachSpan(island, scale, visible, [&](int row, int first, int end) {
-            auto *pixels = reinterpret_cast<QRgb *>(picture.scanLine(row));
-            if (under.isNull()) {
-                for (int x = first; x < end; ++x)
-                    if (pixels[x] == sea)
-                        pixels[x] = colour;
-                return;
-            }
-            const auto *shown = reinterpret_cast<const QRgb *>(under.constScanLine(row));
-            for (int x = first; x < end; ++x)
-                if (pixels[x] == shown[x])
-                    pixels[x] = colour;
-        });
-    }
+    for (int row = 0; row < picture.height(); ++row)
+        rows.fill(row, reinterpret_cast<QRgb *>(picture.scanLine(row)));
     return picture;
 }

@@ -7,6 +7,29 @@
 
 #include <QImage>
 
+#include <vector>
+
+// The same land, worked out once for a picture of `pictureSize` and laid
+// on one row at a time (as a writer streams the rows out), so the picture
+// itself is never copied. Rows are RGB32 or ARGB32 pixels.
+class LandRows
+{
+public:
+    LandRows(const PictureRecord &record, const Land &land, int scale, QSize pictureSize);
+    void fill(int row, QRgb *pixels) const;
+    bool isEmpty() const { return spans.empty(); }
+
+private:
+    struct Span
+    {
+        int row, first, end;
+    };
+    std::vector<Span> spans;     // by row
+    std::vector<std::size_t> at; // each row's first span; one more than rows
+    QImage under;                // what lies under the lines, if not the sea
+    QRgb sea = 0, colour = 0;
+};
+
 // The land under the strokes of a raster picture of `record` drawn `scale`
 // times larger: inside the islands (LandFillRule), every pixel that still
 // shows what lies under the lines (the sea, the underlay) takes the land's

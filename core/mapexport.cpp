@@ -122,7 +122,14 @@ bool writePicture(QIODevice &out, const PictureRecord &record, const QImage &per
     const auto rasterWithLand = [&] { return land ? withLand(raster(), record, *land, scale) : raster(); };
     switch (format) {
     case PictureFormat::Bmp:
-        return writeBmp(out, rasterWithLand());
+        if (land) {
+            // The land laid on each row as it is written: the canvas's
+            // picture is read, never copied.
+            const QImage image = raster();
+            const LandRows rows(record, *land, scale, image.size());
+            return writeBmp(out, image, [&rows](int row, QRgb *pixels) { rows.fill(row, pixels); });
+        }
+        return writeBmp(out, raster());
     case PictureFormat::Png: {
         QImage image = rasterWithLand();
         if (image.isNull())
