@@ -8,6 +8,7 @@
 
 #include "benchmain.h"
 
+#include "islandoutline.h"
 #include "outline.h"
 #include "outlinefile.h"
 
@@ -28,14 +29,7 @@ namespace {
 // A rough island across the canvas.
 QString writeIslandOutline(const QTemporaryDir &dir)
 {
-    Outline outline;
-    outline.PointCount = 200;
-    for (int i = 1; i <= 200; ++i) {
-        const double angle = 2 * M_PI * (i - 1) / 199;
-        const double radius = 1 + 0.15 * std::sin(7 * angle);
-        outline.PointX[i] = std::int16_t(960 + 800 * radius * std::cos(angle));
-        outline.PointY[i] = std::int16_t(540 + 450 * radius * std::sin(angle));
-    }
+    const Outline outline = benchmarkIsland();
     const QString path = dir.filePath(QStringLiteral("island.map"));
     if (!writeOutlineFile(path, outline))
         return {};

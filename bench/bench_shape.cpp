@@ -9,6 +9,7 @@
 #include "benchmain.h"
 
 #include "coastline.h"
+#include "islandoutline.h"
 #include "mapexport.h"
 #include "mapsession.h"
 #include "outline.h"
@@ -29,14 +30,7 @@ namespace {
 // A rough island across the canvas, closed.
 Outline islandOutline()
 {
-    Outline outline;
-    outline.PointCount = 200;
-    for (int i = 1; i <= 200; ++i) {
-        const double angle = 2 * M_PI * (i - 1) / 199;
-        const double radius = 1 + 0.15 * std::sin(7 * angle);
-        outline.PointX[i] = std::int16_t(960 + 800 * radius * std::cos(angle));
-        outline.PointY[i] = std::int16_t(540 + 450 * radius * std::sin(angle));
-    }
+    Outline outline = benchmarkIsland();
     outline.PointX[200] = outline.PointX[1];
     outline.PointY[200] = outline.PointY[1];
     return outline;
