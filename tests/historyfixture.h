@@ -72,23 +72,6 @@ inline void compareDocument(const State &actual, const State &expected)
     QVERIFY(actual.image == expected.image); // pixel for pixel
 }
 
-// The same document and all the session shows and runs besides, field by
-// field, so a failure names what differs.
-inline void compareStates(const State &actual, const State &expected)
-{
-    compareDocument(actual, expected);
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(actual.drawMode, expected.drawMode);
-    QCOMPARE(actual.size, expected.size);
-    QCOMPARE(actual.screen.size(), expected.screen.size());
-    QVERIFY(actual.screen == expected.screen);
-    QCOMPARE(actual.run.genPos, expected.run.genPos);
-    QCOMPARE(actual.run.timerRunning, expected.run.timerRunning);
-    QCOMPARE(actual.run.buttonShown, expected.run.buttonShown);
-    QCOMPARE(actual.run.button, expected.run.button);
-}
-
 // What undo right after a step and redo right after an undo give back
 // exactly: the document, the canvas's pixels and size, the run.
 inline void compareAtStep(const State &actual, const State &expected)
@@ -103,6 +86,16 @@ inline void compareAtStep(const State &actual, const State &expected)
     QCOMPARE(actual.run.timerRunning, expected.run.timerRunning);
     QCOMPARE(actual.run.buttonShown, expected.run.buttonShown);
     QCOMPARE(actual.run.button, expected.run.button);
+}
+
+// The same document and all the session shows and runs besides, field by
+// field, so a failure names what differs.
+inline void compareStates(const State &actual, const State &expected)
+{
+    compareAtStep(actual, expected);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(actual.drawMode, expected.drawMode);
 }
 
 // Keeps what a failed random session showed and should have shown, by its seed.
