@@ -5,6 +5,8 @@
 
 #include "mapsession.h"
 
+#include <iterator>
+
 MapHistory::MapHistory(MapSession &session)
     : m_session(session)
 {
@@ -28,8 +30,10 @@ void MapHistory::undo()
 void MapHistory::redo()
 {
     m_session.endStep();
-    if (canRedo())
-        m_session.giveBack(*m_steps[std::size_t(m_done++)]);
+    if (!canRedo())
+        return;
+    ++m_done;
+    m_session.giveBack(*m_steps[std::size_t(m_done - 1)], m_done == int(m_steps.size()));
 }
 
 // A new step drops the steps that were taken back.
@@ -38,6 +42,15 @@ void MapHistory::stepTaken(std::unique_ptr<MapStep> step)
     m_steps.resize(std::size_t(m_done));
     m_steps.push_back(std::move(step));
     m_done = int(m_steps.size());
+    trim();
+}
+
+void MapHistory::stepExtended(std::unique_ptr<MapStep> step)
+{
+    if (m_done == 0 || m_done != int(m_steps.size()))
+        return stepTaken(std::move(step));
+    auto &changes = m_steps.back()->changes;
+    std::move(step->changes.begin(), step->changes.end(), std::back_inserter(changes));
     trim();
 }
 

@@ -47,6 +47,7 @@ public:
     std::size_t bytes() const;
 
     void stepTaken(std::unique_ptr<MapStep> step) override;
+    void stepExtended(std::unique_ptr<MapStep> step) override;
 
 private:
     void trim();

@@ -51,24 +51,29 @@ class MapSession::Step
 public:
     enum Kind {
         Ordinary,
-        // A run: always a step. It ends at the run's first tick (or the next
-        // step), so that a clear before that tick is part of it.
+        // A run: always a step. It ends at the run's first tick (or an undo
+        // or redo), so that a clear or a step before that tick is part of it.
         Run,
         // A sea colour or an underlay: what the picture is drawn on.
         Backdrop,
     };
 
-    explicit Step(MapSession &session, Kind kind = Ordinary)
+    // A step that `extends` goes on with the latest one.
+    explicit Step(MapSession &session, Kind kind = Ordinary, bool extends = false)
         : m_session(session)
         , m_kind(kind)
+        , m_extends(extends)
     {
         if (!session.m_listener)
             return;
-        // A new step ends a run's step that is still open.
-        if (session.m_step && session.m_step == session.m_openRun.get())
-            session.endStep();
-        if (session.m_step)
+        // Commands within a step, and steps made while a run waits for its
+        // first tick, are part of the step under way: until that tick
+        // persistent drawing is on, and what they and the redraws meanwhile
+        // leave in the picture is what the run draws on.
+        if (session.m_step) {
+            session.m_step->m_backdropWithin = session.m_step->m_backdropWithin || kind == Backdrop;
             return;
+        }
         session.m_step = this;
         CanvasRestore canvas(session.m_canvas);
         const ImageCanvas &view = session.m_canvas;
@@ -95,7 +100,9 @@ public:
             return;
         m_session.m_step = nullptr;
         std::unique_ptr<MapStep> step = changes();
-        if (step && m_session.m_listener)
+        if (step && m_session.m_listener && m_extends)
+            m_session.m_listener->stepExtended(std::move(step));
+        else if (step && m_session.m_listener)
             m_session.m_listener->stepTaken(std::move(step));
     }
 
@@ -140,11 +147,12 @@ private:
         // to the later part alone.
         // Only a load gives the canvas a size; the window's resizes while a
         // run's step is open are no part of it.
-        if (m_kind == Backdrop && m_size != view.size())
+        if ((m_kind == Backdrop || m_backdropWithin) && m_size != view.size())
             c.push_back(CanvasSize{m_size, view.size(), QSize()});
         const LinesSince since{now.generation, restarted ? 0 : m_lines};
         if (m_kind == Run)
-            c.push_back(RunImages{LinesAppended{since, {}}, restarted ? QImage() : std::move(m_image), QImage(), 0});
+            c.push_back(
+                RunImages{LinesAppended{since, {}}, restarted ? QImage() : std::move(m_image), QImage(), 0, {}, 0});
         else if (now.from != since.from || (!restarted && now.generation != m_generation))
             c.push_back(LinesAppended{since, {}});
         if (!(m_screen == view.screenLines()))
@@ -162,6 +170,8 @@ private:
 
     MapSession &m_session;
     Kind m_kind;
+    bool m_extends = false;
+    bool m_backdropWithin = false; // a sea colour or underlay chosen within the step
     Outline m_outline;
     bool m_items = false;
     QRgb m_lineColour = 0;
@@ -305,8 +315,8 @@ void MapSession::connectFirstAndLast()
 
 void MapSession::startRun()
 {
-    // The whole run is one step, open until its first tick: its ticks go into
-    // it until the next step.
+    // The whole run is one step, open until its first tick; the later ticks'
+    // lines are the run's too, whatever steps come between.
     endStep();
     m_openRun = std::make_unique<Step>(*this, Step::Run);
     m_canvas.clear();
@@ -476,11 +486,15 @@ void MapSession::takeBack(MapStep &step)
     showAfterStep(target.reshow);
 }
 
-void MapSession::giveBack(MapStep &step)
+void MapSession::giveBack(MapStep &step, bool latest)
 {
     endStep();
     Target target(*this);
     step.redo(target);
+    // The latest step, a run given back before its first tick, goes on
+    // until that tick, as when the run was started.
+    if (latest && step.isRun() && m_run.inProgress() && m_run.genPos == 1)
+        m_openRun = std::make_unique<Step>(*this, Step::Run, true);
     showAfterStep(target.reshow);
 }
 

@@ -110,7 +110,8 @@ public:
     // load is taken back or done again; while drawing the screen then shows
     // what a mouse move at the pointer's last position shows.
     void takeBack(MapStep &step);
-    void giveBack(MapStep &step);
+    // `latest`: no later step is kept to be done again after this one.
+    void giveBack(MapStep &step, bool latest);
     // Hands out a run's step that is still open (a run's step ends at its
     // first tick); a history calls it before it looks at its steps.
     void endStep();

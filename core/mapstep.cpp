@@ -188,10 +188,13 @@ void RunImages::undo(StepTarget &t)
     // starts a new image rather than paint over it.
     if (ours && canvas.record().lines.size() - lines.since.from > RedrawnLines)
         after = canvas.canvas().persistentImage();
-    if (ours)
+    if (ours) {
         lines.drawn = canvas.takeLinesFrom(lines.since.from, before);
-    else
+    } else {
+        found = canvas.record();
+        foundGeneration = canvas.generation();
         t.reshow = true;
+    }
     linesAfterUndo = canvas.record().lines.size();
 }
 
@@ -199,13 +202,20 @@ void RunImages::redo(StepTarget &t)
 {
     CanvasRestore &canvas = t.canvas();
     if (canvas.generation() == lines.since.generation && canvas.record().lines.size() == lines.since.from) {
-        // The image the run made is still right while nothing was drawn since.
-        canvas.putLinesBack(lines.drawn, linesAfterUndo == lines.since.from ? after : QImage());
+        if (found) {
+            // The picture as the undo found it: nothing to show again.
+            canvas.restorePicture(std::move(*found), foundGeneration);
+            t.reshow = false;
+        } else {
+            // The image the run made is still right while nothing was drawn since.
+            canvas.putLinesBack(lines.drawn, linesAfterUndo == lines.since.from ? after : QImage());
+        }
     } else {
         t.reshow = true;
     }
     lines.drawn = {};
     after = QImage();
+    found.reset();
 }
 
 void PictureRestarted::undo(StepTarget &t)
@@ -321,7 +331,7 @@ std::size_t MapStep::bytes(std::vector<qint64> &pictures) const
             total += linesBytes(lines->drawn.lines);
         else if (const auto *run = std::get_if<Change::RunImages>(&c))
             total += linesBytes(run->lines.drawn.lines) + pictureBytes(run->before, pictures)
-                + pictureBytes(run->after, pictures);
+                + pictureBytes(run->after, pictures) + (run->found ? recordBytes(*run->found, pictures) : 0);
         else if (const auto *restart = std::get_if<Change::PictureRestarted>(&c)) {
             total += pictureBytes(restart->before.underlay, pictures) + pictureBytes(restart->after.underlay, pictures);
             if (restart->wiped)

@@ -144,12 +144,17 @@ struct LinesAppended
 };
 
 // The lines a run drew; over many lines, the images before and after them
-// spare redrawing them all (null when not kept).
+// spare redrawing them all (null when not kept). A run paused before its
+// first tick may draw on a picture a redraw started afresh after its step
+// ended (persistent drawing is on until that tick): taken back, it then
+// keeps the whole picture it found, to give it back when done again.
 struct RunImages
 {
     LinesAppended lines;
     QImage before, after;
     std::size_t linesAfterUndo = 0;
+    std::optional<PictureRecord> found;
+    std::uint64_t foundGeneration = 0;
     void undo(StepTarget &t);
     void redo(StepTarget &t);
 };
@@ -222,4 +227,7 @@ class MapStepListener
 public:
     virtual ~MapStepListener() = default;
     virtual void stepTaken(std::unique_ptr<MapStep> step) = 0;
+    // What a run given back before its first tick did until that tick,
+    // after the run's step (always the latest): part of that step.
+    virtual void stepExtended(std::unique_ptr<MapStep> step) = 0;
 };

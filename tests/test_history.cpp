@@ -421,6 +421,36 @@ private slots:
             s.redo(), s.redo();
             QVERIFY(s.canvas().persistentImage() == end);
         });
+        QTest::newRow("paused before its first tick: what comes until then is part of the run")
+            << Scenario([](TrackedSession &s) {
+                   s.startDrawing();
+                   s.mouseUp(1, 10, 10);
+                   s.startRun(), s.abortOrResume();
+                   QVERIFY(s.openOutline(mapFile()));
+                   s.mouseMove(50, 40); // the outline redrawn into the picture the run draws on
+                   s.abortOrResume(), runToEndFromHere(s);
+                   const QImage end = s.canvas().persistentImage();
+                   QCOMPARE(s.history.count(), 2);
+                   s.undo(), s.undo(), s.redo(), s.redo();
+                   QVERIFY(s.canvas().persistentImage() == end);
+               });
+        QTest::newRow("given back before its first tick: the run goes on until then")
+            << Scenario([](TrackedSession &s) {
+                   twoPoints(s);
+                   s.startRun(), s.abortOrResume();
+                   s.undo(), s.redo();
+                   s.mouseMove(50, 40);
+                   s.setPenWidth(2);
+                   s.mouseMove(40, 30);
+                   s.abortOrResume(), runToEndFromHere(s);
+                   const QImage end = s.canvas().persistentImage();
+                   QCOMPARE(s.history.count(), 3);
+                   s.undo();
+                   QCOMPARE(s.canvas().penWidth(), 1);
+                   QVERIFY(!s.runButtonShown());
+                   s.undo(), s.undo(), s.redo(), s.redo(), s.redo();
+                   QVERIFY(s.canvas().persistentImage() == end);
+               });
         QTest::newRow("a run of one point keeps the earlier coastline") << Scenario([](TrackedSession &s) {
             threePointsEnded(s), runToEnd(s);
             s.newOutline();

@@ -398,6 +398,15 @@ private slots:
                 QTest::mouseClick(command8, Qt::LeftButton);
         };
 
+        // ORVANE_HISTORY_TRACE=1: the picture and the history after each action.
+        const bool tracing = qEnvironmentVariableIsSet("ORVANE_HISTORY_TRACE");
+        const auto trace = [&](const char *when) {
+            if (tracing)
+                qInfo("  %s: picture %llu, %zu lines, persistent %d; %d steps done; run at %d", when,
+                      static_cast<unsigned long long>(s.canvas().pictureGeneration()), s.canvas().record().lines.size(),
+                      s.canvas().persistentDrawing(), w->mapHistory().index(), s.genPos());
+        };
+
         QTest::mouseClick(control<QPushButton>(*w, "Command4"), Qt::LeftButton);
         // Window resizes are no steps: the ends are compared at the first size.
         const QSize windowSize = w->size();
@@ -406,6 +415,9 @@ private slots:
             waitForSizing();
         };
         const State start = stateOf(s);
+        // What a smaller window cut off is gone from the picture, and the
+        // redraws made then cannot be told apart from one another again.
+        QSize smallest = s.canvas().size();
         enum { Other, StepTaken, Undone } last = Other;
         bool runOpen = false;
         State expected = start;
@@ -414,7 +426,7 @@ private slots:
             State before = stateOf(s);
             const int done = w->mapHistory().index();
             const int pick = rng.bounded(18);
-            if (qEnvironmentVariableIsSet("ORVANE_HISTORY_TRACE"))
+            if (tracing)
                 qInfo("%d: action %d, %d done, draw %d, run %d/%d", i, pick, done, s.drawMode(), s.timerRunning(),
                       s.runButtonShown());
             switch (pick) {
@@ -483,6 +495,7 @@ private slots:
                 w->resize(300 + rng.bounded(300), 250 + rng.bounded(250));
                 QTRY_COMPARE(control<Canvas>(*w, "Picture1")->width() >= control<QWidget>(*w, "clientArea")->width(),
                              true);
+                smallest = smallest.boundedTo(s.canvas().size());
                 break;
             case 14:
                 (rng.bounded(2) ? control<QPushButton>(*w, "Command4") : control<QPushButton>(*w, "Command5"))
@@ -497,6 +510,7 @@ private slots:
                 break;
             }
             QVERIFY(!QTest::currentTestFailed());
+            trace("after it");
             if (s.timerRunning())
                 QTest::mouseClick(command8, Qt::LeftButton); // a run given back running
             // The pointer rests: while drawing, the screen shows what a mouse move there shows.
@@ -512,17 +526,12 @@ private slots:
                     return;
                 }
             }
-            // A run's step is handed over at its first tick or the next
-            // step: paused before that tick, it is still open.
-            if (pick == 5 && now == done && s.genPos() == 1) {
-                runOpen = true;
-                last = Other;
-                continue;
-            }
-            if (runOpen && now != done) {
-                // The next action closed it, and may have made a step of its
-                // own: nothing is right after a step here.
-                runOpen = false;
+            // A run's step is handed over at its first tick, and what is
+            // done before that tick is part of it: nothing is right after a
+            // step while it is open, nor when it is handed over.
+            const bool openNow = MapSessionTestAccess::runStepOpen(s);
+            if (runOpen || openNow) {
+                runOpen = openNow;
                 last = Other;
                 expected = before;
                 continue;
@@ -544,18 +553,19 @@ private slots:
             waitForRunEnd();
         sizeBack();
         const State end = stateOf(s);
-        for (int i = 0; i < MapHistory::StepLimit && w->mapHistory().canUndo(); ++i)
+        trace("end");
+        for (int i = 0; i < MapHistory::StepLimit && w->mapHistory().canUndo(); ++i) {
             undoKey();
+            trace("undo");
+        }
         QVERIFY(!w->mapHistory().canUndo());
         sizeBack();
-        // The pixels of the two ends are compared on request only: the
-        // rubber band's redraws and window resizes are no steps, and in about
-        // one window session in six the whole history redone still differs
-        // from the end (ORVANE_HISTORY_END_PIXELS=1 shows them).
-        const bool pixels = qEnvironmentVariableIsSet("ORVANE_HISTORY_END_PIXELS");
-        const auto compareEnds = [&](State actual, const State &wanted) {
-            if (!pixels)
-                actual.image = wanted.image;
+        // Window resizes are no steps: the ends are compared within the
+        // smallest canvas the window left, where the outline redrawn at any
+        // size has the same pixels.
+        const auto compareEnds = [&](State actual, State wanted) {
+            actual.image = actual.image.copy(QRect(QPoint(), smallest));
+            wanted.image = wanted.image.copy(QRect(QPoint(), smallest));
             compareDocument(actual, wanted);
         };
         if (w->mapHistory().count() < MapHistory::StepLimit) {
@@ -565,8 +575,10 @@ private slots:
                 return savePictures(seed, stateOf(s), start);
             }
         }
-        for (int i = 0; i < MapHistory::StepLimit && w->mapHistory().canRedo(); ++i)
+        for (int i = 0; i < MapHistory::StepLimit && w->mapHistory().canRedo(); ++i) {
             redoKey(false);
+            trace("redo");
+        }
         QVERIFY(!w->mapHistory().canRedo());
         sizeBack();
         compareEnds(stateOf(s), end);
