@@ -29,8 +29,9 @@ void MapHistory::undo()
 
 void MapHistory::redo()
 {
-    m_session.endStep();
-    if (!canRedo())
+    // A run's step under way is a new one: it leaves nothing to do again,
+    // and goes on until the run's first tick.
+    if (m_session.runStepOpen() || !canRedo())
         return;
     ++m_done;
     m_session.giveBack(*m_steps[std::size_t(m_done - 1)], m_done == int(m_steps.size()));

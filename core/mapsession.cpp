@@ -21,6 +21,19 @@ bool sameOutline(const Outline &a, const Outline &b)
 // few milliseconds.
 constexpr std::size_t RedrawnLines = 20000;
 
+// A picture a redraw outside any step started holds the outline and the
+// rubber band.
+constexpr std::size_t RedrawLines = 256;
+
+bool sameRecord(const PictureRecord &a, const PictureRecord &b)
+{
+    return a.startSize == b.startSize && a.sea == b.sea && a.lines == b.lines && a.underlay == b.underlay
+        && std::equal(a.resizes.begin(), a.resizes.end(), b.resizes.begin(), b.resizes.end(),
+                      [](const PictureRecord::Resize &x, const PictureRecord::Resize &y) {
+                          return x.beforeLine == y.beforeLine && x.size == y.size;
+                      });
+}
+
 } // namespace
 
 // The session's parts as the history sets them back.
@@ -88,6 +101,8 @@ public:
         m_lines = canvas.record().lines.size();
         m_screen = view.screenLines();
         m_run = session.m_run;
+        if (view.persistentDrawing() && canvas.record().lines.size() <= RedrawLines)
+            m_startedOn = StartPicture{m_generation, canvas.record()};
         // Over many lines, a run's taking back would redraw them all.
         if (kind == Run && m_lines > RedrawnLines)
             m_image = view.persistentImage();
@@ -151,10 +166,10 @@ private:
             c.push_back(CanvasSize{m_size, view.size(), QSize()});
         const LinesSince since{now.generation, restarted ? 0 : m_lines};
         if (m_kind == Run)
-            c.push_back(
-                RunImages{LinesAppended{since, {}}, restarted ? QImage() : std::move(m_image), QImage(), 0, {}, 0});
+            c.push_back(RunImages{
+                LinesAppended{since, {}, false}, restarted ? QImage() : std::move(m_image), QImage(), 0, {}, 0});
         else if (now.from != since.from || (!restarted && now.generation != m_generation))
-            c.push_back(LinesAppended{since, {}});
+            c.push_back(LinesAppended{since, {}, false});
         if (!(m_screen == view.screenLines()))
             c.push_back(ScreenLines{std::move(m_screen), view.screenLines()});
         if (m_kind == Run)
@@ -165,7 +180,10 @@ private:
         });
         if (!c.empty() && !drew)
             c.push_back(Shown{now.generation, false});
-        return c.empty() ? nullptr : std::move(step);
+        if (c.empty())
+            return nullptr;
+        step->startedOn = std::move(m_startedOn);
+        return step;
     }
 
     MapSession &m_session;
@@ -184,6 +202,7 @@ private:
     std::vector<RecordedLine> m_screen;
     RunState m_run;
     QImage m_image;
+    std::optional<StartPicture> m_startedOn;
 };
 
 MapSession::MapSession(QObject *parent)
@@ -490,6 +509,10 @@ void MapSession::giveBack(MapStep &step, bool latest)
 {
     endStep();
     Target target(*this);
+    CanvasRestore canvas(m_canvas);
+    if (step.startedOn && canvas.generation() != step.startedOn->generation
+        && sameRecord(canvas.record(), step.startedOn->record))
+        canvas.restorePicture(step.startedOn->record, step.startedOn->generation);
     step.redo(target);
     // The latest step, a run given back before its first tick, goes on
     // until that tick, as when the run was started.

@@ -115,6 +115,7 @@ public:
     // Hands out a run's step that is still open (a run's step ends at its
     // first tick); a history calls it before it looks at its steps.
     void endStep();
+    bool runStepOpen() const { return m_openRun != nullptr; }
 
 signals:
     void editItemsChanged(bool enabled);

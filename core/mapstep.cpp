@@ -164,20 +164,21 @@ void CanvasSize::redo(StepTarget &t)
 // into: the rubber band with persistent drawing on starts it afresh.
 void LinesAppended::undo(StepTarget &t)
 {
-    if (t.canvas().generation() != since.generation || t.canvas().record().lines.size() < since.from) {
+    taken = t.canvas().generation() == since.generation && t.canvas().record().lines.size() >= since.from;
+    if (taken)
+        drawn = t.canvas().takeLinesFrom(since.from);
+    else
         t.reshow = true;
-        return;
-    }
-    drawn = t.canvas().takeLinesFrom(since.from);
 }
 
 void LinesAppended::redo(StepTarget &t)
 {
-    if (t.canvas().generation() == since.generation && t.canvas().record().lines.size() == since.from)
+    if (taken && t.canvas().generation() == since.generation && t.canvas().record().lines.size() == since.from)
         t.canvas().putLinesBack(drawn);
     else
         t.reshow = true;
     drawn = {};
+    taken = false;
 }
 
 void RunImages::undo(StepTarget &t)
@@ -188,6 +189,7 @@ void RunImages::undo(StepTarget &t)
     // starts a new image rather than paint over it.
     if (ours && canvas.record().lines.size() - lines.since.from > RedrawnLines)
         after = canvas.canvas().persistentImage();
+    lines.taken = ours;
     if (ours) {
         lines.drawn = canvas.takeLinesFrom(lines.since.from, before);
     } else {
@@ -201,7 +203,8 @@ void RunImages::undo(StepTarget &t)
 void RunImages::redo(StepTarget &t)
 {
     CanvasRestore &canvas = t.canvas();
-    if (canvas.generation() == lines.since.generation && canvas.record().lines.size() == lines.since.from) {
+    if ((found || lines.taken) && canvas.generation() == lines.since.generation
+        && canvas.record().lines.size() == lines.since.from) {
         if (found) {
             // The picture as the undo found it: nothing to show again.
             canvas.restorePicture(std::move(*found), foundGeneration);
@@ -214,6 +217,7 @@ void RunImages::redo(StepTarget &t)
         t.reshow = true;
     }
     lines.drawn = {};
+    lines.taken = false;
     after = QImage();
     found.reset();
 }
@@ -324,6 +328,8 @@ Change::RunImages *MapStep::runImages()
 std::size_t MapStep::bytes(std::vector<qint64> &pictures) const
 {
     std::size_t total = sizeof(MapStep) + changes.capacity() * sizeof(Change::Any);
+    if (startedOn)
+        total += recordBytes(startedOn->record, pictures);
     for (const Change::Any &c : changes) {
         if (const auto *screen = std::get_if<Change::ScreenLines>(&c))
             total += linesBytes(screen->before) + linesBytes(screen->after);

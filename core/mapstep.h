@@ -139,6 +139,7 @@ struct LinesAppended
 {
     LinesSince since;
     PictureRecord::Tail drawn; // while undone
+    bool taken = false;        // the undo found them and took them off the canvas
     void undo(StepTarget &t);
     void redo(StepTarget &t);
 };
@@ -206,11 +207,22 @@ using Any = std::variant<OutlineSet, LineColour, PenWidth, PersistentDrawing, Sc
 
 } // namespace Change
 
+// The picture a step began on, while persistent drawing was on and it held
+// few lines: a redraw outside any step (the rubber band, 描画開始, 描画終了)
+// may have started it afresh. Done again on a picture redrawn the same way,
+// the step takes that picture for its own.
+struct StartPicture
+{
+    std::uint64_t generation = 0;
+    PictureRecord record;
+};
+
 // One user step of a map session: its changes, in the order they act. Undo
 // takes them back last first, redo does them again first to last.
 struct MapStep
 {
     std::vector<Change::Any> changes;
+    std::optional<StartPicture> startedOn;
 
     bool isRun() const;
     void undo(StepTarget &t);

@@ -5,11 +5,8 @@
 #include "mapsession.h"
 
 // The session's canvas for tests that draw a picture straight onto it,
-// outside any command (the program's windows see it only const), and
-// whether a run's step is still open.
+// outside any command; the program's windows see it only const.
 struct MapSessionTestAccess
 {
     static ImageCanvas &canvas(MapSession &session) { return session.m_canvas; }
-    // A run's step is open until its first tick.
-    static bool runStepOpen(const MapSession &session) { return session.m_openRun != nullptr; }
 };

@@ -434,6 +434,28 @@ private slots:
                    s.undo(), s.undo(), s.redo(), s.redo();
                    QVERIFY(s.canvas().persistentImage() == end);
                });
+        QTest::newRow("open, end drawing, join: redone, the outline drawn twice again")
+            << Scenario([](TrackedSession &s) {
+                   QVERIFY(s.openOutline(mapFile()));
+                   s.endDrawing();
+                   s.connectFirstAndLast();
+                   const QImage end = s.canvas().persistentImage();
+                   s.undo(), s.undo(), s.redo(), s.redo();
+                   QVERIFY(s.canvas().persistentImage() == end);
+               });
+        QTest::newRow("redo before the first tick: the run's step stays open") << Scenario([](TrackedSession &s) {
+            twoPoints(s);
+            s.undo();
+            s.startRun(), s.abortOrResume();
+            s.redo(); // the run is a new step: nothing is left to do again
+            QVERIFY(s.runStepOpen());
+            s.mouseMove(50, 40);
+            s.abortOrResume(), runToEndFromHere(s);
+            const QImage end = s.canvas().persistentImage();
+            QCOMPARE(s.history.count(), 2);
+            s.undo(), s.undo(), s.redo(), s.redo();
+            QVERIFY(s.canvas().persistentImage() == end);
+        });
         QTest::newRow("given back before its first tick: the run goes on until then")
             << Scenario([](TrackedSession &s) {
                    twoPoints(s);

@@ -529,7 +529,7 @@ private slots:
             // A run's step is handed over at its first tick, and what is
             // done before that tick is part of it: nothing is right after a
             // step while it is open, nor when it is handed over.
-            const bool openNow = MapSessionTestAccess::runStepOpen(s);
+            const bool openNow = s.runStepOpen();
             if (runOpen || openNow) {
                 runOpen = openNow;
                 last = Other;
