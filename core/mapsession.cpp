@@ -25,13 +25,10 @@ constexpr std::size_t RedrawnLines = 20000;
 // rubber band.
 constexpr std::size_t RedrawLines = 256;
 
-bool sameRecord(const PictureRecord &a, const PictureRecord &b)
+// The same drawing, at whatever size the window gave the canvas since.
+bool sameDrawing(const PictureRecord &a, const PictureRecord &b)
 {
-    return a.startSize == b.startSize && a.sea == b.sea && a.lines == b.lines && a.underlay == b.underlay
-        && std::equal(a.resizes.begin(), a.resizes.end(), b.resizes.begin(), b.resizes.end(),
-                      [](const PictureRecord::Resize &x, const PictureRecord::Resize &y) {
-                          return x.beforeLine == y.beforeLine && x.size == y.size;
-                      });
+    return a.sea == b.sea && a.lines == b.lines && a.underlay == b.underlay;
 }
 
 } // namespace
@@ -511,8 +508,8 @@ void MapSession::giveBack(MapStep &step, bool latest)
     Target target(*this);
     CanvasRestore canvas(m_canvas);
     if (step.startedOn && canvas.generation() != step.startedOn->generation
-        && sameRecord(canvas.record(), step.startedOn->record))
-        canvas.restorePicture(step.startedOn->record, step.startedOn->generation);
+        && sameDrawing(canvas.record(), step.startedOn->record))
+        canvas.restorePicture(PictureRecord(canvas.record()), step.startedOn->generation);
     step.redo(target);
     // The latest step, a run given back before its first tick, goes on
     // until that tick, as when the run was started.

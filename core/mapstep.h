@@ -210,7 +210,7 @@ using Any = std::variant<OutlineSet, LineColour, PenWidth, PersistentDrawing, Sc
 // The picture a step began on, while persistent drawing was on and it held
 // few lines: a redraw outside any step (the rubber band, 描画開始, 描画終了)
 // may have started it afresh. Done again on a picture redrawn the same way,
-// the step takes that picture for its own.
+// the step takes that picture for its own, at the size it now has.
 struct StartPicture
 {
     std::uint64_t generation = 0;

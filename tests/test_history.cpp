@@ -438,6 +438,7 @@ private slots:
             << Scenario([](TrackedSession &s) {
                    QVERIFY(s.openOutline(mapFile()));
                    s.endDrawing();
+                   s.resizeCanvas(QSize(100, 80)), s.resizeCanvas(QSize(80, 60)); // the window, and back
                    s.connectFirstAndLast();
                    const QImage end = s.canvas().persistentImage();
                    s.undo(), s.undo(), s.redo(), s.redo();
