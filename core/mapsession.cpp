@@ -81,7 +81,7 @@ public:
         // persistent drawing is on, and what they and the redraws meanwhile
         // leave in the picture is what the run draws on.
         if (session.m_step) {
-            session.m_step->m_backdropWithin = session.m_step->m_backdropWithin || kind == Backdrop;
+            m_size = session.m_canvas.size();
             return;
         }
         session.m_step = this;
@@ -108,8 +108,17 @@ public:
 
     ~Step()
     {
-        if (m_session.m_step != this)
+        if (m_session.m_step != this) {
+            // A load within the step: its size change, not the window's.
+            Step *outer = m_session.m_step;
+            const QSize size = m_session.m_canvas.size();
+            if (outer && m_kind == Backdrop && m_size != size) {
+                if (!outer->m_backdropSize)
+                    outer->m_backdropSize = {m_size, size};
+                outer->m_backdropSize->second = size;
+            }
             return;
+        }
         m_session.m_step = nullptr;
         std::unique_ptr<MapStep> step = changes();
         if (step && m_session.m_listener && m_extends)
@@ -159,8 +168,10 @@ private:
         // to the later part alone.
         // Only a load gives the canvas a size; the window's resizes while a
         // run's step is open are no part of it.
-        if ((m_kind == Backdrop || m_backdropWithin) && m_size != view.size())
+        if (m_kind == Backdrop && m_size != view.size())
             c.push_back(CanvasSize{m_size, view.size(), QSize()});
+        else if (m_backdropSize)
+            c.push_back(CanvasSize{m_backdropSize->first, m_backdropSize->second, QSize()});
         const LinesSince since{now.generation, restarted ? 0 : m_lines};
         if (m_kind == Run)
             c.push_back(RunImages{
@@ -186,7 +197,7 @@ private:
     MapSession &m_session;
     Kind m_kind;
     bool m_extends = false;
-    bool m_backdropWithin = false; // a sea colour or underlay chosen within the step
+    std::optional<std::pair<QSize, QSize>> m_backdropSize; // what the loads within the step made of the size
     Outline m_outline;
     bool m_items = false;
     QRgb m_lineColour = 0;
@@ -332,9 +343,10 @@ void MapSession::connectFirstAndLast()
 void MapSession::startRun()
 {
     // The whole run is one step, open until its first tick; the later ticks'
-    // lines are the run's too, whatever steps come between.
-    endStep();
-    m_openRun = std::make_unique<Step>(*this, Step::Run);
+    // lines are the run's too, whatever steps come between. A run started
+    // before another's first tick takes its place within the same step.
+    if (!m_openRun)
+        m_openRun = std::make_unique<Step>(*this, Step::Run);
     m_canvas.clear();
     m_run.buttonShown = true;
     m_run.genPos = 1;

@@ -444,6 +444,17 @@ private slots:
                    s.undo(), s.undo(), s.redo(), s.redo();
                    QVERIFY(s.canvas().persistentImage() == end);
                });
+        QTest::newRow("load before the first tick, then the window: undone, the window's size stays")
+            << Scenario([](TrackedSession &s) {
+                   threePointsEnded(s), s.startRun(), s.abortOrResume();
+                   loadLargeUnderlay(s);
+                   QCOMPARE(s.canvas().size(), QSize(120, 90));
+                   s.resizeCanvas(QSize(100, 70)); // the window
+                   s.abortOrResume(), runToEndFromHere(s);
+                   s.undo();
+                   QCOMPARE(s.canvas().size(), QSize(100, 70));
+                   QVERIFY(s.canvas().underlay().isNull());
+               });
         QTest::newRow("redo before the first tick: the run's step stays open") << Scenario([](TrackedSession &s) {
             twoPoints(s);
             s.undo();
