@@ -25,12 +25,6 @@ constexpr std::size_t RedrawnLines = 20000;
 // rubber band.
 constexpr std::size_t RedrawLines = 256;
 
-// The same drawing, at whatever size the window gave the canvas since.
-bool sameDrawing(const PictureRecord &a, const PictureRecord &b)
-{
-    return a.sea == b.sea && a.lines == b.lines && a.underlay == b.underlay;
-}
-
 } // namespace
 
 // The session's parts as the history sets them back.
@@ -514,14 +508,29 @@ void MapSession::takeBack(MapStep &step)
     showAfterStep(target.reshow);
 }
 
+// A step done again on a picture a redraw outside any step started (while
+// persistent drawing is on) begins on the picture it first began on, at
+// the canvas's present size: the redraws then and now may differ (the
+// rubber band's line, drawn while drawing mode was on).
+void MapSession::beginOnStartPicture(const MapStep &step)
+{
+    CanvasRestore canvas(m_canvas);
+    const PictureRecord &now = canvas.record();
+    if (!step.startedOn || canvas.generation() == step.startedOn->generation || !m_canvas.persistentDrawing()
+        || now.lines.size() > RedrawLines)
+        return;
+    const PictureRecord &start = step.startedOn->record;
+    if (now.sea != start.sea || !(now.underlay == start.underlay))
+        return;
+    PictureRecord picture{m_canvas.size(), now.sea, now.underlay, start.lines, {}};
+    canvas.restorePicture(std::move(picture), step.startedOn->generation);
+}
+
 void MapSession::giveBack(MapStep &step, bool latest)
 {
     endStep();
     Target target(*this);
-    CanvasRestore canvas(m_canvas);
-    if (step.startedOn && canvas.generation() != step.startedOn->generation
-        && sameDrawing(canvas.record(), step.startedOn->record))
-        canvas.restorePicture(PictureRecord(canvas.record()), step.startedOn->generation);
+    beginOnStartPicture(step);
     step.redo(target);
     // The latest step, a run given back before its first tick, goes on
     // until that tick, as when the run was started.

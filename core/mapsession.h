@@ -133,6 +133,7 @@ private:
     void putRunState(const RunState &state);
     void showAtPointer();
     void showAfterStep(bool reshow);
+    void beginOnStartPicture(const MapStep &step);
 
     Outline m_outline;
     bool m_drawMode = false;

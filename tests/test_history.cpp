@@ -455,6 +455,18 @@ private slots:
                    QCOMPARE(s.canvas().size(), QSize(100, 70));
                    QVERIFY(s.canvas().underlay().isNull());
                });
+        QTest::newRow("run undone after drawing ended: redone, the rubber band's line stays")
+            << Scenario([](TrackedSession &s) {
+                   twoPoints(s);
+                   s.mouseMove(40, 50); // the rubber band's line, in the picture
+                   s.startRun(), s.abortOrResume();
+                   s.endDrawing();
+                   s.undo(); // the picture before the run, line and all
+                   s.connectFirstAndLast();
+                   const QImage end = s.canvas().persistentImage();
+                   s.undo(), s.undo(), s.undo(), s.redo(), s.redo(), s.redo();
+                   QVERIFY(s.canvas().persistentImage() == end);
+               });
         QTest::newRow("redo before the first tick: the run's step stays open") << Scenario([](TrackedSession &s) {
             twoPoints(s);
             s.undo();
