@@ -415,9 +415,12 @@ private slots:
             waitForSizing();
         };
         const State start = stateOf(s);
-        // What a smaller window cut off is gone from the picture, and the
+        // What a smaller canvas cut off is gone from the picture, and the
         // redraws made then cannot be told apart from one another again.
         QSize smallest = s.canvas().size();
+        QObject sizes;
+        QObject::connect(&s.canvas(), &ImageCanvas::sizeChanged, &sizes,
+                         [&](QSize size) { smallest = smallest.boundedTo(size); });
         enum { Other, StepTaken, Undone } last = Other;
         bool runOpen = false;
         State expected = start;
@@ -495,7 +498,6 @@ private slots:
                 w->resize(300 + rng.bounded(300), 250 + rng.bounded(250));
                 QTRY_COMPARE(control<Canvas>(*w, "Picture1")->width() >= control<QWidget>(*w, "clientArea")->width(),
                              true);
-                smallest = smallest.boundedTo(s.canvas().size());
                 break;
             case 14:
                 (rng.bounded(2) ? control<QPushButton>(*w, "Command4") : control<QPushButton>(*w, "Command5"))
@@ -561,7 +563,7 @@ private slots:
         QVERIFY(!w->mapHistory().canUndo());
         sizeBack();
         // Window resizes are no steps: the ends are compared within the
-        // smallest canvas the window left, where the outline redrawn at any
+        // smallest canvas the session had, where the outline redrawn at any
         // size has the same pixels.
         const auto compareEnds = [&](State actual, State wanted) {
             actual.image = actual.image.copy(QRect(QPoint(), smallest));
