@@ -467,6 +467,18 @@ private slots:
                    s.undo(), s.undo(), s.undo(), s.redo(), s.redo(), s.redo();
                    QVERIFY(s.canvas().persistentImage() == end);
                });
+        QTest::newRow("地図化 again before the first tick: one step, taken back whole")
+            << Scenario([](TrackedSession &s) {
+                   threePointsEnded(s);
+                   const int steps = s.history.count();
+                   const QImage before = s.canvas().persistentImage();
+                   s.startRun(), s.abortOrResume();
+                   s.startRun(), runToEndFromHere(s);
+                   QCOMPARE(s.history.count(), steps + 1);
+                   s.undo();
+                   QVERIFY(!s.runButtonShown());
+                   QVERIFY(s.canvas().persistentImage() == before);
+               });
         QTest::newRow("redo before the first tick: the run's step stays open") << Scenario([](TrackedSession &s) {
             twoPoints(s);
             s.undo();
