@@ -168,8 +168,8 @@ private:
             c.push_back(CanvasSize{m_backdropSize->first, m_backdropSize->second, QSize()});
         const LinesSince since{now.generation, restarted ? 0 : m_lines};
         if (m_kind == Run)
-            c.push_back(RunImages{
-                LinesAppended{since, {}, false}, restarted ? QImage() : std::move(m_image), QImage(), 0, {}, 0});
+            c.push_back(
+                RunImages{LinesAppended{since, {}, false}, restarted ? QImage() : std::move(m_image), QImage(), 0});
         else if (now.from != since.from || (!restarted && now.generation != m_generation))
             c.push_back(LinesAppended{since, {}, false});
         if (!(m_screen == view.screenLines()))

@@ -190,36 +190,26 @@ void RunImages::undo(StepTarget &t)
     if (ours && canvas.record().lines.size() - lines.since.from > RedrawnLines)
         after = canvas.canvas().persistentImage();
     lines.taken = ours;
-    if (ours) {
+    if (ours)
         lines.drawn = canvas.takeLinesFrom(lines.since.from, before);
-    } else {
-        found = canvas.record();
-        foundGeneration = canvas.generation();
+    else
         t.reshow = true;
-    }
     linesAfterUndo = canvas.record().lines.size();
 }
 
 void RunImages::redo(StepTarget &t)
 {
     CanvasRestore &canvas = t.canvas();
-    if ((found || lines.taken) && canvas.generation() == lines.since.generation
+    if (lines.taken && canvas.generation() == lines.since.generation
         && canvas.record().lines.size() == lines.since.from) {
-        if (found) {
-            // The picture as the undo found it: nothing to show again.
-            canvas.restorePicture(std::move(*found), foundGeneration);
-            t.reshow = false;
-        } else {
-            // The image the run made is still right while nothing was drawn since.
-            canvas.putLinesBack(lines.drawn, linesAfterUndo == lines.since.from ? after : QImage());
-        }
+        // The image the run made is still right while nothing was drawn since.
+        canvas.putLinesBack(lines.drawn, linesAfterUndo == lines.since.from ? after : QImage());
     } else {
         t.reshow = true;
     }
     lines.drawn = {};
     lines.taken = false;
     after = QImage();
-    found.reset();
 }
 
 void PictureRestarted::undo(StepTarget &t)
@@ -337,7 +327,7 @@ std::size_t MapStep::bytes(std::vector<qint64> &pictures) const
             total += linesBytes(lines->drawn.lines);
         else if (const auto *run = std::get_if<Change::RunImages>(&c))
             total += linesBytes(run->lines.drawn.lines) + pictureBytes(run->before, pictures)
-                + pictureBytes(run->after, pictures) + (run->found ? recordBytes(*run->found, pictures) : 0);
+                + pictureBytes(run->after, pictures);
         else if (const auto *restart = std::get_if<Change::PictureRestarted>(&c)) {
             total += pictureBytes(restart->before.underlay, pictures) + pictureBytes(restart->after.underlay, pictures);
             if (restart->wiped)

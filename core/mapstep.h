@@ -145,17 +145,12 @@ struct LinesAppended
 };
 
 // The lines a run drew; over many lines, the images before and after them
-// spare redrawing them all (null when not kept). A run paused before its
-// first tick may draw on a picture a redraw started afresh after its step
-// ended (persistent drawing is on until that tick): taken back, it then
-// keeps the whole picture it found, to give it back when done again.
+// spare redrawing them all (null when not kept).
 struct RunImages
 {
     LinesAppended lines;
     QImage before, after;
     std::size_t linesAfterUndo = 0;
-    std::optional<PictureRecord> found;
-    std::uint64_t foundGeneration = 0;
     void undo(StepTarget &t);
     void redo(StepTarget &t);
 };
