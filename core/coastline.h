@@ -55,6 +55,9 @@ std::vector<Coastline> coastlines(const PictureRecord &record, std::size_t first
 
 // Whether any of them encloses land.
 bool anyClosed(const std::vector<Coastline> &coasts);
+// The same as anyClosed(coastlines(record, firstLine, endLine)), without
+// making the contours: a tenth of the time.
+bool anyClosed(const PictureRecord &record, std::size_t firstLine, std::size_t endLine);
 
 // The land a picture is filled with: one closed ring an island, in canvas
 // pixels, filled in one colour by LandFillRule under the coast's strokes.

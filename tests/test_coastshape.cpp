@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -135,6 +136,68 @@ private slots:
         QCOMPARE(coasts[2].segments.size(), std::size_t(OpenBlob.size() - 1));
         QVERIFY(anyClosed(coasts));
         QVERIFY(!anyClosed({coasts[2]}));
+    }
+
+    void closedRunsAreFoundWithoutTheContours_data()
+    {
+        QTest::addColumn<QList<QList<QPoint>>>("outlines");
+        QTest::addColumn<QList<bool>>("closed"); // each run's own lines
+        QTest::addColumn<int>("subdivisions");
+        QTest::addColumn<std::optional<std::uint64_t>>("seed");
+        QList<QPoint> small;
+        for (const QPoint &p : Blob)
+            small.append(p * 2 / 5 + QPoint(230, 150));
+        QList<QPoint> doubled = Blob; // a segment of no length
+        doubled.insert(3, doubled[3]);
+        // Starts where the open blob ends and ends where it starts: joined,
+        // the two close, though neither does alone.
+        const QList<QPoint> rest{OpenBlob.back(), {60, 100}, {80, 50}, Blob.front()};
+        const std::optional<std::uint64_t> unseeded;
+        QTest::newRow("closed") << QList<QList<QPoint>>{Blob} << QList<bool>{true} << 101 << unseeded;
+        QTest::newRow("open") << QList<QList<QPoint>>{OpenBlob} << QList<bool>{false} << 101 << unseeded;
+        QTest::newRow("one segment") << QList<QList<QPoint>>{{{40, 40}, {300, 250}}} << QList<bool>{false} << 101
+                                     << unseeded;
+        QTest::newRow("a point twice") << QList<QList<QPoint>>{doubled} << QList<bool>{true} << 101 << unseeded;
+        QTest::newRow("islands") << QList<QList<QPoint>>{OpenBlob, small, Blob} << QList<bool>{false, true, true} << 101
+                                 << unseeded;
+        QTest::newRow("open ones end to start")
+            << QList<QList<QPoint>>{OpenBlob, rest} << QList<bool>{false, false} << 101 << unseeded;
+        QTest::newRow("77 subdivisions, seeded") << QList<QList<QPoint>>{Blob, OpenBlob} << QList<bool>{true, false}
+                                                 << 77 << std::optional<std::uint64_t>(7);
+        QTest::newRow("3 subdivisions") << QList<QList<QPoint>>{small, OpenBlob} << QList<bool>{true, false} << 3
+                                        << unseeded;
+    }
+    // anyClosed() of a stretch of the record's lines says what anyClosed()
+    // of their coastlines says: for each run's lines, the whole record and
+    // stretches that cut through runs.
+    void closedRunsAreFoundWithoutTheContours()
+    {
+        QFETCH(QList<QList<QPoint>>, outlines);
+        QFETCH(QList<bool>, closed);
+        QFETCH(int, subdivisions);
+        QFETCH(std::optional<std::uint64_t>, seed);
+        MapSession session;
+        SubdivisionParameters parameters;
+        parameters.subdivisions = subdivisions;
+        parameters.seed = seed;
+        session.setSubdivision(parameters);
+        std::vector<std::size_t> starts;
+        for (const QList<QPoint> &outline : outlines) {
+            starts.push_back(session.canvas().record().lines.size());
+            growOutline(session, outline);
+        }
+        const PictureRecord &record = session.canvas().record();
+        starts.push_back(record.lines.size());
+        for (qsizetype i = 0; i < outlines.size(); ++i) {
+            const std::size_t from = starts[std::size_t(i)], to = starts[std::size_t(i) + 1];
+            QCOMPARE(anyClosed(coastlines(record, from, to)), closed[i]);
+            QCOMPARE(anyClosed(record, from, to), closed[i]);
+        }
+        QCOMPARE(anyClosed(record, 0, record.lines.size()), anyClosed(coastlines(record)));
+        const std::size_t step = record.lines.size() / 13 + 1;
+        for (std::size_t from = 0; from < record.lines.size(); from += step)
+            for (std::size_t to = from; to <= record.lines.size() + step; to += step)
+                QCOMPARE(anyClosed(record, from, to), anyClosed(coastlines(record, from, to)));
     }
 
     void ringFilledIsTheLandOfTodaysPicture_data()
