@@ -7,9 +7,11 @@
 
 #include "coastline.h"
 #include "landfixture.h"
+#include "mapexport.h"
 #include "mapsession.h"
 #include "sessionfixture.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -242,6 +244,55 @@ private slots:
         QVERIFY2(landPixels > 25000, qPrintable(QString::number(landPixels)));
         QCOMPARE(missed, 0);
         QCOMPARE(spilt, 0);
+    }
+
+    void bmpAndPngHoldTheSameLand_data()
+    {
+        QTest::addColumn<bool>("underlay");
+        QTest::addColumn<int>("scale");
+        QTest::newRow("sea") << false << 1;
+        QTest::newRow("underlay") << true << 1;
+        QTest::newRow("underlay, scale 2") << true << 2;
+    }
+    // The BMP lays the land on each row as it writes it; the PNG fills the
+    // picture first. Islands that overlap, one over the other and one
+    // beside, and an underlay under them must come out the same in both.
+    void bmpAndPngHoldTheSameLand()
+    {
+        QFETCH(bool, underlay);
+        QFETCH(int, scale);
+        MapSession session;
+        session.resizeCanvas(MapLimits::StartCanvasSize);
+        if (underlay) {
+            QImage picture(MapLimits::StartCanvasSize, QImage::Format_RGB32);
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 7 == 0 ? 255 : 40));
+            QVERIFY(session.setUnderlay(picture));
+        }
+        QList<QPoint> beside, over;
+        for (const QPoint &p : Blob) {
+            beside.append(p / 3 + QPoint(10, 200));
+            over.append(p / 2 + QPoint(150, 20));
+        }
+        growOutline(session, Blob);
+        growOutline(session, beside);
+        growOutline(session, over);
+        ExportOptions options;
+        options.scale = scale;
+        options.landColour = qRgb(0xd8, 0xc8, 0x90);
+        QImage pictures[2];
+        const PictureFormat formats[2] = {PictureFormat::Bmp, PictureFormat::Png};
+        for (int i = 0; i < 2; ++i) {
+            QByteArray bytes;
+            QBuffer out(&bytes);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QVERIFY(writeMapPicture(out, session.canvas(), formats[i], options));
+            pictures[i] = QImage::fromData(bytes).convertToFormat(QImage::Format_RGB32);
+        }
+        QCOMPARE(pictures[0].size(), MapLimits::StartCanvasSize * scale);
+        QVERIFY(SessionFixture::countPixels(pictures[0], *options.landColour) > 10000);
+        QCOMPARE(pictures[0], pictures[1]);
     }
 
     // The window's export, given a name ending in .geojson: the coastline on
