@@ -11,6 +11,13 @@ namespace {
 
 constexpr int PiecesPerSubdivision = 4;
 
+// QPointF's ==, quicker where the points are exactly the same, as the
+// pieces that meet mostly are: those QPointF calls equal too.
+bool samePoint(const QPointF &a, const QPointF &b)
+{
+    return (a.x() == b.x() && a.y() == b.y()) || a == b;
+}
+
 bool isPiece(const RecordedLine &l)
 {
     return l.role == LineRole::StayingPiece || l.role == LineRole::ReplacedPiece;
@@ -91,9 +98,9 @@ private:
                 continue;
             }
             const QPointF from(piece.x1, piece.y1), to(piece.x2, piece.y2);
-            if (points.empty() || points.back() != from)
+            if (points.empty() || !samePoint(points.back(), from))
                 points.push_back(from);
-            if (to != points.back())
+            if (!samePoint(to, points.back()))
                 points.push_back(to);
         }
     }
@@ -146,7 +153,7 @@ Points joined(const std::vector<std::vector<QPointF>> &segments)
     QPointF *last = first; // one past the last point kept
     for (const auto &s : segments) {
         for (const QPointF &p : s) {
-            if (last == first || last[-1] != p)
+            if (last == first || !samePoint(last[-1], p))
                 *last++ = p;
         }
     }
