@@ -50,8 +50,16 @@ public:
     {
         std::vector<QPointF> points;
         points.reserve(std::size_t(m_subdivisions) * 3); // 209 points for 101 subdivisions
-        follow(0, points);
+        forEachContourPoint([&points](const QPointF &p) { points.push_back(p); });
         return points;
+    }
+
+    // Hands contour()'s points to `keep` one by one, without keeping them.
+    template <typename Keep>
+    void forEachContourPoint(Keep &&keep) const
+    {
+        ContourEnd end;
+        follow(0, end, keep);
     }
 
     // contour().front() and contour().back(), mostly without making it.
@@ -87,21 +95,33 @@ private:
         }
     }
 
-    void follow(int subdivision, std::vector<QPointF> &points) const
+    // The contour's last point so far.
+    struct ContourEnd
+    {
+        QPointF point;
+        bool any = false;
+    };
+
+    template <typename Keep>
+    void follow(int subdivision, ContourEnd &end, Keep &keep) const
     {
         const RecordedLine *pieces = m_lines + std::size_t(subdivision) * (PiecesPerSubdivision + 1);
         for (int k = 0; k < PiecesPerSubdivision; ++k) {
             const RecordedLine &piece = pieces[k];
             const int replacement = 5 * subdivision + k + 1;
             if (piece.role == LineRole::ReplacedPiece && replacement < m_subdivisions) {
-                follow(replacement, points);
+                follow(replacement, end, keep);
                 continue;
             }
             const QPointF from(piece.x1, piece.y1), to(piece.x2, piece.y2);
-            if (points.empty() || !samePoint(points.back(), from))
-                points.push_back(from);
-            if (!samePoint(to, points.back()))
-                points.push_back(to);
+            if (!end.any || !samePoint(end.point, from)) {
+                end = {from, true};
+                keep(from);
+            }
+            if (!samePoint(to, end.point)) {
+                end.point = to;
+                keep(to);
+            }
         }
     }
 
@@ -246,6 +266,37 @@ bool anyClosed(const PictureRecord &record, std::size_t firstLine, std::size_t e
 bool anyClosed(const std::vector<Coastline> &coasts)
 {
     return std::any_of(coasts.begin(), coasts.end(), [](const Coastline &c) { return c.closed; });
+}
+
+Land landOf(const PictureRecord &record, QRgb colour)
+{
+    Land land{colour, {}};
+    // The coast being read: its ring joined as Coastline::ring() joins its
+    // segments, and what closeIfReturned() looks at.
+    QPolygonF ring;
+    QPointF first, last;
+    std::size_t segments = 0;
+    bool closed = false;
+    forEachCall(record, 0, record.lines.size(), [&](const GrownSegment &segment, bool followsLast) {
+        if (!followsLast || closed) {
+            ring.clear();
+            segments = 0;
+        }
+        bool front = true;
+        segment.forEachContourPoint([&](const QPointF &p) {
+            if (front && segments == 0)
+                first = p;
+            front = false;
+            last = p;
+            if (ring.isEmpty() || !samePoint(ring.back(), p))
+                ring.append(p);
+        });
+        ++segments;
+        closed = segments >= 2 && last == first;
+        if (closed)
+            land.islands.push_back(std::exchange(ring, QPolygonF()));
+    });
+    return land;
 }
 
 Land landOf(const std::vector<Coastline> &coasts, QRgb colour)

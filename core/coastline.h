@@ -71,3 +71,6 @@ struct Land
 
 // The rings of the closed coastlines, in their order; open ones have none.
 Land landOf(const std::vector<Coastline> &coasts, QRgb colour);
+// The same as landOf(coastlines(record), colour), without keeping each
+// segment's contour on the way.
+Land landOf(const PictureRecord &record, QRgb colour);

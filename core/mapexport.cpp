@@ -118,7 +118,7 @@ bool writePicture(QIODevice &out, const PictureRecord &record, const QImage &per
     };
     std::optional<Land> land;
     if (options.landColour && format != PictureFormat::GeoJson)
-        land = landOf(coastlines(record), *options.landColour);
+        land = landOf(record, *options.landColour);
     const auto rasterWithLand = [&] { return land ? withLand(raster(), record, *land, scale) : raster(); };
     switch (format) {
     case PictureFormat::Bmp:

@@ -202,6 +202,35 @@ private slots:
                 QCOMPARE(anyClosed(record, from, to), anyClosed(coastlines(record, from, to)));
     }
 
+    void landIsJoinedWithoutTheContours_data() { closedRunsAreFoundWithoutTheContours_data(); }
+    // landOf() of the record gives the rings of its coastlines, point for
+    // point, in their order.
+    void landIsJoinedWithoutTheContours()
+    {
+        QFETCH(QList<QList<QPoint>>, outlines);
+        QFETCH(int, subdivisions);
+        QFETCH(std::optional<std::uint64_t>, seed);
+        MapSession session;
+        SubdivisionParameters parameters;
+        parameters.subdivisions = subdivisions;
+        parameters.seed = seed;
+        session.setSubdivision(parameters);
+        for (const QList<QPoint> &outline : outlines)
+            growOutline(session, outline);
+        const PictureRecord &record = session.canvas().record();
+        const Land expected = landOf(coastlines(record), qRgb(1, 2, 3));
+        const Land land = landOf(record, qRgb(1, 2, 3));
+        QCOMPARE(land.colour, expected.colour);
+        QCOMPARE(land.islands.size(), expected.islands.size());
+        for (std::size_t i = 0; i < land.islands.size(); ++i) {
+            QCOMPARE(land.islands[i].size(), expected.islands[i].size());
+            for (qsizetype k = 0; k < land.islands[i].size(); ++k) {
+                QCOMPARE(land.islands[i][k].x(), expected.islands[i][k].x());
+                QCOMPARE(land.islands[i][k].y(), expected.islands[i][k].y());
+            }
+        }
+    }
+
     void ringFilledIsTheLandOfTodaysPicture_data()
     {
         QTest::addColumn<int>("width");
