@@ -166,7 +166,7 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
         const PictureRecord &record = session.canvas().record();
         for (std::size_t i = 0; i < runStarts.size(); ++i) {
             const std::size_t end = i + 1 < runStarts.size() ? runStarts[i + 1] : record.lines.size();
-            if (!anyClosed(coastlines(record, runStarts[i], end)))
+            if (!anyClosed(record, runStarts[i], end))
                 notes->append(QStringLiteral("outline %1 is open (its last point is not on its first): "
                                              "drawn without land")
                                   .arg(quoted(outlines[int(i)])));

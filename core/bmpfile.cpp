@@ -8,7 +8,6 @@
 
 #include <QIODevice>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -35,7 +34,17 @@ bool writeBmp(QIODevice &out, const QImage &image)
     return writeBmp(out, image, {});
 }
 
-bool writeBmp(QIODevice &out, const QImage &image, const BmpRowChange &changeRow)
+unsigned char *bmpPixelBytes(const QRgb *from, const QRgb *to, unsigned char *at)
+{
+    for (; from != to; ++from) {
+        *at++ = qBlue(*from);
+        *at++ = qGreen(*from);
+        *at++ = qRed(*from);
+    }
+    return at;
+}
+
+bool writeBmp(QIODevice &out, const QImage &image, const BmpRowEncoder &encodeRow)
 {
     if (image.isNull())
         return false;
@@ -71,20 +80,12 @@ bool writeBmp(QIODevice &out, const QImage &image, const BmpRowChange &changeRow
         return false;
 
     std::vector<unsigned char> row(rowBytes, 0);
-    std::vector<QRgb> changed(changeRow ? width : 0);
     for (int y = rgb.height() - 1; y >= 0; --y) {
         const auto *pixels = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        if (changeRow) {
-            std::copy(pixels, pixels + width, changed.begin());
-            changeRow(y, changed.data());
-            pixels = changed.data();
-        }
-        unsigned char *p = row.data();
-        for (quint32 x = 0; x < width; ++x) {
-            *p++ = qBlue(pixels[x]);
-            *p++ = qGreen(pixels[x]);
-            *p++ = qRed(pixels[x]);
-        }
+        if (encodeRow)
+            encodeRow(y, pixels, row.data());
+        else
+            bmpPixelBytes(pixels, pixels + width, row.data());
         if (out.write(reinterpret_cast<const char *>(row.data()), rowBytes) != qint64(rowBytes))
             return false;
     }

@@ -17,11 +17,16 @@ class QIODevice;
 // the image is null or a write fails.
 bool writeBmp(QIODevice &out, const QImage &image);
 
-// The same, each row (RGB32 or ARGB32 pixels) first handed to `changeRow`
-// with its index, in a copy of that row only: a change made on the way out
-// needs no second picture.
-using BmpRowChange = std::function<void(int row, QRgb *pixels)>;
-bool writeBmp(QIODevice &out, const QImage &image, const BmpRowChange &changeRow);
+// The file's bytes of the pixels from `from` to `to` (RGB32 or ARGB32):
+// blue, green and red of each, from `at` on. Returns where they end.
+unsigned char *bmpPixelBytes(const QRgb *from, const QRgb *to, unsigned char *at);
+
+// The same, each row's bytes made by `encodeRow` from its index and its
+// pixels (RGB32 or ARGB32), as bmpPixelBytes() makes them or changed on the
+// way: a change made on the way out needs no second picture, nor a copy of
+// the row.
+using BmpRowEncoder = std::function<void(int row, const QRgb *pixels, unsigned char *bytes)>;
+bool writeBmp(QIODevice &out, const QImage &image, const BmpRowEncoder &encodeRow);
 
 // Saves an image as a BMP file, through a temporary file that replaces the
 // named one only when complete; the result says why it could not.

@@ -4,10 +4,19 @@
 #include "coastline.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
 constexpr int PiecesPerSubdivision = 4;
+
+// QPointF's ==, quicker where the points are exactly the same, as the
+// pieces that meet mostly are: those QPointF calls equal too.
+bool samePoint(const QPointF &a, const QPointF &b)
+{
+    return (a.x() == b.x() && a.y() == b.y()) || a == b;
+}
 
 bool isPiece(const RecordedLine &l)
 {
@@ -41,26 +50,78 @@ public:
     {
         std::vector<QPointF> points;
         points.reserve(std::size_t(m_subdivisions) * 3); // 209 points for 101 subdivisions
-        follow(0, points);
+        forEachContourPoint([&points](const QPointF &p) { points.push_back(p); });
         return points;
     }
 
+    // Hands contour()'s points to `keep` one by one, without keeping them.
+    template <typename Keep>
+    void forEachContourPoint(Keep &&keep) const
+    {
+        ContourEnd end;
+        follow(0, end, keep);
+    }
+
+    // contour().front() and contour().back(), mostly without making it.
+    // The first point is where the first piece that stays starts; the last
+    // is where the last one ends, unless that piece's end equals, as QPointF
+    // compares, the point before it, which only a piece of (nearly) no
+    // length can do: then the whole contour is made.
+    std::pair<QPointF, QPointF> contourEnds() const
+    {
+        const RecordedLine &first = outermostStayingPiece(0), &last = outermostStayingPiece(PiecesPerSubdivision - 1);
+        // Points QPointF calls equal lie within 1e-12 of each other, relative
+        // to their size, in both coordinates; a piece clearly longer than
+        // that in one of them ends on a point of its own.
+        const auto apart = [](double a, double b) { return std::abs(b - a) > 1e-9 * (1 + std::abs(a)); };
+        if (apart(last.x1, last.x2) || apart(last.y1, last.y2))
+            return {{first.x1, first.y1}, {last.x2, last.y2}};
+        const std::vector<QPointF> points = contour();
+        return {points.front(), points.back()};
+    }
+
 private:
-    void follow(int subdivision, std::vector<QPointF> &points) const
+    // The first piece that stays (`k` 0) or the last (`k` 3), found the way
+    // follow() goes: down the pieces taken apart at that end.
+    const RecordedLine &outermostStayingPiece(int k) const
+    {
+        int subdivision = 0;
+        for (;;) {
+            const RecordedLine &piece = m_lines[std::size_t(subdivision) * (PiecesPerSubdivision + 1) + std::size_t(k)];
+            const int replacement = 5 * subdivision + k + 1;
+            if (piece.role != LineRole::ReplacedPiece || replacement >= m_subdivisions)
+                return piece;
+            subdivision = replacement;
+        }
+    }
+
+    // The contour's last point so far.
+    struct ContourEnd
+    {
+        QPointF point;
+        bool any = false;
+    };
+
+    template <typename Keep>
+    void follow(int subdivision, ContourEnd &end, Keep &keep) const
     {
         const RecordedLine *pieces = m_lines + std::size_t(subdivision) * (PiecesPerSubdivision + 1);
         for (int k = 0; k < PiecesPerSubdivision; ++k) {
             const RecordedLine &piece = pieces[k];
             const int replacement = 5 * subdivision + k + 1;
             if (piece.role == LineRole::ReplacedPiece && replacement < m_subdivisions) {
-                follow(replacement, points);
+                follow(replacement, end, keep);
                 continue;
             }
             const QPointF from(piece.x1, piece.y1), to(piece.x2, piece.y2);
-            if (points.empty() || points.back() != from)
-                points.push_back(from);
-            if (to != points.back())
-                points.push_back(to);
+            if (!end.any || !samePoint(end.point, from)) {
+                end = {from, true};
+                keep(from);
+            }
+            if (!samePoint(to, end.point)) {
+                end.point = to;
+                keep(to);
+            }
         }
     }
 
@@ -98,20 +159,25 @@ void closeIfReturned(Coastline &coast)
 
 namespace {
 
+// Written through a pointer into room made beforehand and cut to length
+// after: QList's append checks for room and sharing at every point.
 template <typename Points>
 Points joined(const std::vector<std::vector<QPointF>> &segments)
 {
-    Points points;
     std::size_t count = 0;
     for (const auto &s : segments)
         count += s.size();
-    points.reserve(decltype(points.size())(count));
+    using Size = decltype(Points().size());
+    Points points(static_cast<Size>(count));
+    QPointF *const first = points.data();
+    QPointF *last = first; // one past the last point kept
     for (const auto &s : segments) {
         for (const QPointF &p : s) {
-            if (points.empty() || points.back() != p)
-                points.push_back(p);
+            if (last == first || !samePoint(last[-1], p))
+                *last++ = p;
         }
     }
+    points.resize(static_cast<Size>(last - first));
     return points;
 }
 
@@ -127,11 +193,16 @@ QPolygonF Coastline::ring() const
     return closed ? joined<QPolygonF>(segments) : QPolygonF();
 }
 
-std::vector<Coastline> coastlines(const PictureRecord &record, std::size_t firstLine, std::size_t endLine)
+namespace {
+
+// Each subdivision call among the lines from `firstLine` to `endLine`, in
+// order: `visit(segment, followsLast)`, where `followsLast` says that the
+// call before it was read too and it starts where that one ended.
+template <typename Visit>
+void forEachCall(const PictureRecord &record, std::size_t firstLine, std::size_t endLine, Visit visit)
 {
     const std::vector<RecordedLine> &lines = record.lines;
     const std::size_t end = std::min(endLine, lines.size());
-    std::vector<Coastline> coasts;
     QPointF lastEnd;
     bool continuing = false;
     for (std::size_t i = firstLine; i < end;) {
@@ -147,7 +218,19 @@ std::vector<Coastline> coastlines(const PictureRecord &record, std::size_t first
             continue;
         }
         const GrownSegment segment(&lines[callStart], subdivisions);
-        if (!continuing || segment.start() != lastEnd || coasts.back().closed) {
+        visit(segment, continuing && segment.start() == lastEnd);
+        lastEnd = segment.end();
+        continuing = true;
+    }
+}
+
+} // namespace
+
+std::vector<Coastline> coastlines(const PictureRecord &record, std::size_t firstLine, std::size_t endLine)
+{
+    std::vector<Coastline> coasts;
+    forEachCall(record, firstLine, endLine, [&coasts](const GrownSegment &segment, bool followsLast) {
+        if (!followsLast || coasts.back().closed) {
             Coastline coast;
             coast.colour = segment.firstPiece().colour;
             coast.width = segment.firstPiece().width;
@@ -156,15 +239,64 @@ std::vector<Coastline> coastlines(const PictureRecord &record, std::size_t first
         Coastline &coast = coasts.back();
         coast.segments.push_back(segment.contour());
         closeIfReturned(coast);
-        lastEnd = segment.end();
-        continuing = true;
-    }
+    });
     return coasts;
+}
+
+bool anyClosed(const PictureRecord &record, std::size_t firstLine, std::size_t endLine)
+{
+    // What closeIfReturned() looks at, of the coast being read.
+    QPointF first, last;
+    std::size_t segments = 0;
+    bool closed = false, any = false;
+    forEachCall(record, firstLine, endLine, [&](const GrownSegment &segment, bool followsLast) {
+        const auto [front, back] = segment.contourEnds();
+        if (!followsLast || closed) {
+            first = front;
+            segments = 0;
+        }
+        last = back;
+        ++segments;
+        closed = segments >= 2 && last == first;
+        any = any || closed;
+    });
+    return any;
 }
 
 bool anyClosed(const std::vector<Coastline> &coasts)
 {
     return std::any_of(coasts.begin(), coasts.end(), [](const Coastline &c) { return c.closed; });
+}
+
+Land landOf(const PictureRecord &record, QRgb colour)
+{
+    Land land{colour, {}};
+    // The coast being read: its ring joined as Coastline::ring() joins its
+    // segments, and what closeIfReturned() looks at.
+    QPolygonF ring;
+    QPointF first, last;
+    std::size_t segments = 0;
+    bool closed = false;
+    forEachCall(record, 0, record.lines.size(), [&](const GrownSegment &segment, bool followsLast) {
+        if (!followsLast || closed) {
+            ring.clear();
+            segments = 0;
+        }
+        bool front = true;
+        segment.forEachContourPoint([&](const QPointF &p) {
+            if (front && segments == 0)
+                first = p;
+            front = false;
+            last = p;
+            if (ring.isEmpty() || !samePoint(ring.back(), p))
+                ring.append(p);
+        });
+        ++segments;
+        closed = segments >= 2 && last == first;
+        if (closed)
+            land.islands.push_back(std::exchange(ring, QPolygonF()));
+    });
+    return land;
 }
 
 Land landOf(const std::vector<Coastline> &coasts, QRgb colour)

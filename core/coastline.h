@@ -55,6 +55,9 @@ std::vector<Coastline> coastlines(const PictureRecord &record, std::size_t first
 
 // Whether any of them encloses land.
 bool anyClosed(const std::vector<Coastline> &coasts);
+// The same as anyClosed(coastlines(record, firstLine, endLine)), without
+// making the contours: a tenth of the time.
+bool anyClosed(const PictureRecord &record, std::size_t firstLine, std::size_t endLine);
 
 // The land a picture is filled with: one closed ring an island, in canvas
 // pixels, filled in one colour by LandFillRule under the coast's strokes.
@@ -68,3 +71,6 @@ struct Land
 
 // The rings of the closed coastlines, in their order; open ones have none.
 Land landOf(const std::vector<Coastline> &coasts, QRgb colour);
+// The same as landOf(coastlines(record), colour), without keeping each
+// segment's contour on the way.
+Land landOf(const PictureRecord &record, QRgb colour);

@@ -9,9 +9,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
+#include <sys/mman.h>
+
 namespace {
+
+// A run reserves the room for its lines at once. Room of tens of megabytes
+// (thousands of subdivisions a segment) is asked to come in huge pages,
+// where the system gives them: otherwise every hundredth line recorded
+// waits for a fresh page.
+void adviseHugePages(const void *data, std::size_t bytes)
+{
+    constexpr std::size_t LargeRoom = std::size_t(16) << 20;
+    constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
+    if (bytes < LargeRoom)
+        return;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(data) + HugePage - 1) & ~(HugePage - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(HugePage - 1);
+    if (from < to)
+        ::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+}
 
 // Beyond these, taking lines out one area at a time costs more than
 // redrawing everything.
@@ -84,7 +103,13 @@ public:
     void setUnderlay(const QImage &picture);
     QSize size() const { return m_size; }
     void resize(QSize size);
-    void reserveLines(std::size_t count) { m_record.lines.reserve(m_record.lines.size() + count); }
+    void reserveLines(std::size_t count)
+    {
+        const RecordedLine *before = m_record.lines.data();
+        m_record.lines.reserve(m_record.lines.size() + count);
+        if (m_record.lines.data() != before)
+            adviseHugePages(m_record.lines.data(), m_record.lines.capacity() * sizeof(RecordedLine));
+    }
     std::uint64_t generation() const { return m_generation; }
 
     // Carries out a held-back clear; the readers below show what is

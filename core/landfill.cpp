@@ -3,6 +3,7 @@
 
 #include "landfill.h"
 
+#include "bmpfile.h"
 #include "picturereplay.h"
 
 #include <algorithm>
@@ -23,6 +24,14 @@ QImage background(const PictureRecord &record, int scale)
     for (PictureRecord::Resize &r : bare.resizes)
         r.beforeLine = 0;
     return replayRecord(bare, scale);
+}
+
+// std::ceil of a value already clamped to a small range, as an int: the
+// same number, without the library call the baseline processor needs for it.
+int ceilOfClamped(double v)
+{
+    const int whole = int(v); // towards zero
+    return whole + (double(whole) < v ? 1 : 0);
 }
 
 struct Edge
@@ -51,14 +60,14 @@ void forEachSpan(const QPolygonF &ring, int scale, QSize pixels, Span span)
     std::vector<Edge> edges;
     edges.reserve(std::size_t(ring.size()));
     for (qsizetype i = 0; i < ring.size(); ++i) {
-        const QPointF a = ring[i] * scale, b = ring[(i + 1) % ring.size()] * scale;
+        const QPointF a = ring[i] * scale, b = ring[i + 1 < ring.size() ? i + 1 : 0] * scale;
         if (a.y() == b.y() || !std::isfinite(a.x() + a.y() + b.x() + b.y()))
             continue;
         const double top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
         // Rows whose centre (row + 0.5) lies in [top, bottom).
-        const int first = std::max(0, int(std::ceil(std::clamp(top - 0.5, -1.0, double(pixels.height())))));
+        const int first = std::max(0, ceilOfClamped(std::clamp(top - 0.5, -1.0, double(pixels.height()))));
         const int last =
-            std::min(pixels.height() - 1, int(std::ceil(std::clamp(bottom - 0.5, -1.0, double(pixels.height())))) - 1);
+            std::min(pixels.height() - 1, ceilOfClamped(std::clamp(bottom - 0.5, -1.0, double(pixels.height()))) - 1);
         if (first > last)
             continue;
         edges.push_back({a.x(), a.y(), b.x(), b.y(), first, last, b.y() > a.y() ? 1 : -1});
@@ -86,8 +95,8 @@ void forEachSpan(const QPolygonF &ring, int scale, QSize pixels, Span span)
             // Columns whose centre (column + 0.5) lies in [x, next x).
             const double from = std::clamp(crossings[k].x - 0.5, -1.0, double(pixels.width()));
             const double to = std::clamp(crossings[k + 1].x - 0.5, -1.0, double(pixels.width()));
-            const int first = std::max(0, int(std::ceil(from)));
-            const int end = std::min(pixels.width(), int(std::ceil(to)));
+            const int first = std::max(0, ceilOfClamped(from));
+            const int end = std::min(pixels.width(), ceilOfClamped(to));
             if (first < end)
                 span(row, first, end);
         }
@@ -99,6 +108,7 @@ void forEachSpan(const QPolygonF &ring, int scale, QSize pixels, Span span)
 LandRows::LandRows(const PictureRecord &record, const Land &land, int scale, QSize pictureSize)
     : sea(record.sea | 0xff000000u)
     , colour(land.colour | 0xff000000u)
+    , width(std::max(0, pictureSize.width()))
 {
     if (land.isEmpty() || pictureSize.isEmpty())
         return;
@@ -112,9 +122,22 @@ LandRows::LandRows(const PictureRecord &record, const Land &land, int scale, QSi
     const QSize visible = (record.finalSize() * scale).boundedTo(pictureSize);
     for (const QPolygonF &island : land.islands)
         forEachSpan(island, scale, visible, [&](int row, int first, int end) { spans.push_back({row, first, end}); });
-    // A pixel inside any island takes the land or stays: the order in a row
-    // does not matter.
-    std::stable_sort(spans.begin(), spans.end(), [](const Span &l, const Span &r) { return l.row < r.row; });
+    // A pixel inside any island takes the land or stays, and once it has
+    // the land it keeps it: islands that overlap fill their pixels once,
+    // in one span. Each island's spans come by row and column already.
+    const auto before = [](const Span &l, const Span &r) {
+        return l.row < r.row || (l.row == r.row && l.first < r.first);
+    };
+    if (!std::is_sorted(spans.begin(), spans.end(), before))
+        std::sort(spans.begin(), spans.end(), before);
+    std::size_t kept = 0;
+    for (const Span &s : spans) {
+        if (kept > 0 && spans[kept - 1].row == s.row && s.first <= spans[kept - 1].end)
+            spans[kept - 1].end = std::max(spans[kept - 1].end, s.end);
+        else
+            spans[kept++] = s;
+    }
+    spans.resize(kept);
     at.assign(std::size_t(pictureSize.height()) + 1, 0);
     for (const Span &s : spans)
         ++at[std::size_t(s.row) + 1];
@@ -127,16 +150,49 @@ void LandRows::fill(int row, QRgb *pixels) const
     if (row < 0 || std::size_t(row) + 1 >= at.size())
         return;
     const QRgb *shown = under.isNull() ? nullptr : reinterpret_cast<const QRgb *>(under.constScanLine(row));
+    // The bounds and colours in locals: the compiler cannot know the pixels
+    // do not overlap the spans, and would read them again every pixel
+    // instead of comparing many pixels at a time.
+    const QRgb land = colour, bare = sea;
     for (std::size_t k = at[std::size_t(row)]; k < at[std::size_t(row) + 1]; ++k) {
-        const Span &s = spans[k];
+        const int first = spans[k].first, end = spans[k].end;
         if (!shown) {
-            for (int x = s.first; x < s.end; ++x)
-                pixels[x] = pixels[x] == sea ? colour : pixels[x];
+            for (int x = first; x < end; ++x)
+                pixels[x] = pixels[x] == bare ? land : pixels[x];
             continue;
         }
-        for (int x = s.first; x < s.end; ++x)
-            pixels[x] = pixels[x] == shown[x] ? colour : pixels[x];
+        for (int x = first; x < end; ++x)
+            pixels[x] = pixels[x] == shown[x] ? land : pixels[x];
     }
+}
+
+void LandRows::bmpRow(int row, const QRgb *pixels, unsigned char *bytes) const
+{
+    const bool inside = row >= 0 && std::size_t(row) + 1 < at.size();
+    const std::size_t from = inside ? at[std::size_t(row)] : 0, to = inside ? at[std::size_t(row) + 1] : 0;
+    const QRgb *shown =
+        under.isNull() || from == to ? nullptr : reinterpret_cast<const QRgb *>(under.constScanLine(row));
+    const QRgb land = colour, bare = sea;
+    const auto put = [&bytes](QRgb p) {
+        *bytes++ = qBlue(p);
+        *bytes++ = qGreen(p);
+        *bytes++ = qRed(p);
+    };
+    // The spans of a row lie apart and in order: each pixel is read once
+    // (and, were they not, no byte would be written twice).
+    int x = 0;
+    for (std::size_t k = from; k < to; ++k) {
+        const int first = std::max(x, spans[k].first), end = std::max(first, spans[k].end);
+        bytes = bmpPixelBytes(pixels + x, pixels + first, bytes);
+        if (shown) {
+            for (x = first; x < end; ++x)
+                put(pixels[x] == shown[x] ? land : pixels[x]);
+        } else {
+            for (x = first; x < end; ++x)
+                put(pixels[x] == bare ? land : pixels[x]);
+        }
+    }
+    bmpPixelBytes(pixels + x, pixels + width, bytes);
 }
 
 QImage withLand(QImage picture, const PictureRecord &record, const Land &land, int scale)

@@ -17,6 +17,9 @@ class LandRows
 public:
     LandRows(const PictureRecord &record, const Land &land, int scale, QSize pictureSize);
     void fill(int row, QRgb *pixels) const;
+    // The row's BMP bytes (bmpPixelBytes()) with the land laid on, made
+    // straight from the picture's row, which stays as it is.
+    void bmpRow(int row, const QRgb *pixels, unsigned char *bytes) const;
     bool isEmpty() const { return spans.empty(); }
 
 private:
@@ -24,10 +27,11 @@ private:
     {
         int row, first, end;
     };
-    std::vector<Span> spans;     // by row
+    std::vector<Span> spans;     // by row, then column; apart
     std::vector<std::size_t> at; // each row's first span; one more than rows
     QImage under;                // what lies under the lines, if not the sea
     QRgb sea = 0, colour = 0;
+    int width = 0;
 };
 
 // The land under the strokes of a raster picture of `record` drawn `scale`

@@ -118,7 +118,7 @@ bool writePicture(QIODevice &out, const PictureRecord &record, const QImage &per
     };
     std::optional<Land> land;
     if (options.landColour && format != PictureFormat::GeoJson)
-        land = landOf(coastlines(record), *options.landColour);
+        land = landOf(record, *options.landColour);
     const auto rasterWithLand = [&] { return land ? withLand(raster(), record, *land, scale) : raster(); };
     switch (format) {
     case PictureFormat::Bmp:
@@ -127,7 +127,9 @@ bool writePicture(QIODevice &out, const PictureRecord &record, const QImage &per
             // picture is read, never copied.
             const QImage image = raster();
             const LandRows rows(record, *land, scale, image.size());
-            return writeBmp(out, image, [&rows](int row, QRgb *pixels) { rows.fill(row, pixels); });
+            return writeBmp(out, image, [&rows](int row, const QRgb *pixels, unsigned char *bytes) {
+                rows.bmpRow(row, pixels, bytes);
+            });
         }
         return writeBmp(out, raster());
     case PictureFormat::Png: {

@@ -7,9 +7,11 @@
 
 #include "coastline.h"
 #include "landfixture.h"
+#include "mapexport.h"
 #include "mapsession.h"
 #include "sessionfixture.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,6 +21,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -137,6 +140,97 @@ private slots:
         QVERIFY(!anyClosed({coasts[2]}));
     }
 
+    void closedRunsAreFoundWithoutTheContours_data()
+    {
+        QTest::addColumn<QList<QList<QPoint>>>("outlines");
+        QTest::addColumn<QList<bool>>("closed"); // each run's own lines
+        QTest::addColumn<int>("subdivisions");
+        QTest::addColumn<std::optional<std::uint64_t>>("seed");
+        QList<QPoint> small;
+        for (const QPoint &p : Blob)
+            small.append(p * 2 / 5 + QPoint(230, 150));
+        QList<QPoint> doubled = Blob; // a segment of no length
+        doubled.insert(3, doubled[3]);
+        // Starts where the open blob ends and ends where it starts: joined,
+        // the two close, though neither does alone.
+        const QList<QPoint> rest{OpenBlob.back(), {60, 100}, {80, 50}, Blob.front()};
+        const std::optional<std::uint64_t> unseeded;
+        QTest::newRow("closed") << QList<QList<QPoint>>{Blob} << QList<bool>{true} << 101 << unseeded;
+        QTest::newRow("open") << QList<QList<QPoint>>{OpenBlob} << QList<bool>{false} << 101 << unseeded;
+        QTest::newRow("one segment") << QList<QList<QPoint>>{{{40, 40}, {300, 250}}} << QList<bool>{false} << 101
+                                     << unseeded;
+        QTest::newRow("a point twice") << QList<QList<QPoint>>{doubled} << QList<bool>{true} << 101 << unseeded;
+        QTest::newRow("islands") << QList<QList<QPoint>>{OpenBlob, small, Blob} << QList<bool>{false, true, true} << 101
+                                 << unseeded;
+        QTest::newRow("open ones end to start")
+            << QList<QList<QPoint>>{OpenBlob, rest} << QList<bool>{false, false} << 101 << unseeded;
+        QTest::newRow("77 subdivisions, seeded") << QList<QList<QPoint>>{Blob, OpenBlob} << QList<bool>{true, false}
+                                                 << 77 << std::optional<std::uint64_t>(7);
+        QTest::newRow("3 subdivisions") << QList<QList<QPoint>>{small, OpenBlob} << QList<bool>{true, false} << 3
+                                        << unseeded;
+    }
+    // anyClosed() of a stretch of the record's lines says what anyClosed()
+    // of their coastlines says: for each run's lines, the whole record and
+    // stretches that cut through runs.
+    void closedRunsAreFoundWithoutTheContours()
+    {
+        QFETCH(QList<QList<QPoint>>, outlines);
+        QFETCH(QList<bool>, closed);
+        QFETCH(int, subdivisions);
+        QFETCH(std::optional<std::uint64_t>, seed);
+        MapSession session;
+        SubdivisionParameters parameters;
+        parameters.subdivisions = subdivisions;
+        parameters.seed = seed;
+        session.setSubdivision(parameters);
+        std::vector<std::size_t> starts;
+        for (const QList<QPoint> &outline : outlines) {
+            starts.push_back(session.canvas().record().lines.size());
+            growOutline(session, outline);
+        }
+        const PictureRecord &record = session.canvas().record();
+        starts.push_back(record.lines.size());
+        for (qsizetype i = 0; i < outlines.size(); ++i) {
+            const std::size_t from = starts[std::size_t(i)], to = starts[std::size_t(i) + 1];
+            QCOMPARE(anyClosed(coastlines(record, from, to)), closed[i]);
+            QCOMPARE(anyClosed(record, from, to), closed[i]);
+        }
+        QCOMPARE(anyClosed(record, 0, record.lines.size()), anyClosed(coastlines(record)));
+        const std::size_t step = record.lines.size() / 13 + 1;
+        for (std::size_t from = 0; from < record.lines.size(); from += step)
+            for (std::size_t to = from; to <= record.lines.size() + step; to += step)
+                QCOMPARE(anyClosed(record, from, to), anyClosed(coastlines(record, from, to)));
+    }
+
+    void landIsJoinedWithoutTheContours_data() { closedRunsAreFoundWithoutTheContours_data(); }
+    // landOf() of the record gives the rings of its coastlines, point for
+    // point, in their order.
+    void landIsJoinedWithoutTheContours()
+    {
+        QFETCH(QList<QList<QPoint>>, outlines);
+        QFETCH(int, subdivisions);
+        QFETCH(std::optional<std::uint64_t>, seed);
+        MapSession session;
+        SubdivisionParameters parameters;
+        parameters.subdivisions = subdivisions;
+        parameters.seed = seed;
+        session.setSubdivision(parameters);
+        for (const QList<QPoint> &outline : outlines)
+            growOutline(session, outline);
+        const PictureRecord &record = session.canvas().record();
+        const Land expected = landOf(coastlines(record), qRgb(1, 2, 3));
+        const Land land = landOf(record, qRgb(1, 2, 3));
+        QCOMPARE(land.colour, expected.colour);
+        QCOMPARE(land.islands.size(), expected.islands.size());
+        for (std::size_t i = 0; i < land.islands.size(); ++i) {
+            QCOMPARE(land.islands[i].size(), expected.islands[i].size());
+            for (qsizetype k = 0; k < land.islands[i].size(); ++k) {
+                QCOMPARE(land.islands[i][k].x(), expected.islands[i][k].x());
+                QCOMPARE(land.islands[i][k].y(), expected.islands[i][k].y());
+            }
+        }
+    }
+
     void ringFilledIsTheLandOfTodaysPicture_data()
     {
         QTest::addColumn<int>("width");
@@ -179,6 +273,55 @@ private slots:
         QVERIFY2(landPixels > 25000, qPrintable(QString::number(landPixels)));
         QCOMPARE(missed, 0);
         QCOMPARE(spilt, 0);
+    }
+
+    void bmpAndPngHoldTheSameLand_data()
+    {
+        QTest::addColumn<bool>("underlay");
+        QTest::addColumn<int>("scale");
+        QTest::newRow("sea") << false << 1;
+        QTest::newRow("underlay") << true << 1;
+        QTest::newRow("underlay, scale 2") << true << 2;
+    }
+    // The BMP lays the land on each row as it writes it; the PNG fills the
+    // picture first. Islands that overlap, one over the other and one
+    // beside, and an underlay under them must come out the same in both.
+    void bmpAndPngHoldTheSameLand()
+    {
+        QFETCH(bool, underlay);
+        QFETCH(int, scale);
+        MapSession session;
+        session.resizeCanvas(MapLimits::StartCanvasSize);
+        if (underlay) {
+            QImage picture(MapLimits::StartCanvasSize, QImage::Format_RGB32);
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 7 == 0 ? 255 : 40));
+            QVERIFY(session.setUnderlay(picture));
+        }
+        QList<QPoint> beside, over;
+        for (const QPoint &p : Blob) {
+            beside.append(p / 3 + QPoint(10, 200));
+            over.append(p / 2 + QPoint(150, 20));
+        }
+        growOutline(session, Blob);
+        growOutline(session, beside);
+        growOutline(session, over);
+        ExportOptions options;
+        options.scale = scale;
+        options.landColour = qRgb(0xd8, 0xc8, 0x90);
+        QImage pictures[2];
+        const PictureFormat formats[2] = {PictureFormat::Bmp, PictureFormat::Png};
+        for (int i = 0; i < 2; ++i) {
+            QByteArray bytes;
+            QBuffer out(&bytes);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QVERIFY(writeMapPicture(out, session.canvas(), formats[i], options));
+            pictures[i] = QImage::fromData(bytes).convertToFormat(QImage::Format_RGB32);
+        }
+        QCOMPARE(pictures[0].size(), MapLimits::StartCanvasSize * scale);
+        QVERIFY(SessionFixture::countPixels(pictures[0], *options.landColour) > 10000);
+        QCOMPARE(pictures[0], pictures[1]);
     }
 
     // The window's export, given a name ending in .geojson: the coastline on
