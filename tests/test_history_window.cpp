@@ -87,6 +87,38 @@ class TestHistoryWindow : public QObject
                         >= control<QWidget>(*w, "clientArea")->height());
     }
     void waitForRunEnd() { QTRY_VERIFY_WITH_TIMEOUT(!control<QPushButton>(*w, "Command8")->isVisible(), 5000); }
+    // The colour window, its sea or line button and the colour dialog, answered.
+    void chooseColour(QRgb colour, bool sea)
+    {
+        auto watch = ModalAnswer::whenShown<Form3>([&](Form3 *form) {
+            auto dialog = ModalAnswer::whenShown<QColorDialog>([&](QColorDialog *d) {
+                d->setCurrentColor(QColor::fromRgb(colour));
+                QTest::mouseClick(d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            });
+            QTest::mouseClick(control<QPushButton>(*form, sea ? "Command1" : "Command2"), Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*form, "Command3"), Qt::LeftButton);
+        });
+        choose(control<QAction>(*w, "setcolor"));
+        QVERIFY(watch->answered());
+    }
+    void chooseWidth(int pixels)
+    {
+        choose(control<QAction>(*w, "ww"));
+        Form2 *widthWindow = shownWindow<Form2>();
+        QVERIFY(widthWindow);
+        control<QScrollBar>(*widthWindow, "HScroll1")->setValue(pixels);
+        QTest::mouseClick(control<QPushButton>(*widthWindow, "Command1"), Qt::LeftButton);
+    }
+    // A menu entry whose file-name window is answered with `name`.
+    void chooseFile(const QString &name, QAction *entry)
+    {
+        auto watch = ModalAnswer::whenShown<Form4>([&](Form4 *form) {
+            control<QLineEdit>(*form, "Text1")->setText(name);
+            QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
+        });
+        choose(entry);
+        QVERIFY(watch->answered());
+    }
 
 private slots:
     void init()
@@ -275,39 +307,15 @@ private slots:
                 break;
             case 7: {
                 const QRgb colour = qRgb(rng.bounded(256), rng.bounded(256), rng.bounded(256));
-                const bool sea = rng.bounded(2) == 0;
-                auto watch = ModalAnswer::whenShown<Form3>([&](Form3 *form) {
-                    auto dialog = ModalAnswer::whenShown<QColorDialog>([&](QColorDialog *d) {
-                        d->setCurrentColor(QColor::fromRgb(colour));
-                        QTest::mouseClick(d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
-                                          Qt::LeftButton);
-                    });
-                    QTest::mouseClick(sea ? control<QPushButton>(*form, "Command1")
-                                          : control<QPushButton>(*form, "Command2"),
-                                      Qt::LeftButton);
-                    QTest::mouseClick(control<QPushButton>(*form, "Command3"), Qt::LeftButton);
-                });
-                choose(control<QAction>(*w, "setcolor"));
-                QVERIFY(watch->answered());
+                chooseColour(colour, rng.bounded(2) == 0);
                 break;
             }
-            case 8: {
-                choose(control<QAction>(*w, "ww"));
-                Form2 *widthWindow = shownWindow<Form2>();
-                QVERIFY(widthWindow);
-                control<QScrollBar>(*widthWindow, "HScroll1")->setValue(1 + rng.bounded(10));
-                QTest::mouseClick(control<QPushButton>(*widthWindow, "Command1"), Qt::LeftButton);
+            case 8:
+                chooseWidth(1 + rng.bounded(10));
                 break;
-            }
-            case 9: {
-                auto watch = ModalAnswer::whenShown<Form4>([&](Form4 *form) {
-                    control<QLineEdit>(*form, "Text1")->setText(picture);
-                    QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
-                });
-                choose(control<QAction>(*w, "sitae"));
-                QVERIFY(watch->answered());
+            case 9:
+                chooseFile(picture, control<QAction>(*w, "sitae"));
                 break;
-            }
             case 10:
                 choose(control<QAction>(*w, "sitaecls"));
                 break;
@@ -321,6 +329,7 @@ private slots:
                 redoKey(rng.bounded(2) == 0);
                 break;
             }
+            QVERIFY(!QTest::currentTestFailed());
         }
         waitForRunEnd();
         // The end is the state after the newest step, past any undos at the close.
@@ -380,14 +389,6 @@ private slots:
                 o.PointX[std::size_t(i + 1)] = std::int16_t(xs[i]), o.PointY[std::size_t(i + 1)] = std::int16_t(ys[i]);
             QVERIFY(writeOutlineFile(map, o).ok());
         }
-        const auto fileAnswer = [&](const QString &name, QAction *entry) {
-            auto watch = ModalAnswer::whenShown<Form4>([&](Form4 *form) {
-                control<QLineEdit>(*form, "Text1")->setText(name);
-                QTest::mouseClick(control<QPushButton>(*form, "Command1"), Qt::LeftButton);
-            });
-            choose(entry);
-            QVERIFY(watch->answered());
-        };
         MapSession &s = w->mapSession();
         QPushButton *command8 = control<QPushButton>(*w, "Command8");
         // A run is left paused or finished, so no tick falls between two actions.
@@ -460,30 +461,14 @@ private slots:
                 break;
             case 7: {
                 const QRgb colour = qRgb(rng.bounded(256), rng.bounded(256), rng.bounded(256));
-                const bool sea = rng.bounded(2) == 0;
-                auto watch = ModalAnswer::whenShown<Form3>([&](Form3 *form) {
-                    auto dialog = ModalAnswer::whenShown<QColorDialog>([&](QColorDialog *d) {
-                        d->setCurrentColor(QColor::fromRgb(colour));
-                        QTest::mouseClick(d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
-                                          Qt::LeftButton);
-                    });
-                    QTest::mouseClick(control<QPushButton>(*form, sea ? "Command1" : "Command2"), Qt::LeftButton);
-                    QTest::mouseClick(control<QPushButton>(*form, "Command3"), Qt::LeftButton);
-                });
-                choose(control<QAction>(*w, "setcolor"));
-                QVERIFY(watch->answered());
+                chooseColour(colour, rng.bounded(2) == 0);
                 break;
             }
-            case 8: {
-                choose(control<QAction>(*w, "ww"));
-                Form2 *widthWindow = shownWindow<Form2>();
-                QVERIFY(widthWindow);
-                control<QScrollBar>(*widthWindow, "HScroll1")->setValue(1 + rng.bounded(10));
-                QTest::mouseClick(control<QPushButton>(*widthWindow, "Command1"), Qt::LeftButton);
+            case 8:
+                chooseWidth(1 + rng.bounded(10));
                 break;
-            }
             case 9:
-                fileAnswer(picture, control<QAction>(*w, "sitae"));
+                chooseFile(picture, control<QAction>(*w, "sitae"));
                 break;
             case 10:
                 choose(control<QAction>(*w, "sitaecls"));
@@ -492,7 +477,7 @@ private slots:
                 QTest::mouseClick(control<QPushButton>(*w, "Command1"), Qt::LeftButton); // 新規作成
                 break;
             case 12:
-                fileAnswer(map, control<QAction>(*w, "PicLoad")); // 開く
+                chooseFile(map, control<QAction>(*w, "PicLoad")); // 開く
                 break;
             case 13:
                 w->resize(300 + rng.bounded(300), 250 + rng.bounded(250));
