@@ -45,6 +45,14 @@ RecordedLine piece(double x1, double y1, double x2, double y2, LineRole role)
     return {x1, y1, x2, y2, qRgb(0, 0, 0), 1, role};
 }
 
+void setRoughness(MapSession &session, int subdivisions, std::optional<std::uint64_t> seed)
+{
+    SubdivisionParameters parameters;
+    parameters.subdivisions = subdivisions;
+    parameters.seed = seed;
+    session.setSubdivision(parameters);
+}
+
 } // namespace
 
 class TestCoastShape : public QObject
@@ -179,10 +187,7 @@ private slots:
         QFETCH(int, subdivisions);
         QFETCH(std::optional<std::uint64_t>, seed);
         MapSession session;
-        SubdivisionParameters parameters;
-        parameters.subdivisions = subdivisions;
-        parameters.seed = seed;
-        session.setSubdivision(parameters);
+        setRoughness(session, subdivisions, seed);
         std::vector<std::size_t> starts;
         for (const QList<QPoint> &outline : outlines) {
             starts.push_back(session.canvas().record().lines.size());
@@ -211,10 +216,7 @@ private slots:
         QFETCH(int, subdivisions);
         QFETCH(std::optional<std::uint64_t>, seed);
         MapSession session;
-        SubdivisionParameters parameters;
-        parameters.subdivisions = subdivisions;
-        parameters.seed = seed;
-        session.setSubdivision(parameters);
+        setRoughness(session, subdivisions, seed);
         for (const QList<QPoint> &outline : outlines)
             growOutline(session, outline);
         const PictureRecord &record = session.canvas().record();
