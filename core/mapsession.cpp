@@ -21,9 +21,9 @@ bool sameOutline(const Outline &a, const Outline &b)
 // few milliseconds.
 constexpr std::size_t RedrawnLines = 20000;
 
-// A picture a redraw outside any step started holds the outline and the
-// rubber band.
-constexpr std::size_t RedrawLines = 256;
+// A picture a redraw outside any step started holds no more than the
+// outline and the rubber band.
+constexpr std::size_t OutlineRedrawLines = 256;
 
 } // namespace
 
@@ -92,7 +92,7 @@ public:
         m_lines = canvas.record().lines.size();
         m_screen = view.screenLines();
         m_run = session.m_run;
-        if (view.persistentDrawing() && canvas.record().lines.size() <= RedrawLines)
+        if (view.persistentDrawing() && canvas.record().lines.size() <= OutlineRedrawLines)
             m_startedOn = StartPicture{m_generation, canvas.record()};
         // Over many lines, a run's taking back would redraw them all.
         if (kind == Run && m_lines > RedrawnLines)
@@ -517,7 +517,7 @@ void MapSession::beginOnStartPicture(const MapStep &step)
     CanvasRestore canvas(m_canvas);
     const PictureRecord &now = canvas.record();
     if (!step.startedOn || canvas.generation() == step.startedOn->generation || !m_canvas.persistentDrawing()
-        || now.lines.size() > RedrawLines)
+        || now.lines.size() > OutlineRedrawLines)
         return;
     const PictureRecord &start = step.startedOn->record;
     if (now.sea != start.sea || !(now.underlay == start.underlay))

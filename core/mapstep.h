@@ -204,8 +204,8 @@ using Any = std::variant<OutlineSet, LineColour, PenWidth, PersistentDrawing, Sc
 
 // The picture a step began on, while persistent drawing was on and it held
 // few lines: a redraw outside any step (the rubber band, 描画開始, 描画終了)
-// may have started it afresh. Done again on a picture redrawn the same way,
-// the step takes that picture for its own, at the size it now has.
+// may have started it afresh. Done again on such a picture, the step
+// begins on these lines again, under this name, at the canvas's present size.
 struct StartPicture
 {
     std::uint64_t generation = 0;
