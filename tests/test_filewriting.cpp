@@ -420,12 +420,12 @@ private slots:
     void temporaryFileIsUnnamedWhileWritten()
     {
         QTemporaryDir folder;
-        const QByteArray where = QFile::encodeName(folder.path());
-        TemporaryFile temporary(where);
+        const FileDescriptor where(::open(QFile::encodeName(folder.path()).constData(), O_PATH | O_CLOEXEC));
+        TemporaryFile temporary(where.get());
         QCOMPARE(temporary.openError(), 0);
         QCOMPARE(::write(temporary.descriptor().get(), "new", 3), ssize_t(3));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
-        QCOMPARE(temporary.moveOver(where + "/done"), 0);
+        QCOMPARE(temporary.moveOver("done"), 0);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"done"});
         QCOMPARE(bytesOf(folder.filePath(QStringLiteral("done"))), QByteArray("new"));
     }
