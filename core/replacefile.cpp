@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -84,22 +85,36 @@ FileError reserveRoom(int fd, qint64 length, off_t oldLength)
     return FileError::None;
 }
 
+thread_local LockWaiter lockWaiter;
+
+int sleepBetweenTries(const std::function<int()> &tryLock, std::chrono::milliseconds retry,
+                      std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int answer = tryLock();
+    while (answer == EWOULDBLOCK && std::chrono::steady_clock::now() < deadline) {
+        const timespec pause{0, std::chrono::nanoseconds(retry).count()};
+        ::nanosleep(&pause, nullptr);
+        answer = tryLock();
+    }
+    return answer;
+}
+
 // Another writer of this file finishes first, but any reader may take a
 // lock and keep it: past the deadline the write gives up and says why.
 FileError lockForWriting(int fd)
 {
-    const auto deadline = std::chrono::steady_clock::now() + LockWait;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR)
-            continue;
-        if (errno != EWOULDBLOCK)
-            return errorOf(errno);
-        if (std::chrono::steady_clock::now() >= deadline)
-            return FileError::Locked;
-        const timespec pause{0, std::chrono::nanoseconds(LockRetry).count()};
-        ::nanosleep(&pause, nullptr);
-    }
-    return FileError::None;
+    const auto tryLock = [fd] {
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            if (errno != EINTR)
+                return errno;
+        return 0;
+    };
+    const int answer =
+        lockWaiter ? lockWaiter(tryLock, LockRetry, LockWait) : sleepBetweenTries(tryLock, LockRetry, LockWait);
+    if (answer == 0)
+        return FileError::None;
+    return answer == EWOULDBLOCK ? FileError::Locked : errorOf(answer);
 }
 
 // The new bytes first, whole, then over the old ones: a picture that cannot
@@ -202,4 +217,9 @@ FileResult replaceFile(const QString &fileName, const std::function<bool(QIODevi
 FileResult writeFileInPlace(const QString &fileName, const std::function<bool(QIODevice &)> &write)
 {
     return replace(fileName, write, true);
+}
+
+LockWaiter setLockWaiter(LockWaiter waiter)
+{
+    return std::exchange(lockWaiter, std::move(waiter));
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 class QIODevice;
@@ -46,4 +47,19 @@ FileResult replaceFile(const QString &fileName, const std::function<bool(QIODevi
 // cut to its new length; a picture that cannot be made or a disk without
 // room leaves the old file whole. What no in-place write can promise: a
 // kill, crash or power cut while the bytes go out leaves part new bytes.
+// Any reader may take a lock and keep it: the write waits for it at most a
+// few seconds (see LockWaiter), then fails with Locked, the file untouched.
 FileResult writeFileInPlace(const QString &fileName, const std::function<bool(QIODevice &)> &write);
+
+// How an in-place write waits for the lock another program holds.
+// `tryLock` answers 0 once the lock is taken, EWOULDBLOCK while another
+// holds it, or the errno that ends the wait. The waiter asks it every
+// `retry` until it answers anything but EWOULDBLOCK or `limit` has passed,
+// and returns its last answer. Without one the thread sleeps between tries.
+using LockWaiter = std::function<int(const std::function<int()> &tryLock, std::chrono::milliseconds retry,
+                                     std::chrono::milliseconds limit)>;
+
+// Sets the calling thread's waiter (an empty one: sleep), and returns the
+// one it replaces. A window's thread waits in its event loop, so that its
+// timers and painting go on.
+LockWaiter setLockWaiter(LockWaiter waiter);

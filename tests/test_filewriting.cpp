@@ -480,8 +480,11 @@ private slots:
         QCOMPARE(result.error, error);
         QCOMPARE(bytesOf(written), result.ok() ? QByteArray("new") : before);
         QCOMPARE(hiddenFilesOf(QFileInfo(written).path()), QStringList());
-        if (!result.ok())
-            QVERIFY(!fileErrorText(result).isEmpty());
+        // The words the renderer prints after the output's name.
+        if (error == FileError::Locked)
+            QCOMPARE(fileErrorText(result), QStringLiteral("another program holds the file"));
+        if (error == FileError::ReadOnlyFileSystem)
+            QCOMPARE(fileErrorText(result), QStringLiteral("the file system is read-only"));
     }
 
     // Where the folder takes no new file, the old file is overwritten in
