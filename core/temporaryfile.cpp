@@ -103,7 +103,7 @@ bool canLinkUnnamedFiles()
 
 } // namespace
 
-RemovedOnSignal::RemovedOnSignal(const QByteArray &name, int folder)
+RemovedOnSignal::RemovedOnSignal(int folder, const QByteArray &name)
 {
     if (name.size() >= PATH_MAX)
         return;
@@ -164,7 +164,7 @@ int TemporaryFile::makeNamed()
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = hiddenName();
         // Guarded before it exists, so no moment is left unguarded.
-        auto guard = std::make_unique<RemovedOnSignal>(name, m_folder.get());
+        auto guard = std::make_unique<RemovedOnSignal>(m_folder.get(), name);
         m_fd = FileDescriptor(
             ::openat(m_folder.get(), name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (m_fd.isOpen()) {
@@ -192,7 +192,7 @@ int TemporaryFile::giveName()
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = hiddenName();
         // Guarded before it exists, so no moment is left unguarded.
-        auto guard = std::make_unique<RemovedOnSignal>(name, m_folder.get());
+        auto guard = std::make_unique<RemovedOnSignal>(m_folder.get(), name);
         if (::linkat(AT_FDCWD, self.constData(), m_folder.get(), name.constData(), AT_SYMLINK_FOLLOW) == 0) {
             m_name = name;
             m_guard = std::move(guard);

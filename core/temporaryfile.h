@@ -8,17 +8,15 @@
 
 #include <memory>
 
-#include <fcntl.h>
-
 // While it lives, a catchable signal that ends the process (SIGTERM, SIGINT,
 // SIGHUP) first removes the file `name` of the folder `folder` (a
-// descriptor the caller keeps open; by default the current folder), then
-// ends the process as that signal does. Signals the program handles or
-// ignores itself are left alone.
+// descriptor the caller keeps open while this lives), then ends the process
+// as that signal does. Signals the program handles or ignores itself are
+// left alone.
 class RemovedOnSignal
 {
 public:
-    explicit RemovedOnSignal(const QByteArray &name, int folder = AT_FDCWD);
+    RemovedOnSignal(int folder, const QByteArray &name);
     ~RemovedOnSignal();
     RemovedOnSignal(const RemovedOnSignal &) = delete;
     RemovedOnSignal &operator=(const RemovedOnSignal &) = delete;

@@ -590,13 +590,14 @@ private slots:
         QFETCH(bool, handledByTheProgram);
         const QString name = path(".orvane-signalled");
         writeBytes(name, "half");
+        const FileDescriptor folder(::open(QFile::encodeName(m_dir.path()).constData(), O_PATH | O_CLOEXEC));
         const pid_t child = ::fork();
         if (child == 0) {
             // As a program starts: the test library's own handlers set aside.
             std::signal(signalNumber, SIG_DFL);
             if (handledByTheProgram)
                 std::signal(signalNumber, [](int) {});
-            const RemovedOnSignal guard(QFile::encodeName(name));
+            const RemovedOnSignal guard(folder.get(), QByteArrayLiteral(".orvane-signalled"));
             ::raise(signalNumber);
             ::_exit(0);
         }
