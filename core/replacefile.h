@@ -21,14 +21,16 @@ class QIODevice;
 // A symbolic link is written through: the link stays, the file it names is
 // replaced, as editors and cp do; but only where the kernel's
 // protected-symlinks rule would follow it (see outputpath.h), so a link
-// another user planted in a shared folder is refused and named. Where no
-// temporary file can be made (the folder takes no new files) but the
-// existing file may be written, it is written in place (see
+// another user planted in a shared folder is refused and named. The path
+// is checked once, by descriptors, and the temporary file is made, named
+// and renamed in the folder that check reached, never by its name again.
+// Where no temporary file can be made (the folder takes no new files) but
+// the existing file may be written, it is written in place (see
 // writeFileInPlace).
 //
 // Refuses an empty or wildcard name, anything but a regular file (folders,
 // FIFOs, devices) and files without write permission (also for a user who
-// could override it).
+// could override it); a file system that takes no writes is told as such.
 //
 // Why not QSaveFile: it follows every link itself (the kernel's rule never
 // applies), it would swap a FIFO or a device such as /dev/null for a
