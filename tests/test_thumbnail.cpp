@@ -3,8 +3,9 @@
 
 // orvane-render --thumbnail as a file manager runs it: the map fitted into a
 // square PNG, the outline named by a path or a file:// URI, the thumbnail
-// read through a descriptor the file manager opened before, and a damaged
-// outline leaving no picture behind, so the file manager shows its icon.
+// read through a descriptor the file manager opened before, a lock kept on
+// it named, and a damaged outline leaving no picture behind, so the file
+// manager shows its icon.
 
 #include "outlinefile.h"
 #include "sessionfixture.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,13 +28,16 @@ using SessionFixture::outlineOf;
 
 namespace {
 
-int render(const QStringList &arguments)
+// The renderer's exit status; `errors` gets what it printed on stderr.
+int render(const QStringList &arguments, QString *errors = nullptr)
 {
     QProcess process;
     process.setProcessEnvironment(QProcessEnvironment()); // file managers run thumbnailers without a display
     process.start(QStringLiteral(ORVANE_RENDER_PATH), arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return -1;
+    if (errors)
+        *errors = QString::fromLocal8Bit(process.readAllStandardError());
     return process.exitCode();
 }
 
@@ -262,6 +267,20 @@ private slots:
         const QImage got = QImage::fromData(read, "PNG");
         QCOMPARE(std::max(got.width(), got.height()), 128);
         QVERIFY(hasLine(got, got.rect()));
+    }
+
+    // A lock another program keeps on the thumbnail file ends the render
+    // after a few seconds, with the reason, the file as it was.
+    void aLockKeptOnTheFileIsNamed()
+    {
+        const QString thumbnail = path(QStringLiteral("locked.png"));
+        QFile holder(thumbnail);
+        QVERIFY(holder.open(QIODevice::WriteOnly | QIODevice::Truncate) && holder.write("old") == 3 && holder.flush());
+        QCOMPARE(::flock(holder.handle(), LOCK_EX), 0);
+        QString errors;
+        QCOMPARE(render({QStringLiteral("--thumbnail"), QStringLiteral("128"), island, thumbnail}, &errors), 1);
+        QVERIFY2(errors.contains(QStringLiteral("another program holds the file")), qPrintable(errors));
+        QCOMPARE(bytesOf(thumbnail), QByteArray("old"));
     }
 
     // A map drawn in a larger window shows whole, not cut at the start size.
