@@ -26,9 +26,7 @@ struct OutputPath
     FileDescriptor folder; // the file's folder (O_PATH), reached without a link the rule refuses
     QByteArray leaf;       // the file's name in `folder`, never a link
     bool exists = false;   // false: a new file is made under `leaf`
-    struct stat info
-    {
-    }; // with `exists`: the file as the walk found it
+    struct stat info = {}; // with `exists`: the file as the walk found it
     FileError error = FileError::None;
     QByteArray refusedLink; // with UntrustedLink: the link that was not followed
 };
