@@ -161,10 +161,11 @@ FileResult asTeamMember(const std::function<FileResult()> &act)
     return result;
 }
 
-void writeWithin(const QString &fileName, FileResult *result, bool inPlace)
+// "new" written over the file, replaced or in place.
+FileResult writeNew(const QString &fileName, bool inPlace)
 {
     const auto write = [](QIODevice &out) { return out.write("new") == 3; };
-    *result = inPlace ? writeFileInPlace(fileName, write) : replaceFile(fileName, write);
+    return inPlace ? writeFileInPlace(fileName, write) : replaceFile(fileName, write);
 }
 
 QStringList hiddenFilesOf(const QString &folder)
@@ -410,7 +411,7 @@ private slots:
                 swapped = ::rename(a.constData(), moved.constData()) == 0
                     && ::symlink(victimName.constData(), a.constData()) == 0;
             };
-            writeWithin(name, &result, inPlace);
+            result = writeNew(name, inPlace);
             QVERIFY(swapped);
             QCOMPARE(bytesOf(victim + QStringLiteral("/b/out")), QByteArray("victim's"));
             QCOMPARE(QDir(victim + QStringLiteral("/b")).entryList(QDir::Files | QDir::Hidden), QStringList{"out"});
@@ -455,11 +456,7 @@ private slots:
             QCOMPARE(::flock(holder.handle(), LOCK_EX), 0);
             std::promise<FileResult> promise;
             std::future<FileResult> done = promise.get_future();
-            std::thread writer([&] {
-                FileResult r;
-                writeWithin(name, &r, inPlace);
-                promise.set_value(std::move(r));
-            });
+            std::thread writer([&] { promise.set_value(writeNew(name, inPlace)); });
             if (hazard == Hazard::LockReleased) {
                 QTest::qSleep(200); // the writer has begun to ask, on all but the busiest machine
                 ::flock(holder.handle(), LOCK_UN);
@@ -474,7 +471,7 @@ private slots:
         }
         case Hazard::ReadOnlyMount:
             QVERIFY(disk->makeReadOnly());
-            writeWithin(name, &result, inPlace);
+            result = writeNew(name, inPlace);
             break;
         }
         QCOMPARE(result.error, error);
