@@ -9,6 +9,7 @@
 #include "maphistory.h"
 #include "maplimits.h"
 #include "mapsession.h"
+#include "ownwindows.h"
 #include "screenfit.h"
 
 #include <QAction>
@@ -328,13 +329,16 @@ void Form1::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     // The window's own surface is what the canvas leaves of the client
     // area: where an expose reaches it, it is painted, covering included.
+    // What the program's own menus, tooltips and boxes covered is no paint
+    // when they close: they covered the program, not its surface.
     if (windowHandle() && !m_exposeWatched) {
         m_exposeWatched = true;
-        windowHandle()->installEventFilter(new ExposeWatch(this, [this](const QRegion &area) {
+        auto *ownWindows = new OwnWindows(this);
+        windowHandle()->installEventFilter(new ExposeWatch(this, [this, ownWindows](const QRegion &area) {
             const QPoint origin = clientArea->mapTo(this, QPoint(0, 0));
             const QRegion surface =
                 QRegion(QRect(origin, clientArea->size())) - QRegion(Picture1->geometry().translated(origin));
-            if (area.isEmpty() || area.intersects(surface))
+            if (area.isEmpty() || ownWindows->notCoveredByOwnWindows(area).intersects(surface))
                 Form_Paint();
         }));
     }
