@@ -19,6 +19,7 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
@@ -58,7 +59,8 @@ private:
 
 constexpr QPoint ClientOrigin{320, 256};
 constexpr QSize ClientSize = MapLimits::StartCanvasSize;
-constexpr int ButtonRowHeight = 32; // the Canvas starts below the buttons
+constexpr int ButtonRowHeight = 32;     // the Canvas starts below the buttons
+const QColor ButtonFace(240, 240, 240); // the light face the buttons' pictures were drawn on
 
 QAction *addEntry(QMenu *menu, const char *name, const QString &caption)
 {
@@ -235,8 +237,12 @@ void Form1::createButtons()
         {&Command7, "Command7", 216, QT_TRANSLATE_NOOP3("Form1", "ペイントの起動", "tooltip"), ":/pictures/paint.ico",
          32, &Form1::paint_Click},
     };
+    // The black line art was drawn for a light face; a dark desktop palette
+    // would all but hide it, so the picture buttons keep that face.
+    const QPalette lightFace(ButtonFace);
     for (const ButtonDesign &d : designs) {
         auto *button = new QPushButton(clientArea);
+        button->setPalette(lightFace);
         button->setObjectName(QString::fromLatin1(d.name));
         button->setGeometry(d.left, 0, 33, 33);
         button->setToolTip(tr(d.tooltip.source, d.tooltip.comment));

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -356,6 +357,24 @@ private slots:
         }
         QTRY_COMPARE(canvasOf(*w).size(), control<QWidget>(*w, "clientArea")->size());
         QCOMPARE(control<Canvas>(*w, "Picture1")->size(), QSize(401, 310));
+    }
+
+    // Under a dark desktop palette the picture buttons keep the light face
+    // their black line art was drawn on.
+    void pictureButtonsKeepALightFaceUnderADarkPalette()
+    {
+        const QPalette desktop = QApplication::palette();
+        QApplication::setPalette(QPalette(QColor(40, 40, 48)));
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(desktop); });
+        auto w = shownMainWindow();
+        QVERIFY(w);
+        for (const char *name : {"Command1", "Command2", "Command3"}) { // 16-pixel pictures: room beside them
+            const QImage face = control<QPushButton>(*w, name)->grab().toImage();
+            // Beside the picture, inside the bevel.
+            const QColor beside = face.pixelColor(4, face.height() / 2);
+            QVERIFY2(beside.lightness() > 200,
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), beside.name())));
+        }
     }
 
     // Each button does what its menu entry does.
