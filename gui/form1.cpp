@@ -263,8 +263,8 @@ void Form1::createButtons()
     Text1->lower();
 }
 
-// Undo and redo are keys of the whole window, not menu entries: whichever
-// child has the focus (the Canvas, a button), they reach the session.
+// Undo, redo and print are keys of the whole window, not menu entries:
+// whichever child has the focus (the Canvas, a button), they reach the session.
 void Form1::createShortcuts()
 {
     const struct
@@ -283,6 +283,10 @@ void Form1::createShortcuts()
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, command = s.command] { (m_history.get()->*command)(); });
     }
+    auto *print = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    print->setObjectName(QStringLiteral("printShortcut"));
+    print->setContext(Qt::WindowShortcut);
+    connect(print, &QShortcut::activated, this, &Form1::printPicture);
 }
 
 // The outline starts empty and drawing mode off, as the session does.
