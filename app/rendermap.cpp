@@ -10,6 +10,7 @@
 #include "maplimits.h"
 #include "mapsession.h"
 #include "mapthumbnail.h"
+#include "outlinefile.h"
 #include "renderoptions.h"
 #include "replacefile.h"
 
@@ -149,10 +150,14 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
     for (const QString &outlineFile : outlines) {
         session.newOutline();
         if (const FileResult opened = session.openOutline(outlineFile); !opened) {
-            error = QStringLiteral("cannot read outline %1: %2")
-                        .arg(quoted(outlineFile),
-                             opened.error == FileError::NotValid ? QStringLiteral("not a valid outline file")
-                                                                 : fileErrorText(opened.error));
+            error = QStringLiteral("cannot read outline %1: %2").arg(quoted(outlineFile), fileErrorText(opened.error));
+            if (opened.error == FileError::NotValid) {
+                // The session says only that it is no outline; the reader says what is wrong.
+                QString fault;
+                readOutlineFile(outlineFile, nullptr, &fault);
+                error = QStringLiteral("cannot read outline %1: not a valid outline file (%2)")
+                            .arg(quoted(outlineFile), fault.isEmpty() ? QStringLiteral("it changed meanwhile") : fault);
+            }
             return 1;
         }
 

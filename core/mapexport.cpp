@@ -9,6 +9,7 @@
 #include "imagecanvas.h"
 #include "landfill.h"
 #include "maplimits.h"
+#include "mappage.h"
 #include "mapsvg.h"
 #include "picturereplay.h"
 #include "replacefile.h"
@@ -75,10 +76,7 @@ bool writePdf(QIODevice &out, const PictureRecord &record, int scale, bool trans
     QPainter painter;
     if (!painter.begin(&pdf))
         return false;
-    // Qt would store the underlay as a JPEG otherwise.
-    painter.setRenderHint(QPainter::LosslessImageRendering);
-    painter.scale(scale, scale);
-    paintVectorPicture(painter, record, vectorPicture(record), scale, !transparentSea, land);
+    paintMapInto(painter, record, QRectF(QPointF(0, 0), QSizeF(size) * scale), !transparentSea, land);
     if (!painter.end())
         return false;
     buffer.close();

@@ -456,7 +456,12 @@ private slots:
     {
         QTest::addColumn<QString>("outline");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("damaged") << QStringLiteral("damaged.map") << QStringLiteral("not a valid outline file");
+        QTest::newRow("damaged") << QStringLiteral("damaged.map")
+                                 << QStringLiteral("not a valid outline file (the file ends before line 3; 3 points "
+                                                   "need 7 lines)");
+        QTest::newRow("201 points") << QStringLiteral("201.map")
+                                    << QStringLiteral("not a valid outline file (a count of 201 points is above the "
+                                                      "limit of 200)");
         QTest::newRow("missing") << QStringLiteral("missing.map") << QStringLiteral("no such file");
         QTest::newRow("read error") << QStringLiteral("/proc/self/mem") << QStringLiteral("could not be read");
     }
@@ -465,6 +470,7 @@ private slots:
         QFETCH(QString, outline);
         QFETCH(QString, reason);
         writeFile(path("damaged.map"), "3\r\n10\r\n");
+        writeFile(path("201.map"), "201\r\n" + QByteArray("1\r\n").repeated(402));
         const Result r = render({outline, QStringLiteral("out.bmp")}, m_dir.path());
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.contains(reason), qPrintable(r.err));
