@@ -127,11 +127,12 @@ bool writePicture(QIODevice &out, const PictureRecord &record, const QImage &per
             // picture is read, never copied.
             const QImage image = raster();
             const LandRows rows(record, *land, scale, image.size());
-            return writeBmp(out, image, [&rows](int row, const QRgb *pixels, unsigned char *bytes) {
-                rows.bmpRow(row, pixels, bytes);
-            });
+            return writeBmp(
+                out, image,
+                [&rows](int row, const QRgb *pixels, unsigned char *bytes) { rows.bmpRow(row, pixels, bytes); },
+                MapLimits::dotsPerMetre(scale));
         }
-        return writeBmp(out, raster());
+        return writeBmp(out, raster(), MapLimits::dotsPerMetre(scale));
     case PictureFormat::Png: {
         QImage image = rasterWithLand();
         if (image.isNull())
@@ -140,11 +141,13 @@ bool writePicture(QIODevice &out, const PictureRecord &record, const QImage &per
             image = transparentSea(std::move(image), record.sea, record.underlay.size() * scale);
         else if (image.format() != QImage::Format_RGB32)
             image.convertTo(QImage::Format_RGB32);
-        // 96 dpi whatever the screen, so the same map always gives the same
-        // file; the canvas's pictures are made so, and stay unshared.
-        if (image.dotsPerMeterX() != MapLimits::DotsPerMetre || image.dotsPerMeterY() != MapLimits::DotsPerMetre) {
-            image.setDotsPerMeterX(MapLimits::DotsPerMetre);
-            image.setDotsPerMeterY(MapLimits::DotsPerMetre);
+        // 96 dpi times the scale whatever the screen, so the same map always
+        // gives the same file and prints at its size; the canvas's pictures
+        // are made at 96, and stay unshared at scale 1.
+        if (const int dots = MapLimits::dotsPerMetre(scale);
+            image.dotsPerMeterX() != dots || image.dotsPerMeterY() != dots) {
+            image.setDotsPerMeterX(dots);
+            image.setDotsPerMeterY(dots);
         }
         return QImageWriter(&out, "png").write(image);
     }

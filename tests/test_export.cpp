@@ -403,6 +403,54 @@ private slots:
         QCOMPARE(rgb(bmp), canvas->image);
     }
 
+    // Drawn N times larger, a picture is marked N times as fine (96 dpi
+    // times the scale), so it prints at the map's own size.
+    void resolutionFollowsTheScale_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("scale");
+        for (const char *name : {"map.png", "map.bmp"})
+            for (int scale : {1, 4, 16})
+                QTest::addRow("%s, %dx", name, scale) << QString::fromLatin1(name) << scale;
+    }
+    void resolutionFollowsTheScale()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, scale);
+        const auto canvas = draw(Scene::Width1);
+        QVERIFY(write(name, *canvas, {scale, false}));
+        const QByteArray bytes = contents(path(name));
+        const auto number = [&bytes](qsizetype at, bool bigEndian) {
+            quint32 v = 0;
+            for (int i = 0; i < 4; ++i) {
+                const quint32 byte = static_cast<unsigned char>(bytes.at(at + (bigEndian ? i : 3 - i)));
+                v = v << 8 | byte;
+            }
+            return v;
+        };
+        quint32 x = 0, y = 0;
+        if (name.endsWith(QLatin1String(".png"))) {
+            const qsizetype chunk = bytes.indexOf("pHYs");
+            QVERIFY(chunk > 0);
+            x = number(chunk + 4, true);
+            y = number(chunk + 8, true);
+            QCOMPARE(int(bytes.at(chunk + 12)), 1); // dots a metre
+        } else {
+            x = number(38, false);
+            y = number(42, false);
+        }
+        const auto expected = quint32(std::lround(96.0 * scale / 0.0254));
+        QCOMPARE(x, expected);
+        QCOMPARE(y, expected);
+        const QImage read(path(name));
+        QCOMPARE(read.dotsPerMeterX(), int(expected));
+        QCOMPARE(read.size(), canvas->image.size() * scale);
+        // Printed as wide as the canvas is at 96 dpi.
+        const double centimetres = 100.0 * read.width() / read.dotsPerMeterX();
+        QVERIFY2(std::abs(centimetres - 2.54 * canvas->image.width() / 96) < 0.01,
+                 qPrintable(QString::number(centimetres)));
+    }
+
     void transparentSeaOutsideTheUnderlay_data()
     {
         QTest::addColumn<int>("scale");
