@@ -46,10 +46,11 @@ QStringList outlinesOf(const RenderOptions &options)
     return options.outlineFiles.isEmpty() ? QStringList{options.outlineFile} : options.outlineFiles;
 }
 
-ExportOptions exportOptionsOf(const RenderOptions &options)
+ExportOptions exportOptionsOf(const RenderOptions &options, QStringList *notes)
 {
     ExportOptions e{options.scale, options.transparentSea};
     e.landColour = options.landColour;
+    e.notes = notes;
     return e;
 }
 
@@ -96,10 +97,10 @@ QString outputIsAnInput(const RenderOptions &options)
     return {};
 }
 
-FileResult writeToStandardOutput(const ImageCanvas &canvas, const RenderOptions &options)
+FileResult writeToStandardOutput(const ImageCanvas &canvas, const RenderOptions &options, QStringList *notes)
 {
     DescriptorWriter out(STDOUT_FILENO);
-    const bool written = writeMapPicture(out, canvas, options.format, exportOptionsOf(options));
+    const bool written = writeMapPicture(out, canvas, options.format, exportOptionsOf(options, notes));
     if (!out.finish())
         return {out.failure()};
     return {written ? FileError::None : FileError::WriteFailed};
@@ -182,14 +183,14 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
         return 0;
     }
     if (options.toStandardOutput()) {
-        if (const FileResult written = writeToStandardOutput(canvas, options); !written) {
+        if (const FileResult written = writeToStandardOutput(canvas, options, notes); !written) {
             error = QStringLiteral("cannot write standard output: %1").arg(fileErrorText(written));
             return 1;
         }
         return 0;
     }
     if (const FileResult written =
-            writeMapPicture(options.outputFile, canvas, options.format, exportOptionsOf(options));
+            writeMapPicture(options.outputFile, canvas, options.format, exportOptionsOf(options, notes));
         !written) {
         error = QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), fileErrorText(written));
         return 1;

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRgb>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,6 +29,9 @@ struct ExportOptions
     // Closed coastlines filled in this colour under their strokes (see
     // withLand, Land); in GeoJSON the land's "fill".
     std::optional<QRgb> landColour = std::nullopt;
+    // Remarks on a picture written otherwise than asked (a PDF left on Qt's
+    // whole-point page), for the caller to show; without it they are Qt warnings.
+    QStringList *notes = nullptr;
 };
 
 class ImageCanvas;

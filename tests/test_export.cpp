@@ -4,6 +4,7 @@
 #include "canvasops.h"
 #include "linedrawing.h"
 #include "mapexport.h"
+#include "pdfpagebox.h"
 #include "picturerecord.h"
 #include "picturereplay.h"
 #include "subdivide.h"
@@ -552,6 +553,93 @@ private slots:
         QCOMPARE(page.size(), size);
         const double unmatched = unmatchedRemainingInk(page, *canvas);
         QVERIFY2(unmatched < 0.02, qPrintable(QString::number(unmatched)));
+    }
+
+    // The page box is cut to the drawing's exact size in place: every offset
+    // the cross-reference table gives still points at its object, exactly
+    // (viewers that repair a broken table would hide the fault).
+    void pdfCrossReferencesPointAtTheirObjects_data()
+    {
+        QTest::addColumn<Scene>("scene");
+        QTest::addColumn<int>("scale");
+        QTest::newRow("width 1, 1x") << Scene::Width1 << 1;
+        QTest::newRow("underlay, 3x") << Scene::Underlay << 3;
+        QTest::newRow("shrink then grow, 1x") << Scene::ShrinkThenGrow << 1;
+    }
+    void pdfCrossReferencesPointAtTheirObjects()
+    {
+        QFETCH(Scene, scene);
+        QFETCH(int, scale);
+        auto canvas = draw(scene);
+        // 241 x 161 pixels: 180.75 x 120.75 points, a box Qt writes in whole points.
+        canvas->record.resizes.push_back({canvas->record.lines.size(), QSize(241, 161)});
+        QVERIFY(write(QStringLiteral("xref.pdf"), *canvas, {scale, false}));
+        const QByteArray pdf = contents(path(QStringLiteral("xref.pdf")));
+        QVERIFY(pdf.contains("/MediaBox [0 " + QByteArray::number(std::ceil(120.75 * scale) - 120.75 * scale, 'g', 12)
+                             + ' ' + QByteArray::number(180.75 * scale, 'g', 12) + ' '));
+        static const QRegularExpression tail(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
+        const QRegularExpressionMatch end = tail.match(QString::fromLatin1(pdf));
+        QVERIFY(end.hasMatch());
+        const qsizetype table = end.captured(1).toLongLong();
+        QVERIFY(pdf.mid(table).startsWith("xref\n"));
+        static const QRegularExpression header(QStringLiteral("^xref\\n(\\d+) (\\d+)\\n"));
+        const QRegularExpressionMatch h = header.match(QString::fromLatin1(pdf.mid(table, 40)));
+        QVERIFY(h.hasMatch());
+        const int first = h.captured(1).toInt(), count = h.captured(2).toInt();
+        QVERIFY(count > 5);
+        qsizetype at = table + h.capturedLength(0);
+        int objects = 0;
+        for (int i = 0; i < count; ++i, at += 20) {
+            const QByteArray entry = pdf.mid(at, 20);
+            QCOMPARE(entry.size(), 20);
+            QVERIFY2(entry.endsWith(" \n") || entry.endsWith("\r\n"), entry.constData());
+            if (entry.at(17) != 'n')
+                continue;
+            const qsizetype offset = entry.left(10).toLongLong();
+            const QByteArray object = QByteArray::number(first + i) + " 0 obj";
+            QVERIFY2(pdf.mid(offset, object.size()) == object,
+                     qPrintable(QStringLiteral("object %1 at %2: %3")
+                                    .arg(first + i)
+                                    .arg(offset)
+                                    .arg(QString::fromLatin1(pdf.mid(offset, 12)))));
+            ++objects;
+        }
+        QCOMPARE(objects, count - 1);
+    }
+
+    // A page box Qt does not write today is left as it is, and said so:
+    // the page is then Qt's whole points, a PDF all the same.
+    void pdfPageBoxLeftAloneWhenUnknown_data()
+    {
+        QTest::addColumn<QByteArray>("box");
+        QTest::addColumn<QByteArray>("patched"); // empty: left alone
+        QTest::newRow("as Qt writes it") << QByteArray("/MediaBox [0 0 181.000000 121.000000]")
+                                         << QByteArray("/MediaBox [0 0.25 180.75 121]");
+        QTest::newRow("spaces inside the brackets") << QByteArray("/MediaBox [ 0 0 181 121 ]") << QByteArray();
+        QTest::newRow("not at the origin") << QByteArray("/MediaBox [10 10 191 131]") << QByteArray();
+        QTest::newRow("a reference") << QByteArray("/MediaBox 7 0 R") << QByteArray();
+        QTest::newRow("four numbers after the origin") << QByteArray("/MediaBox [0 0 181 121 5 5]") << QByteArray();
+        QTest::newRow("smaller than the drawing") << QByteArray("/MediaBox [0 0 180 120]") << QByteArray();
+        QTest::newRow("two boxes") << QByteArray("/MediaBox [0 0 181 121] /MediaBox [0 0 181 121]") << QByteArray();
+        QTest::newRow("unclosed") << QByteArray("/MediaBox [0 0 181 121") << QByteArray();
+        QTest::newRow("no box") << QByteArray("/CropBox [0 0 181 121]") << QByteArray();
+    }
+    void pdfPageBoxLeftAloneWhenUnknown()
+    {
+        QFETCH(QByteArray, box);
+        QFETCH(QByteArray, patched);
+        const QByteArray pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Page " + box + " >>\nendobj\n";
+        QString note;
+        const QByteArray got = withExactPageBox(pdf, QSizeF(180.75, 120.75), &note);
+        QCOMPARE(got.size(), pdf.size());
+        if (patched.isEmpty()) {
+            QCOMPARE(got, pdf);
+            QVERIFY(note.contains(QLatin1String("181 x 121 points")));
+        } else {
+            // Padded to the old length: no offset after it moves.
+            QCOMPARE(got, QByteArray(pdf).replace(box, patched.leftJustified(box.size())));
+            QVERIFY(note.isEmpty());
+        }
     }
 
     void writesAreRepeatable_data()
