@@ -58,6 +58,7 @@ struct Style
     QRgb colour;
     int width;
     QSize visible;
+    int island;
 
     bool operator==(const Style &) const = default;
 };
@@ -77,9 +78,9 @@ public:
     {
     }
 
-    void add(const RecordedLine &l, QSize visible)
+    void add(const RecordedLine &l, QSize visible, int island)
     {
-        const Style style{l.colour, l.width, visible};
+        const Style style{l.colour, l.width, visible, island};
         const QPointF from(l.x1, l.y1), to(l.x2, l.y2);
         std::vector<QPointF> &points = m_picture.points;
         if (m_open && m_open->style == style && points.back() == from) {
@@ -122,7 +123,7 @@ private:
         const std::size_t last = paths.size();
         for (std::size_t i = last; i > 0 && last - i < PathsLookedBack; --i) {
             VectorPicture::Path &path = paths[i - 1];
-            if (Style{path.colour, path.width, path.visible} == p.style) {
+            if (Style{path.colour, path.width, path.visible, path.island} == p.style) {
                 path.polylines.push_back(p.span);
                 path.bounds |= bounds;
                 return;
@@ -130,7 +131,7 @@ private:
             if (path.bounds.intersects(bounds))
                 break;
         }
-        paths.push_back({p.style.colour, p.style.width, p.style.visible, bounds, {p.span}});
+        paths.push_back({p.style.colour, p.style.width, p.style.visible, bounds, {p.span}, p.style.island});
     }
 
     VectorPicture &m_picture;
@@ -145,13 +146,146 @@ VectorPicture vectorPicture(const PictureRecord &record)
     picture.size = record.finalSize();
     VisibleArea visible(record);
     Builder builder(picture);
+    const std::vector<CoastLines> coasts = coastLines(record);
+    for (std::size_t c = 0; c < coasts.size(); ++c)
+        if (coasts[c].closed)
+            picture.closedIslands.push_back(int(c));
+    std::size_t coast = 0;
     for (std::size_t i = 0; i < record.lines.size(); ++i) {
         const RecordedLine &l = record.lines[i];
+        while (coast < coasts.size() && coasts[coast].end <= i)
+            ++coast;
+        const int island = coast < coasts.size() && coasts[coast].first <= i ? int(coast) : -1;
         if (drawsInk(l, record.sea))
-            builder.add(l, visible.forLine(i));
+            builder.add(l, visible.forLine(i), island);
     }
     builder.close();
     return picture;
+}
+
+namespace {
+
+struct Grouping
+{
+    PictureGroup group;
+    QRectF ink, land;
+    std::vector<QRectF> polylines; // the bounds of each, widened by the pen: what land may not cover
+};
+
+// Whether land inside `area` would lie over any of the group's ink.
+bool inkWithin(const Grouping &g, const QRectF &area)
+{
+    return g.ink.intersects(area)
+        && std::any_of(g.polylines.begin(), g.polylines.end(), [&](const QRectF &r) { return r.intersects(area); });
+}
+
+std::vector<QRectF> polylineBounds(const VectorPicture &picture, const VectorPicture::Path &path)
+{
+    std::vector<QRectF> bounds;
+    bounds.reserve(path.polylines.size());
+    const double m = lineMargin(path.width);
+    for (const VectorPicture::Polyline &p : path.polylines) {
+        const QPointF *first = &picture.points[p.first];
+        double left = first->x(), right = left, top = first->y(), bottom = top;
+        for (const QPointF *q = first + 1; q != first + p.count; ++q) {
+            left = std::min(left, q->x());
+            right = std::max(right, q->x());
+            top = std::min(top, q->y());
+            bottom = std::max(bottom, q->y());
+        }
+        bounds.emplace_back(QPointF(left - m, top - m), QPointF(right + m, bottom + m));
+    }
+    return bounds;
+}
+
+void absorb(Grouping &into, const Grouping &later)
+{
+    PictureGroup &g = into.group;
+    g.islands.insert(g.islands.end(), later.group.islands.begin(), later.group.islands.end());
+    g.land.insert(g.land.end(), later.group.land.begin(), later.group.land.end());
+    if (later.group.endPath > later.group.firstPath) {
+        if (g.endPath == g.firstPath)
+            g.firstPath = later.group.firstPath;
+        g.endPath = later.group.endPath;
+    }
+    into.ink |= later.ink;
+    into.land |= later.land;
+    into.polylines.insert(into.polylines.end(), later.polylines.begin(), later.polylines.end());
+}
+
+} // namespace
+
+std::vector<PictureGroup> pictureGroups(const VectorPicture &picture, const Land *land)
+{
+    const std::size_t rings = land ? land->islands.size() : 0;
+    const std::size_t paths = picture.paths.size();
+    if (rings != 0 && rings != picture.closedIslands.size()) {
+        // Land made otherwise than ring by closed coastline: all in one group.
+        PictureGroup all{{}, {}, 0, paths};
+        for (std::size_t r = 0; r < rings; ++r)
+            all.land.push_back(r);
+        return {all};
+    }
+    std::vector<std::size_t> ringOf(picture.closedIslands.empty() ? 0 : std::size_t(picture.closedIslands.back()) + 1,
+                                    rings);
+    for (std::size_t r = 0; r < rings; ++r)
+        ringOf[std::size_t(picture.closedIslands[r])] = r;
+    std::vector<bool> placed(rings, false);
+    // A ring's bounds a pixel wider: the nudge, and the edge pixels aliasing lights.
+    const auto ringBounds = [&](std::size_t r) { return land->islands[r].boundingRect().adjusted(-1, -1, 1, 1); };
+    const auto withIsland = [&](int island, std::size_t first) {
+        Grouping g{{{}, {}, first, first}, {}, {}, {}};
+        if (island < 0)
+            return g;
+        g.group.islands.push_back(island);
+        if (std::size_t(island) < ringOf.size() && ringOf[std::size_t(island)] < rings
+            && !placed[ringOf[std::size_t(island)]]) {
+            const std::size_t r = ringOf[std::size_t(island)];
+            g.group.land.push_back(r);
+            g.land = ringBounds(r);
+            placed[r] = true;
+        }
+        return g;
+    };
+
+    std::vector<Grouping> made;
+    for (std::size_t i = 0; i < paths; ++i) {
+        const VectorPicture::Path &path = picture.paths[i];
+        const int island = path.island;
+        if (made.empty() || (made.back().group.islands.empty() ? -1 : made.back().group.islands.front()) != island)
+            made.push_back(withIsland(island, i));
+        Grouping &g = made.back();
+        g.group.endPath = i + 1;
+        g.ink |= path.bounds;
+        const std::vector<QRectF> bounds = polylineBounds(picture, path);
+        g.polylines.insert(g.polylines.end(), bounds.begin(), bounds.end());
+    }
+    // Land whose coast left no ink (drawn in the sea colour) still shows.
+    for (std::size_t r = 0; r < rings; ++r)
+        if (!placed[r])
+            made.push_back(withIsland(picture.closedIslands[r], paths));
+
+    std::vector<Grouping> groups;
+    for (Grouping &g : made) {
+        std::size_t from = groups.size();
+        if (!g.land.isNull())
+            for (std::size_t k = 0; k < groups.size() && from == groups.size(); ++k)
+                if (inkWithin(groups[k], g.land))
+                    from = k;
+        if (from == groups.size()) {
+            groups.push_back(std::move(g));
+            continue;
+        }
+        for (std::size_t k = from + 1; k < groups.size(); ++k)
+            absorb(groups[from], groups[k]);
+        absorb(groups[from], g);
+        groups.resize(from + 1);
+    }
+    std::vector<PictureGroup> result;
+    result.reserve(groups.size());
+    for (Grouping &g : groups)
+        result.push_back(std::move(g.group));
+    return result;
 }
 
 QPainterPath painterPath(const VectorPicture &picture, const VectorPicture::Path &path)
@@ -174,25 +308,29 @@ void paintVectorPicture(QPainter &painter, const PictureRecord &record, const Ve
     if (!record.underlay.isNull())
         painter.drawImage(QRect(QPoint(0, 0), record.underlay.size()), record.underlay);
     const double nudge = vectorNudge(scale);
-    if (land) {
-        painter.save();
-        painter.translate(nudge, nudge);
-        for (const QPolygonF &island : land->islands) {
-            QPainterPath area;
-            area.setFillRule(LandFillRule);
-            area.addPolygon(island);
-            area.closeSubpath();
-            painter.fillPath(area, QColor::fromRgb(land->colour));
+    // Each island's land and coast drawn together, as the SVG groups them.
+    for (const PictureGroup &group : pictureGroups(picture, land)) {
+        if (!group.land.empty()) {
+            painter.save();
+            painter.translate(nudge, nudge);
+            for (const std::size_t ring : group.land) {
+                QPainterPath area;
+                area.setFillRule(LandFillRule);
+                area.addPolygon(land->islands[ring]);
+                area.closeSubpath();
+                painter.fillPath(area, QColor::fromRgb(land->colour));
+            }
+            painter.restore();
         }
-        painter.restore();
-    }
-    for (const VectorPicture::Path &path : picture.paths) {
-        const QPainterPath strokes = painterPath(picture, path);
-        painter.save();
-        if (path.visible != picture.size)
-            painter.setClipRect(QRect(QPoint(0, 0), path.visible));
-        painter.translate(nudge, nudge);
-        painter.strokePath(strokes, canvasPen(path.colour, path.width));
-        painter.restore();
+        for (std::size_t p = group.firstPath; p < group.endPath; ++p) {
+            const VectorPicture::Path &path = picture.paths[p];
+            const QPainterPath strokes = painterPath(picture, path);
+            painter.save();
+            if (path.visible != picture.size)
+                painter.setClipRect(QRect(QPoint(0, 0), path.visible));
+            painter.translate(nudge, nudge);
+            painter.strokePath(strokes, canvasPen(path.colour, path.width));
+            painter.restore();
+        }
     }
 }
