@@ -21,7 +21,7 @@
 
 namespace {
 
-// Fitted into the square from the vectors, never enlarged; the whole
+// Fitted into the square from the vectors, shrunk or enlarged; the whole
 // outline, wherever it lies, and the canvas when a size or an underlay gave it one.
 // Written in place: a file manager may read it through a descriptor it
 // opened before it ran the renderer.
