@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -165,37 +166,101 @@ VectorPicture vectorPicture(const PictureRecord &record)
 
 namespace {
 
+// Ink boxed in pieces of at most this many pixels a side: boxes that hug
+// the coast, so land in a bay is not taken for land over the coast across it.
+constexpr double InkBoxSide = 8;
+
+struct Box
+{
+    double left, top, right, bottom;
+
+    static Box of(const QPointF &a, const QPointF &b)
+    {
+        return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y())};
+    }
+    Box with(const Box &o) const
+    {
+        return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
+    }
+    bool small() const { return right - left <= InkBoxSide && bottom - top <= InkBoxSide; }
+};
+
 struct Grouping
 {
     PictureGroup group;
-    QRectF ink, land;
-    std::vector<QRectF> polylines; // the bounds of each, widened by the pen: what land may not cover
+    QRectF ink;                   // of all its ink, a pixel wider
+    std::vector<QRectF> inkBoxes; // pieces of its polylines, widened by the pen: what land may not cover
 };
 
-// Whether land inside `area` would lie over any of the group's ink.
-bool inkWithin(const Grouping &g, const QRectF &area)
+// The boxes of a path's polylines, a pixel wider than the pen reaches, for
+// the nudge: runs of short lines together, long lines in steps.
+void addInkBoxes(const VectorPicture &picture, const VectorPicture::Path &path, std::vector<QRectF> &boxes)
 {
-    return g.ink.intersects(area)
-        && std::any_of(g.polylines.begin(), g.polylines.end(), [&](const QRectF &r) { return r.intersects(area); });
+    const double m = lineMargin(path.width) + 1;
+    const auto keep = [&](const Box &b) {
+        boxes.emplace_back(QPointF(b.left - m, b.top - m), QPointF(b.right + m, b.bottom + m));
+    };
+    for (const VectorPicture::Polyline &p : path.polylines) {
+        const QPointF *points = &picture.points[p.first];
+        Box run = Box::of(points[0], points[0]);
+        for (std::uint32_t k = 1; k < p.count; ++k) {
+            const QPointF &a = points[k - 1], &b = points[k];
+            const Box line = Box::of(a, b);
+            if (line.small()) {
+                const Box grown = run.with(line);
+                if (grown.small()) {
+                    run = grown;
+                } else {
+                    keep(run);
+                    run = line;
+                }
+                continue;
+            }
+            keep(run);
+            const int steps = int(std::ceil(std::max(line.right - line.left, line.bottom - line.top) / InkBoxSide));
+            for (int step = 0; step < steps; ++step)
+                keep(Box::of(a + (b - a) * step / steps, a + (b - a) * (step + 1) / steps));
+            run = Box::of(b, b);
+        }
+        keep(run);
+    }
 }
 
-std::vector<QRectF> polylineBounds(const VectorPicture &picture, const VectorPicture::Path &path)
+// One ring of land, with what the test of a box against it needs.
+struct RingArea
 {
-    std::vector<QRectF> bounds;
-    bounds.reserve(path.polylines.size());
-    const double m = lineMargin(path.width);
-    for (const VectorPicture::Polyline &p : path.polylines) {
-        const QPointF *first = &picture.points[p.first];
-        double left = first->x(), right = left, top = first->y(), bottom = top;
-        for (const QPointF *q = first + 1; q != first + p.count; ++q) {
-            left = std::min(left, q->x());
-            right = std::max(right, q->x());
-            top = std::min(top, q->y());
-            bottom = std::max(bottom, q->y());
-        }
-        bounds.emplace_back(QPointF(left - m, top - m), QPointF(right + m, bottom + m));
+    const QPolygonF *ring;
+    QRectF bounds;
+    double longestEdge = 0;
+
+    explicit RingArea(const QPolygonF &r)
+        : ring(&r)
+        , bounds(r.boundingRect())
+    {
+        for (qsizetype k = 0; k + 1 < r.size(); ++k)
+            longestEdge = std::max(longestEdge, QLineF(r[k], r[k + 1]).length());
+        if (!r.isEmpty())
+            longestEdge = std::max(longestEdge, QLineF(r.back(), r.front()).length());
     }
-    return bounds;
+
+    // Whether the land meets the box: its edge crosses the box (then an end
+    // of that edge lies within the longest edge of it), or the box lies
+    // wholly inside (then its centre does).
+    bool meets(const QRectF &box) const
+    {
+        if (!bounds.intersects(box))
+            return false;
+        const QRectF near = box.adjusted(-longestEdge, -longestEdge, longestEdge, longestEdge);
+        return std::any_of(ring->begin(), ring->end(), [&](const QPointF &p) { return near.contains(p); })
+            || ring->containsPoint(box.center(), LandFillRule);
+    }
+};
+
+// Whether `land` would lie over any of the group's ink.
+bool landOverInk(const Grouping &g, const RingArea &land)
+{
+    return g.ink.intersects(land.bounds)
+        && std::any_of(g.inkBoxes.begin(), g.inkBoxes.end(), [&](const QRectF &box) { return land.meets(box); });
 }
 
 void absorb(Grouping &into, const Grouping &later)
@@ -209,8 +274,7 @@ void absorb(Grouping &into, const Grouping &later)
         g.endPath = later.group.endPath;
     }
     into.ink |= later.ink;
-    into.land |= later.land;
-    into.polylines.insert(into.polylines.end(), later.polylines.begin(), later.polylines.end());
+    into.inkBoxes.insert(into.inkBoxes.end(), later.inkBoxes.begin(), later.inkBoxes.end());
 }
 
 } // namespace
@@ -231,10 +295,8 @@ std::vector<PictureGroup> pictureGroups(const VectorPicture &picture, const Land
     for (std::size_t r = 0; r < rings; ++r)
         ringOf[std::size_t(picture.closedIslands[r])] = r;
     std::vector<bool> placed(rings, false);
-    // A ring's bounds a pixel wider: the nudge, and the edge pixels aliasing lights.
-    const auto ringBounds = [&](std::size_t r) { return land->islands[r].boundingRect().adjusted(-1, -1, 1, 1); };
     const auto withIsland = [&](int island, std::size_t first) {
-        Grouping g{{{}, {}, first, first}, {}, {}, {}};
+        Grouping g{{{}, {}, first, first}, {}, {}};
         if (island < 0)
             return g;
         g.group.islands.push_back(island);
@@ -242,7 +304,6 @@ std::vector<PictureGroup> pictureGroups(const VectorPicture &picture, const Land
             && !placed[ringOf[std::size_t(island)]]) {
             const std::size_t r = ringOf[std::size_t(island)];
             g.group.land.push_back(r);
-            g.land = ringBounds(r);
             placed[r] = true;
         }
         return g;
@@ -256,9 +317,9 @@ std::vector<PictureGroup> pictureGroups(const VectorPicture &picture, const Land
             made.push_back(withIsland(island, i));
         Grouping &g = made.back();
         g.group.endPath = i + 1;
-        g.ink |= path.bounds;
-        const std::vector<QRectF> bounds = polylineBounds(picture, path);
-        g.polylines.insert(g.polylines.end(), bounds.begin(), bounds.end());
+        g.ink |= path.bounds.adjusted(-1, -1, 1, 1);
+        if (rings > 0) // only land can cover ink
+            addInkBoxes(picture, path, g.inkBoxes);
     }
     // Land whose coast left no ink (drawn in the sea colour) still shows.
     for (std::size_t r = 0; r < rings; ++r)
@@ -267,11 +328,14 @@ std::vector<PictureGroup> pictureGroups(const VectorPicture &picture, const Land
 
     std::vector<Grouping> groups;
     for (Grouping &g : made) {
+        // Its land (one ring at most, as made) against the ink before it.
         std::size_t from = groups.size();
-        if (!g.land.isNull())
+        if (!g.group.land.empty()) {
+            const RingArea area(land->islands[g.group.land.front()]);
             for (std::size_t k = 0; k < groups.size() && from == groups.size(); ++k)
-                if (inkWithin(groups[k], g.land))
+                if (landOverInk(groups[k], area))
                     from = k;
+        }
         if (from == groups.size()) {
             groups.push_back(std::move(g));
             continue;

@@ -67,6 +67,9 @@ QList<QPoint> moved(const QList<QPoint> &points, double factor, QPoint by)
 // Two closed islands and an open coast on the start canvas.
 const QList<QPoint> SmallIsland = moved(Blob, 0.4, {230, 150});
 const QList<QPoint> OpenCoast = moved(OpenBlob, 0.3, {10, 200});
+// An island with a wedge of a bay opening to the right, and an islet in it.
+const QList<QPoint> Bay{{40, 40}, {370, 40}, {370, 90}, {220, 150}, {370, 210}, {370, 270}, {40, 270}, {40, 40}};
+const QList<QPoint> Islet{{320, 145}, {350, 142}, {352, 158}, {322, 156}, {320, 145}};
 // A small island in the top left corner, clear of the blob's coast.
 const QList<QPoint> FarIsland{{20, 30}, {80, 20}, {90, 70}, {30, 80}, {20, 30}};
 
@@ -400,22 +403,25 @@ private slots:
     // shows the order of its fills and strokes).
     void overlappingIslandsShareAGroup_data()
     {
-        QTest::addColumn<bool>("overlapping");
+        QTest::addColumn<QList<QList<QPoint>>>("islands");
         QTest::addColumn<QString>("titles");
         QTest::addColumn<QString>("pdfOrder"); // L a land fill, S a coast stroke, repeats joined
-        QTest::newRow("apart") << false << QStringLiteral("Island 1|Island 2|Island 3") << QStringLiteral("LSLSLS");
-        QTest::newRow("overlapping") << true << QStringLiteral("Islands 1 and 2|Island 3") << QStringLiteral("LSLS");
+        QTest::newRow("apart") << QList<QList<QPoint>>{Blob, moved(Blob, 0.3, {300, 200}), FarIsland}
+                               << QStringLiteral("Island 1|Island 2|Island 3") << QStringLiteral("LSLSLS");
+        QTest::newRow("overlapping") << QList<QList<QPoint>>{Blob, SmallIsland, FarIsland}
+                                     << QStringLiteral("Islands 1 and 2|Island 3") << QStringLiteral("LSLS");
+        // Within the bounds of the bay's slanting shores, clear of them.
+        QTest::newRow("an islet in a bay")
+            << QList<QList<QPoint>>{Bay, Islet} << QStringLiteral("Island 1|Island 2") << QStringLiteral("LSLS");
     }
     void overlappingIslandsShareAGroup()
     {
-        QFETCH(bool, overlapping);
+        QFETCH(QList<QList<QPoint>>, islands);
         QFETCH(QString, titles);
         QFETCH(QString, pdfOrder);
-        const QStringList arguments = colours()
-            + QStringList{
-                QStringLiteral("--land-colour"), QStringLiteral("d8c890"), outlineFile(QStringLiteral("a.map"), Blob),
-                outlineFile(QStringLiteral("b.map"), overlapping ? SmallIsland : moved(Blob, 0.3, {300, 200})),
-                outlineFile(QStringLiteral("far.map"), FarIsland)};
+        QStringList arguments = colours() + QStringList{QStringLiteral("--land-colour"), QStringLiteral("d8c890")};
+        for (int i = 0; i < islands.size(); ++i)
+            arguments.append(outlineFile(QStringLiteral("island%1.map").arg(i), islands[i]));
         const QString svg = path(QStringLiteral("overlap.svg")), pdf = path(QStringLiteral("overlap.pdf"));
         QCOMPARE(render(arguments + QStringList{svg}).status, 0);
         QCOMPARE(render(arguments + QStringList{pdf}).status, 0);
