@@ -22,7 +22,7 @@
 
 namespace {
 
-// Fitted into the square from the vectors, never enlarged; the whole
+// Fitted into the square from the vectors, shrunk or enlarged; the whole
 // outline, wherever it lies, and the canvas when a size or an underlay gave it one.
 // Written in place: a file manager may read it through a descriptor it
 // opened before it ran the renderer.
@@ -47,10 +47,11 @@ QStringList outlinesOf(const RenderOptions &options)
     return options.outlineFiles.isEmpty() ? QStringList{options.outlineFile} : options.outlineFiles;
 }
 
-ExportOptions exportOptionsOf(const RenderOptions &options)
+ExportOptions exportOptionsOf(const RenderOptions &options, QStringList *notes)
 {
     ExportOptions e{options.scale, options.transparentSea};
     e.landColour = options.landColour;
+    e.notes = notes;
     return e;
 }
 
@@ -97,10 +98,10 @@ QString outputIsAnInput(const RenderOptions &options)
     return {};
 }
 
-FileResult writeToStandardOutput(const ImageCanvas &canvas, const RenderOptions &options)
+FileResult writeToStandardOutput(const ImageCanvas &canvas, const RenderOptions &options, QStringList *notes)
 {
     DescriptorWriter out(STDOUT_FILENO);
-    const bool written = writeMapPicture(out, canvas, options.format, exportOptionsOf(options));
+    const bool written = writeMapPicture(out, canvas, options.format, exportOptionsOf(options, notes));
     if (!out.finish())
         return {out.failure()};
     return {written ? FileError::None : FileError::WriteFailed};
@@ -187,14 +188,14 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
         return 0;
     }
     if (options.toStandardOutput()) {
-        if (const FileResult written = writeToStandardOutput(canvas, options); !written) {
+        if (const FileResult written = writeToStandardOutput(canvas, options, notes); !written) {
             error = QStringLiteral("cannot write standard output: %1").arg(fileErrorText(written));
             return 1;
         }
         return 0;
     }
     if (const FileResult written =
-            writeMapPicture(options.outputFile, canvas, options.format, exportOptionsOf(options));
+            writeMapPicture(options.outputFile, canvas, options.format, exportOptionsOf(options, notes));
         !written) {
         error = QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), fileErrorText(written));
         return 1;

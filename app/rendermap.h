@@ -14,5 +14,6 @@ struct RenderOptions;
 // the picture too large to draw. `error` then says what failed (naming the
 // file and the reason), and no output file was made or changed. Each
 // outline is grown in turn on the one canvas; with a land colour, each one
-// left open adds a line to `notes`, when given.
+// left open adds a line to `notes`, when given, and so does a PDF left on
+// Qt's whole-point page (see withExactPageBox).
 int renderMap(const RenderOptions &options, QString &error, QStringList *notes = nullptr);

@@ -12,8 +12,14 @@ namespace MapLimits {
 inline constexpr QSize StartCanvasSize{401, 310};
 
 // Every picture written is marked 96 dots an inch, whatever the screen, so
-// the same map always gives the same files.
-inline constexpr int DotsPerMetre = 3780;
+// the same map always gives the same files; one drawn `scale` times larger
+// is marked `scale` times as fine, so it prints at the size of the map.
+constexpr int dotsPerMetre(int scale)
+{
+    return int((scale * 960000LL + 127) / 254); // 96 dots an inch of 0.0254 m, rounded
+}
+inline constexpr int DotsPerMetre = dotsPerMetre(1);
+static_assert(DotsPerMetre == 3780);
 
 // The largest side of a canvas the renderer draws.
 inline constexpr int LargestSide = 16384;

@@ -210,6 +210,17 @@ done
 [ "$(dpkg-deb -f "$deb" Recommends)" = "kolourpaint | pinta | mtpaint | gimp | xdg-utils" ] ||
     fail "package recommends $(dpkg-deb -f "$deb" Recommends)"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
+# Every output is named where a user reads what the program does: the
+# package's description, the metainfo's and the program's manual page.
+description=$(dpkg-deb -f "$deb" Description)
+sed -n '/<description>/,/<\/description>/{p;/<\/description>/q;}' "$metainfo" >"$work/about.txt"
+for output in PNG SVG PDF GeoJSON thumbnail orvane-render; do
+    echo "$description" | grep -qi "$output" || fail "the package's description does not name $output"
+    grep -qi "$output" "$work/about.txt" || fail "the metainfo's description does not name $output"
+done
+for extension in png svg pdf geojson; do
+    zcat "$root/share/man/man1/orvane.1.gz" | grep -q "^\.B.* \.$extension" || fail "orvane(1) does not name the .$extension export"
+done
 control_files=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | tr '\n' ' ')
 [ "$control_files" = "control md5sums " ] || fail "the package carries maintainer scripts: $control_files"
 
