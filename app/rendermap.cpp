@@ -10,10 +10,12 @@
 #include "maplimits.h"
 #include "mapsession.h"
 #include "mapthumbnail.h"
+#include "outlinefile.h"
 #include "renderoptions.h"
 #include "replacefile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 
 #include <sys/stat.h>
@@ -96,6 +98,69 @@ QString outputIsAnInput(const RenderOptions &options)
     return {};
 }
 
+// Three outlines and no output (`a.map b.map c.map`) would replace the last
+// outline with a picture: an output named as an outline, or an existing
+// file that reads as one, is refused before anything is read or drawn.
+QString outputLooksLikeAnOutline(const RenderOptions &options)
+{
+    if (options.toStandardOutput())
+        return {};
+    if (QFileInfo(options.outputFile).suffix().compare(QLatin1String("map"), Qt::CaseInsensitive) != 0
+        && !readOutlineFile(options.outputFile))
+        return {};
+    return QStringLiteral("%1 looks like an outline: give the output name last").arg(quoted(options.outputFile));
+}
+
+QString cannotReadOutline(const QString &outlineFile, FileError why)
+{
+    return QStringLiteral("cannot read outline %1: %2")
+        .arg(quoted(outlineFile),
+             why == FileError::NotValid ? QStringLiteral("not a valid outline file") : fileErrorText(why));
+}
+
+// Every outline read before anything is drawn, and the lines their runs
+// will draw counted against the limit: a map that would not fit in memory
+// is refused at once, with its cost, instead of failing minutes later.
+// Status 1 when an outline cannot be read, 2 when the map is too large.
+int checkLineBudget(const RenderOptions &options, QString &error)
+{
+    qint64 lines = 0;
+    for (const QString &outlineFile : outlinesOf(options)) {
+        FileError why = FileError::None;
+        const std::optional<Outline> outline = readOutlineFile(outlineFile, &why);
+        if (!outline) {
+            error = cannotReadOutline(outlineFile, why);
+            return 1;
+        }
+        if (outline->PointCount > 1)
+            lines += qint64(outline->PointCount - 1) * MapLimits::linesPerSegment(options.subdivision.subdivisions);
+    }
+    if (lines <= MapLimits::LargestRenderLines)
+        return 0;
+    error = QStringLiteral("this map would draw %1 lines; the limit is %2: use fewer subdivisions or islands")
+                .arg(lines)
+                .arg(MapLimits::LargestRenderLines);
+    return 2;
+}
+
+QString outOfMemory(QSize picture)
+{
+    return QStringLiteral("out of memory: a %1x%2 picture needs %3 MiB")
+        .arg(picture.width())
+        .arg(picture.height())
+        .arg(qint64(picture.width()) * picture.height() * 4 / (1024 * 1024));
+}
+
+// An enlarged raster picture is drawn apart from the canvas, and Qt tells
+// its want of room only by a null image: after a failed write, asking for
+// the same pixels again, now that the failed picture's are given back,
+// tells that want from a fault of the file.
+bool enlargedPictureFoundNoRoom(const RenderOptions &options, QSize canvas)
+{
+    const bool raster = options.format == PictureFormat::Bmp || options.format == PictureFormat::Png;
+    return raster && options.scale > 1 && QImage(canvas * options.scale, QImage::Format_RGB32).isNull();
+}
+
 FileResult writeToStandardOutput(const ImageCanvas &canvas, const RenderOptions &options)
 {
     DescriptorWriter out(STDOUT_FILENO);
@@ -112,6 +177,11 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
     error = outputIsAnInput(options);
     if (!error.isEmpty())
         return 1;
+    error = outputLooksLikeAnOutline(options);
+    if (!error.isEmpty())
+        return 2;
+    if (const int status = checkLineBudget(options, error); status != 0)
+        return status;
     MapSession session;
     // The settings, as the colour and width windows would give them, on the
     // canvas as the program starts it; then its size. A new sea colour
@@ -142,6 +212,12 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
         if (options.size)
             session.resizeCanvas(*options.size);
     }
+    // Qt gives a null image where the canvas's pixels found no room, and
+    // nothing would be drawn on it.
+    if (const QImage &image = session.canvas().persistentImage(); image.isNull()) {
+        error = outOfMemory(session.canvas().size());
+        return 1;
+    }
     // Each outline as 新規作成, 開く and 地図化 would grow it, the canvas
     // kept between them; each run's lines are its island's.
     const QStringList outlines = outlinesOf(options);
@@ -149,10 +225,7 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
     for (const QString &outlineFile : outlines) {
         session.newOutline();
         if (const FileResult opened = session.openOutline(outlineFile); !opened) {
-            error = QStringLiteral("cannot read outline %1: %2")
-                        .arg(quoted(outlineFile),
-                             opened.error == FileError::NotValid ? QStringLiteral("not a valid outline file")
-                                                                 : fileErrorText(opened.error));
+            error = cannotReadOutline(outlineFile, opened.error);
             return 1;
         }
 
@@ -191,7 +264,9 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
     if (const FileResult written =
             writeMapPicture(options.outputFile, canvas, options.format, exportOptionsOf(options));
         !written) {
-        error = QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), fileErrorText(written));
+        error = enlargedPictureFoundNoRoom(options, canvas.size())
+            ? outOfMemory(canvas.size() * options.scale)
+            : QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), fileErrorText(written));
         return 1;
     }
     return 0;
