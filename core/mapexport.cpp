@@ -22,17 +22,75 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+// PDF readers take pages of at most 14400 units a side. A larger page is
+// written in units of /UserUnit points (PDF 1.6), a power of two so that
+// the drawing, made as many times smaller, keeps its coordinates exact:
+// readers that know the key show the page at its size, the others the
+// same picture smaller.
+constexpr double LargestPdfSide = 14400;
+
+int pdfUserUnit(QSizeF points)
+{
+    int unit = 1;
+    while (std::max(points.width(), points.height()) / unit > LargestPdfSide)
+        unit *= 2;
+    return unit;
+}
+
+// Text put into a PDF at `at`, before its cross-reference table: the
+// table's offsets of what follows, and the table's own offset, are moved
+// by its length.
+bool insertIntoPdf(QByteArray &pdf, qsizetype at, const QByteArray &text)
+{
+    static const QByteArray Table = "\nxref\n", Start = "\nstartxref\n";
+    const qsizetype table = pdf.lastIndexOf(Table);
+    const qsizetype start = pdf.lastIndexOf(Start);
+    if (table < at || start < table)
+        return false;
+    const qsizetype moved = text.size();
+    pdf.insert(at, text);
+    // Sections of a "first count" line and 20-byte entries, up to "trailer".
+    qsizetype pos = table + moved + Table.size();
+    for (;;) {
+        const qsizetype lineEnd = pdf.indexOf('\n', pos);
+        const QList<QByteArray> head = pdf.mid(pos, lineEnd - pos).trimmed().split(' ');
+        bool first = false, counted = false;
+        const qsizetype count = head.size() == 2 ? head[1].toLongLong(&counted) : 0;
+        if (lineEnd < 0 || head.size() != 2 || (head[0].toLongLong(&first), !first) || !counted)
+            break;
+        pos = lineEnd + 1;
+        for (qsizetype i = 0; i < count; ++i, pos += 20) {
+            if (pos + 20 > pdf.size())
+                return false;
+            bool ok = false;
+            const qint64 offset = pdf.mid(pos, 10).toLongLong(&ok);
+            if (ok && pdf.at(pos + 17) == 'n' && offset >= at)
+                pdf.replace(pos, 10, QByteArray::number(offset + moved).rightJustified(10, '0'));
+        }
+    }
+    const qsizetype from = start + moved + Start.size();
+    const qsizetype end = pdf.indexOf('\n', from);
+    bool ok = false;
+    const qint64 offset = pdf.mid(from, end - from).trimmed().toLongLong(&ok);
+    if (end < 0 || !ok)
+        return false;
+    pdf.replace(from, end - from, QByteArray::number(offset + moved));
+    return true;
+}
 
 // Qt keeps page sizes in whole points and writes the page box so; the
 // drawing's size at 96 pixels an inch is a quarter point more or less. Its
 // content is laid from the box's top edge down, so the box is cut to the
 // drawing's exact size from there: the right edge moved to the width and
 // the bottom to the top less the height. The box's text is padded to its
-// old length, so no offset in the file moves.
-bool setExactPageBox(QByteArray &pdf, QSizeF points)
+// old length, so no offset in the file moves; with a user unit, the key
+// follows the box, and what does not fit in the old text moves the rest.
+bool setExactPageBox(QByteArray &pdf, QSizeF units, int userUnit)
 {
     static const QByteArray Start = "/MediaBox [0 0 ";
     const qsizetype from = pdf.indexOf(Start);
@@ -46,10 +104,20 @@ bool setExactPageBox(QByteArray &pdf, QSizeF points)
         return false;
     const auto number = [](double v) { return QByteArray::number(v, 'g', 12); };
     QByteArray box =
-        "/MediaBox [0 " + number(top - points.height()) + ' ' + number(points.width()) + ' ' + number(top) + ']';
+        "/MediaBox [0 " + number(top - units.height()) + ' ' + number(units.width()) + ' ' + number(top) + ']';
+    if (userUnit != 1) {
+        static const QByteArray Version = "%PDF-1.4\n";
+        if (!pdf.startsWith(Version))
+            return false;
+        pdf.replace(0, Version.size(), "%PDF-1.6\n");
+        box += " /UserUnit " + QByteArray::number(userUnit);
+    }
     const qsizetype length = end + 1 - from;
-    if (box.size() > length)
-        return false;
+    if (box.size() > length) {
+        if (!insertIntoPdf(pdf, from + length, box.mid(length)))
+            return false;
+        box.truncate(length);
+    }
     box.append(length - box.size(), ' ');
     pdf.replace(from, length, box);
     return true;
@@ -67,9 +135,11 @@ bool writePdf(QIODevice &out, const PictureRecord &record, int scale, bool trans
     // 96 pixels an inch, as on the screen.
     pdf.setResolution(96);
     const QSizeF points = QSizeF(size) * scale * 72.0 / 96.0;
+    const int userUnit = pdfUserUnit(points);
+    const QSizeF units = points / userUnit;
     // Rounded up, so the box only ever shrinks to the drawing.
-    const QSizeF wholePoints(std::ceil(points.width()), std::ceil(points.height()));
-    if (!pdf.setPageLayout(QPageLayout(QPageSize(wholePoints, QPageSize::Point, QString(), QPageSize::ExactMatch),
+    const QSizeF wholeUnits(std::ceil(units.width()), std::ceil(units.height()));
+    if (!pdf.setPageLayout(QPageLayout(QPageSize(wholeUnits, QPageSize::Point, QString(), QPageSize::ExactMatch),
                                        QPageLayout::Portrait, QMarginsF())))
         return false;
     QPainter painter;
@@ -77,12 +147,12 @@ bool writePdf(QIODevice &out, const PictureRecord &record, int scale, bool trans
         return false;
     // Qt would store the underlay as a JPEG otherwise.
     painter.setRenderHint(QPainter::LosslessImageRendering);
-    painter.scale(scale, scale);
+    painter.scale(double(scale) / userUnit, double(scale) / userUnit);
     paintVectorPicture(painter, record, vectorPicture(record), scale, !transparentSea, land);
     if (!painter.end())
         return false;
     buffer.close();
-    return setExactPageBox(bytes, points) && out.write(bytes) == bytes.size();
+    return setExactPageBox(bytes, units, userUnit) && out.write(bytes) == bytes.size();
 }
 
 // In place where the picture is the caller's alone: a replayed picture is
