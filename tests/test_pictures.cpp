@@ -5,6 +5,7 @@
 #include "picture.h"
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -70,6 +71,27 @@ QByteArray bmpHeader(qint32 width, qint32 height)
     out << quint32(40) << width << height << quint16(1) << quint16(24) << quint32(0) << quint32(0) << qint32(3780)
         << qint32(3780) << quint32(0) << quint32(0);
     return bytes + QByteArray(16, '\0');
+}
+
+// A 16-bit BMP of one row, uncompressed (5 bits a channel) or with the
+// channel masks given.
+QByteArray bmp16(const QList<quint16> &pixels, const QList<quint32> &masks = {})
+{
+    QByteArray bytes("BM");
+    QDataStream out(&bytes, QIODevice::Append);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 rowBytes = quint32(pixels.size() * 2 + 3) / 4 * 4;
+    const quint32 offset = 54 + 4 * quint32(masks.size());
+    out << quint32(offset + rowBytes) << quint32(0) << offset;
+    out << quint32(40) << qint32(pixels.size()) << qint32(1) << quint16(1) << quint16(16)
+        << quint32(masks.isEmpty() ? 0 : 3) << rowBytes << qint32(3780) << qint32(3780) << quint32(0) << quint32(0);
+    for (const quint32 mask : masks)
+        out << mask;
+    for (const quint16 pixel : pixels)
+        out << pixel;
+    for (quint32 i = quint32(pixels.size()) * 2; i < rowBytes; ++i)
+        out << quint8(0);
+    return bytes;
 }
 
 QByteArray gzipped(const QByteArray &text)
@@ -188,6 +210,29 @@ private slots:
     }
 
     // Colours no colour name has, in three bands, come out exactly.
+    // 16-bit BMPs hold 4 to 6 bits a channel: their brightest value is the
+    // brightest 8-bit one, and the steps between spread evenly.
+    void sixteenBitBitmapsReachWhite_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<QRgb>>("colours");
+        const QList<quint32> rgb565{0xf800, 0x07e0, 0x001f}, rgb444{0x0f00, 0x00f0, 0x000f};
+        QTest::newRow("5 bits a channel")
+            << bmp16({0x7fff, 0x0000, 0x4210, 0x7c00}) << QList<QRgb>{White, qRgb(0, 0, 0), qRgb(132, 132, 132), Red};
+        QTest::newRow("5, 6 and 5 bits") << bmp16({0xffff, 0x07e0, 0x8410}, rgb565)
+                                         << QList<QRgb>{White, Green, qRgb(132, 130, 132)};
+        QTest::newRow("4 bits a channel") << bmp16({0x0fff, 0x0800}, rgb444) << QList<QRgb>{White, qRgb(136, 0, 0)};
+    }
+    void sixteenBitBitmapsReachWhite()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<QRgb>, colours);
+        const QImage picture = decodePicture(bytes);
+        QCOMPARE(picture.size(), QSize(int(colours.size()), 1));
+        for (int x = 0; x < picture.width(); ++x)
+            QCOMPARE(picture.pixel(x, 0) | 0xff000000u, colours[x]);
+    }
+
     void metafileColoursAreExact()
     {
         const QImage picture = loadPicture(fixture("colours.wmf"));
