@@ -209,6 +209,37 @@ private slots:
             QVERIFY2(near(picture.pixel(at2), colour2), qPrintable(QString::number(picture.pixel(at2), 16)));
     }
 
+    // A fill without a pen ends at its own edge, in either kind of
+    // metafile: its colour inside (libwmf's edges lose a few hundredths of
+    // their cover), nothing of it outside.
+    void metafileFillsHaveSharpEdges_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("fill");
+        QTest::addColumn<QRgb>("colour");
+        QTest::newRow("wmf") << QStringLiteral("underlay.wmf") << QRect(20, 20, 60, 40) << Red;
+        QTest::newRow("emf") << QStringLiteral("underlay.emf") << QRect(24, 24, 48, 24) << Blue;
+    }
+    void metafileFillsHaveSharpEdges()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, fill);
+        QFETCH(QRgb, colour);
+        const QImage picture = decodePicture(fixtureBytes(name.toLatin1().constData()));
+        QVERIFY(!picture.isNull());
+        int blended = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb p = picture.pixel(x, y);
+                const auto off = [](int a, int b) { return std::abs(a - b) > 16; };
+                const bool wrong = fill.contains(x, y) ? qAlpha(p) < 240 || off(qRed(p), qRed(colour))
+                        || off(qGreen(p), qGreen(colour)) || off(qBlue(p), qBlue(colour))
+                                                       : qAlpha(p) != 0;
+                blended += wrong;
+            }
+        QCOMPARE(blended, 0);
+    }
+
     // Colours no colour name has, in three bands, come out exactly.
     // 16-bit BMPs hold 4 to 6 bits a channel: their brightest value is the
     // brightest 8-bit one, and the steps between spread evenly.
