@@ -3,6 +3,7 @@
 
 #include "loadpicture.h"
 #include "picture.h"
+#include "picturefile.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -546,6 +547,36 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QVERIFY(decodePicture(bytes).isNull());
+    }
+
+    // A file is read up to its kind's limit: uncompressed kinds as large as
+    // the largest picture's pixels, the others 64 MiB.
+    void fileLimitFollowsTheKind_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("read");
+        const QByteArray bmp("BM"), tiff("II*\0", 4), png("\x89PNG\r\n\x1a\n");
+        using namespace PictureLimits;
+        QTest::newRow("bmp at its limit") << bmp << MaxUncompressedFileBytes << true;
+        QTest::newRow("bmp beyond it") << bmp << MaxUncompressedFileBytes + 1 << false;
+        QTest::newRow("tiff at its limit") << tiff << MaxUncompressedFileBytes << true;
+        QTest::newRow("png at its limit") << png << MaxFileBytes << true;
+        QTest::newRow("png beyond it") << png << MaxFileBytes + 1 << false;
+    }
+    void fileLimitFollowsTheKind()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(qint64, size);
+        QFETCH(bool, read);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("picture")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(start), start.size());
+        QVERIFY(file.resize(size)); // the rest a hole of zeros
+        file.close();
+        QVERIFY(openPictureFile(file, file.fileName()));
+        QCOMPARE(readPictureFile(file).has_value(), read);
     }
 
     void refusesNamesThatNameNoPicture()
