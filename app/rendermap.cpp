@@ -10,7 +10,7 @@
 #include "maplimits.h"
 #include "mapsession.h"
 #include "mapthumbnail.h"
-#include "outlinefile.h"
+#include "renderchecks.h"
 #include "renderoptions.h"
 #include "replacefile.h"
 
@@ -114,6 +114,11 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
     error = outputIsAnInput(options);
     if (!error.isEmpty())
         return 1;
+    error = outputLooksLikeAnOutline(options);
+    if (!error.isEmpty())
+        return 2;
+    if (const int status = checkLineBudget(options, error); status != 0)
+        return status;
     MapSession session;
     // The settings, as the colour and width windows would give them, on the
     // canvas as the program starts it; then its size. A new sea colour
@@ -144,6 +149,12 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
         if (options.size)
             session.resizeCanvas(*options.size);
     }
+    // Qt gives a null image where the canvas's pixels found no room, and
+    // nothing would be drawn on it.
+    if (const QImage &image = session.canvas().persistentImage(); image.isNull()) {
+        error = outOfMemory(session.canvas().size());
+        return 1;
+    }
     // Each outline as 新規作成, 開く and 地図化 would grow it, the canvas
     // kept between them; each run's lines are its island's.
     const QStringList outlines = outlinesOf(options);
@@ -151,14 +162,7 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
     for (const QString &outlineFile : outlines) {
         session.newOutline();
         if (const FileResult opened = session.openOutline(outlineFile); !opened) {
-            error = QStringLiteral("cannot read outline %1: %2").arg(quoted(outlineFile), fileErrorText(opened.error));
-            if (opened.error == FileError::NotValid) {
-                // The session says only that it is no outline; the reader says what is wrong.
-                QString fault;
-                readOutlineFile(outlineFile, nullptr, &fault);
-                error = QStringLiteral("cannot read outline %1: not a valid outline file (%2)")
-                            .arg(quoted(outlineFile), fault.isEmpty() ? QStringLiteral("it changed meanwhile") : fault);
-            }
+            error = cannotReadOutline(outlineFile, opened.error);
             return 1;
         }
 
@@ -197,7 +201,9 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
     if (const FileResult written =
             writeMapPicture(options.outputFile, canvas, options.format, exportOptionsOf(options, notes));
         !written) {
-        error = QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), fileErrorText(written));
+        error = enlargedPictureFoundNoRoom(options, canvas.size())
+            ? outOfMemory(canvas.size() * options.scale)
+            : QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), fileErrorText(written));
         return 1;
     }
     return 0;

@@ -162,10 +162,11 @@ struct Options
                             QStringLiteral("SHARE")};
     QCommandLineOption subdivisions{QStringLiteral("subdivisions"),
                                     QStringLiteral("Subdivisions of each segment, %1 to %2 (default %3); the "
-                                                   "time and memory grow with it.")
+                                                   "time and memory grow with it, at most %4 lines a map.")
                                         .arg(MapLimits::SmallestSubdivisions)
                                         .arg(MapLimits::LargestSubdivisions)
-                                        .arg(MapLimits::DefaultSubdivisions),
+                                        .arg(MapLimits::DefaultSubdivisions)
+                                        .arg(MapLimits::LargestRenderLines),
                                     QStringLiteral("N")};
     QCommandLineOption seed{QStringLiteral("seed"),
                             QStringLiteral("Vary each bump's height (0.5 to 1.5 times) and side from this seed, 0 "

@@ -105,8 +105,15 @@ public:
     void resize(QSize size);
     void reserveLines(std::size_t count)
     {
+        const std::size_t needed = m_record.lines.size() + count;
+        if (needed <= m_record.lines.capacity())
+            return;
+        // Runs one after another on a canvas kept between them (the
+        // renderer's islands) each reserve their own lines: room grown by
+        // half again at least copies the record a few times in all, not
+        // once a run.
         const RecordedLine *before = m_record.lines.data();
-        m_record.lines.reserve(m_record.lines.size() + count);
+        m_record.lines.reserve(std::max(needed, m_record.lines.capacity() + m_record.lines.capacity() / 2));
         if (m_record.lines.data() != before)
             adviseHugePages(m_record.lines.data(), m_record.lines.capacity() * sizeof(RecordedLine));
     }

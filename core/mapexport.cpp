@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,22 +42,24 @@ bool writePdf(QIODevice &out, const PictureRecord &record, int scale, bool trans
     // 96 pixels an inch, as on the screen.
     pdf.setResolution(96);
     const QSizeF points = QSizeF(size) * scale * 72.0 / 96.0;
+    const int userUnit = pdfUserUnit(points);
+    const QSizeF units = points / userUnit;
     // Rounded up, so the box only ever shrinks to the drawing.
-    const QSizeF wholePoints(std::ceil(points.width()), std::ceil(points.height()));
-    if (!pdf.setPageLayout(QPageLayout(QPageSize(wholePoints, QPageSize::Point, QString(), QPageSize::ExactMatch),
+    const QSizeF wholeUnits(std::ceil(units.width()), std::ceil(units.height()));
+    if (!pdf.setPageLayout(QPageLayout(QPageSize(wholeUnits, QPageSize::Point, QString(), QPageSize::ExactMatch),
                                        QPageLayout::Portrait, QMarginsF())))
         return false;
     QPainter painter;
     if (!painter.begin(&pdf))
         return false;
-    paintMapInto(painter, record, QRectF(QPointF(0, 0), QSizeF(size) * scale), !transparentSea, land);
+    paintMapInto(painter, record, QRectF(QPointF(0, 0), QSizeF(size) * scale / userUnit), !transparentSea, land);
     if (!painter.end())
         return false;
     buffer.close();
     // Should Qt ever write its page box otherwise, the page stays Qt's,
-    // at most a point larger, rather than no PDF at all.
+    // at most a unit larger, rather than no PDF at all.
     QString note;
-    bytes = withExactPageBox(std::move(bytes), points, &note);
+    bytes = withExactPageBox(std::move(bytes), units, userUnit, &note);
     if (!note.isEmpty()) {
         if (notes)
             notes->append(note);

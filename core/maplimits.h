@@ -62,6 +62,14 @@ inline constexpr int LinesPerSegment = linesPerSegment(DefaultSubdivisions);
 static_assert(LinesPerSegment == 504);
 static_assert(LargestSubdivisions <= 0x7fff, "the queue's pair count stays in 16 bits");
 
+// The most lines orvane-render draws for one map, over all its islands and
+// subdivisions: each is recorded in 40 bytes, and the record with what the
+// exports build from it (the land, a PDF's paths) took up to 70 bytes a
+// line, so a map within the limit is drawn in about 2.2 GiB. Three
+// 200-point islands at the most subdivisions (10 million lines each) fit;
+// a fourth does not.
+inline constexpr qint64 LargestRenderLines = 32'000'000;
+
 // Each bump's height as a share of its piece's length: 0.08 unless asked
 // otherwise. Above a half the pieces of a subdivision (with the seed's
 // variation, up to 1.5 times the share) would no longer be shorter than

@@ -577,7 +577,8 @@ DecodedPicture decodeInDecoderProcess(const QString &fileName, const QString &pr
         failed.fileError = opened.error;
         return failed;
     }
-    if (file.size() > PictureLimits::MaxFileBytes)
+    // The decoder holds each kind to its own limit.
+    if (file.size() > PictureLimits::MaxAnyFileBytes)
         return {};
     const QByteArray programName = QFile::encodeName(program);
     const int programFd = ::open(programName.constData(), O_PATH | O_CLOEXEC);

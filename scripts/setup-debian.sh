@@ -18,7 +18,7 @@ desktop-file-utils appstream dpkg-dev file xdg-utils
 debhelper fakeroot
 shared-mime-info libxml2-utils libglib2.0-bin
 reuse lintian man-db clang-format
-librsvg2-bin poppler-utils strace gdal-bin
+librsvg2-bin poppler-utils qpdf strace gdal-bin
 "
 # "fuzz": also clang and its libFuzzer runtime, for fuzz/run.sh.
 # "chroot": also debootstrap, for packaging/test-in-chroot.sh.

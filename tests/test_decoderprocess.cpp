@@ -448,6 +448,37 @@ private slots:
                  inProcess.convertToFormat(QImage::Format_ARGB32));
     }
 
+    // Bitmaps whose pixels lie in the file uncompressed load up to the
+    // pixel limit, through the decoder as the window and the renderer load
+    // them: the largest the README names, and pictures larger than 64 MiB
+    // as files whose JPEG would load.
+    void largestUncompressedBitmapsLoad_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("the largest bmp, 16384 x 1525") << QSize(16384, 1525) << QByteArray("bmp");
+        QTest::newRow("a 5000 x 4500 bmp") << QSize(5000, 4500) << QByteArray("bmp");
+        QTest::newRow("a 5000 x 4500 uncompressed tiff") << QSize(5000, 4500) << QByteArray("tiff");
+    }
+    void largestUncompressedBitmapsLoad()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QByteArray, format);
+        QImage picture(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                row[x] = qRgb(x * 7, y, (x ^ y) & 0xff);
+        }
+        const QString file = path(QStringLiteral("large.") + QString::fromLatin1(format));
+        QVERIFY(QImageWriter(file, format).write(picture));
+        QVERIFY(QFileInfo(file).size() > 64 * 1024 * 1024);
+        const DecodedPicture decoded = decodeInDecoderProcess(file, testDecoder());
+        QFile::remove(file);
+        QCOMPARE(decoded.outcome, DecoderOutcome::Picture);
+        QVERIFY(decoded.picture.convertToFormat(QImage::Format_RGB32) == picture);
+    }
+
     // orvane-render says why an underlay could not be read when the
     // decoder cannot be run, and where it looked for it.
     void rendererNamesAnUnusableDecoder_data()

@@ -630,7 +630,7 @@ private slots:
         QFETCH(QByteArray, patched);
         const QByteArray pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Page " + box + " >>\nendobj\n";
         QString note;
-        const QByteArray got = withExactPageBox(pdf, QSizeF(180.75, 120.75), &note);
+        const QByteArray got = withExactPageBox(pdf, QSizeF(180.75, 120.75), 1, &note);
         QCOMPARE(got.size(), pdf.size());
         if (patched.isEmpty()) {
             QCOMPARE(got, pdf);

@@ -3,8 +3,8 @@
 
 // orvane-render's coast as a shape, judged by independent tools: land filled
 // under the strokes in every format (rsvg-convert for SVG, pdftocairo for
-// PDF), islands grown in turn, the PDF page the canvas's size (pdfinfo),
-// and GeoJSON as GDAL's ogrinfo reads it.
+// PDF), islands grown in turn, the PDF page the canvas's size (pdfinfo) and
+// whole (qpdf), and GeoJSON as GDAL's ogrinfo reads it.
 
 #include "coastline.h"
 #include "landfixture.h"
@@ -147,7 +147,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        for (const char *tool : {"rsvg-convert", "pdftocairo", "pdfinfo", "ogrinfo"})
+        for (const char *tool : {"rsvg-convert", "pdftocairo", "pdfinfo", "qpdf", "ogrinfo"})
             if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
                 QSKIP(qPrintable(QStringLiteral("%1 is missing: sh scripts/setup-debian.sh").arg(QLatin1String(tool))));
     }
@@ -316,6 +316,58 @@ private slots:
             QCOMPARE(page.pixel(0, y), Sea);
             QCOMPARE(page.pixel(page.width() - 1, y), Sea);
         }
+    }
+
+    // PDF readers take at most 14400 units a side: a larger page is given in
+    // units of /UserUnit points, the same picture drawn in them (poppler,
+    // which ignores the key, shows it smaller), and the cross-reference
+    // table still finds every object when the box's text grew.
+    void largePdfPageIsWithinTheLimit_data()
+    {
+        QTest::addColumn<QSize>("canvas");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QString>("units");
+        QTest::addColumn<int>("userUnit");
+        QTest::newRow("at the limit") << QSize(9600, 320) << 2 << QStringLiteral("14400 x 480 pts") << 1;
+        QTest::newRow("beyond it, the box longer than Qt's")
+            << QSize(9601, 321) << 2 << QStringLiteral("7200.75 x 240.75 pts") << 2;
+        QTest::newRow("the largest side at the largest scale")
+            << QSize(16384, 320) << 16 << QStringLiteral("12288 x 240 pts") << 16;
+    }
+    void largePdfPageIsWithinTheLimit()
+    {
+        QFETCH(QSize, canvas);
+        QFETCH(int, scale);
+        QFETCH(QString, units);
+        QFETCH(int, userUnit);
+        const QString pdf = path(QStringLiteral("large.pdf"));
+        QCOMPARE(
+            render(colours()
+                   + QStringList{QStringLiteral("--land-colour"), QStringLiteral("d8c890"), QStringLiteral("--size"),
+                                 QStringLiteral("%1x%2").arg(canvas.width()).arg(canvas.height()),
+                                 QStringLiteral("--scale"), QString::number(scale),
+                                 outlineFile(QStringLiteral("large.map"), Blob), pdf})
+                .status,
+            0);
+        const Result info = run(QStringLiteral("pdfinfo"), {pdf});
+        QCOMPARE(info.status, 0);
+        QVERIFY2(info.out.contains("Page size:       " + units.toLatin1()), info.out.constData());
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QRegularExpression key(QStringLiteral("/UserUnit %1\\s").arg(userUnit));
+        QCOMPARE(QString::fromLatin1(bytes).contains(key), userUnit != 1);
+        QCOMPARE(bytes.contains("/UserUnit"), userUnit != 1);
+        QVERIFY(bytes.startsWith(userUnit != 1 ? "%PDF-1.6\n" : "%PDF-1.4\n"));
+        // poppler mends a broken cross-reference table in silence; qpdf names it.
+        const Result check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+        QVERIFY2(check.status == 0 && check.err.isEmpty(), check.err.constData());
+        const QImage page = looked(pdf);
+        QCOMPARE(page.size(), canvas * scale / userUnit);
+        const int s = scale / userUnit;
+        QCOMPARE(page.pixel(200 * s, 150 * s), LandColour); // the blob's middle
+        QCOMPARE(page.pixel(2, 2), Sea);
+        QCOMPARE(page.pixel(page.width() - 3, page.height() - 3), Sea);
     }
 
     // Each island in a group of its own, named as the GeoJSON numbers it,
