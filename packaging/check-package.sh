@@ -207,8 +207,11 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libqt6svg6 libwmf-0.2-7 libemf2svg1 libseccomp2 qt6-translations-l10n fonts-ipafont-gothic qt6-image-formats-plugins; do
     echo "$depends" | grep -q "$needed" || fail "package does not depend on $needed: $depends"
 done
-[ "$(dpkg-deb -f "$deb" Recommends)" = "kolourpaint | pinta | mtpaint | gimp | xdg-utils" ] ||
-    fail "package recommends $(dpkg-deb -f "$deb" Recommends)"
+# The paint programs the launcher tries, in its order, the light one first.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[ "$recommends" = "mtpaint | kolourpaint | gimp | xdg-utils" ] || fail "package recommends $recommends"
+launcher=$(sed -n 's/^for program in \(.*\); do$/\1/p' "$root/libexec/orvane/Pbrush" | sed 's/xdg-open/xdg-utils/; s/ / | /g')
+[ "$launcher" = "$recommends" ] || fail "the paint launcher tries $launcher, the package recommends $recommends"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
 control_files=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | tr '\n' ' ')
 [ "$control_files" = "control md5sums " ] || fail "the package carries maintainer scripts: $control_files"
