@@ -51,8 +51,10 @@ sort -u "$work/read" | while read -r path; do
     [ -f "$path" ] && echo "$path"
 done | sort -u >"$work/files"
 
-# Each file's package, from dpkg's own lists: the path as read, else with
-# the links before it resolved (alternatives, /lib for /usr/lib).
+# Each file's package, from dpkg's own lists: that of the path as read and,
+# where it is a link, that of the file it leads to (an alternative's
+# program, a -dev link's library); /usr/lib also as /lib, where older
+# packages list their files.
 awk 'FNR == 1 { pkg = FILENAME; sub(".*/", "", pkg); sub("\\.list$", "", pkg); sub(":.*", "", pkg) }
      { print $0 "\t" pkg }' /var/lib/dpkg/info/*.list >"$work/owners"
 while read -r path; do
