@@ -115,6 +115,8 @@ public:
         }
         m_session.m_step = nullptr;
         std::unique_ptr<MapStep> step = changes();
+        if (step && m_kind != Run)
+            m_session.m_runUndisturbed = false;
         if (step && m_session.m_listener && m_extends)
             m_session.m_listener->stepExtended(std::move(step));
         else if (step && m_session.m_listener)
@@ -372,15 +374,36 @@ void MapSession::tick()
         endStep();
         return;
     }
+    if (g == 1) {
+        m_runFirstLine = m_canvas.record().lines.size();
+        m_runUndisturbed = true;
+    }
     m_run.genPos = static_cast<std::int16_t>(g + 1);
     m_run.segment.SegX1 = m_outline.PointX[g];
     m_run.segment.SegY1 = m_outline.PointY[g];
     m_run.segment.SegX2 = m_outline.PointX[g + 1];
     m_run.segment.SegY2 = m_outline.PointY[g + 1];
     SubdivideSegment(m_run.segment, m_canvas, m_subdivision, m_bumpVariation ? &*m_bumpVariation : nullptr);
-    if (m_run.genPos == m_outline.PointCount)
+    if (m_run.genPos == m_outline.PointCount) {
         setRunState(false, false, m_run.button);
+        forgetRepeatedRun();
+    }
     endStep();
+}
+
+// Runs over runs of one outline cost nothing more: a run that drew again
+// exactly what the run before it drew leaves the record only its own
+// lines, and the picture as it was. Not where the outline ends on a
+// segment of no length from its first point: the two copies' coasts would
+// join into one that closes.
+void MapSession::forgetRepeatedRun()
+{
+    const int n = m_outline.PointCount;
+    const auto at = [this](int i) { return std::pair(m_outline.PointX[i], m_outline.PointY[i]); };
+    if (!m_runUndisturbed || (at(n) == at(1) && at(n - 1) == at(1)))
+        return;
+    CanvasRestore canvas(m_canvas);
+    m_runFirstLine -= canvas.forgetRepeatedLines(m_runFirstLine);
 }
 
 void MapSession::abortOrResume()
@@ -503,6 +526,7 @@ void MapSession::setStepListener(MapStepListener *listener)
 void MapSession::takeBack(MapStep &step)
 {
     endStep();
+    m_runUndisturbed = false;
     Target target(*this);
     step.undo(target);
     showAfterStep(target.reshow);
@@ -529,6 +553,7 @@ void MapSession::beginOnStartPicture(const MapStep &step)
 void MapSession::giveBack(MapStep &step, bool latest)
 {
     endStep();
+    m_runUndisturbed = false;
     Target target(*this);
     beginOnStartPicture(step);
     step.redo(target);

@@ -196,10 +196,13 @@ private:
         m_out += "\" fill-rule=\"";
         m_out += fillRuleName(LandFillRule);
         m_out += "\" " + translate + ">\n";
-        for (const QPolygonF &island : land.islands) {
+        for (std::size_t i = 0; i < land.islands.size(); ++i) {
             m_out += "<path d=\"";
-            appendPoints(island.constData(), std::uint32_t(island.size()));
-            m_out += "Z\"/>\n";
+            for (const QPolygonF *ring : land.ringsOf(i)) {
+                appendPoints(ring->constData(), std::uint32_t(ring->size()));
+                m_out += 'Z';
+            }
+            m_out += "\"/>\n";
         }
         m_out += "</g>\n";
     }

@@ -177,11 +177,13 @@ void paintVectorPicture(QPainter &painter, const PictureRecord &record, const Ve
     if (land) {
         painter.save();
         painter.translate(nudge, nudge);
-        for (const QPolygonF &island : land->islands) {
+        for (std::size_t i = 0; i < land->islands.size(); ++i) {
             QPainterPath area;
             area.setFillRule(LandFillRule);
-            area.addPolygon(island);
-            area.closeSubpath();
+            for (const QPolygonF *ring : land->ringsOf(i)) {
+                area.addPolygon(*ring);
+                area.closeSubpath();
+            }
             painter.fillPath(area, QColor::fromRgb(land->colour));
         }
         painter.restore();

@@ -120,6 +120,7 @@ QImage plainRun()
 }
 
 constexpr QRgb Blue = qRgb(0, 0, 200);
+constexpr QRgb Black = qRgb(0, 0, 0);
 
 } // namespace
 
@@ -587,14 +588,19 @@ private slots:
             for (int i = 0; i < 8; ++i)
                 s.mouseUp(1, 5 + i * 9, 5 + (i * 37) % 50);
             s.endDrawing();
-            for (int i = 0; i < runs; ++i)
+            // Each run in another colour from the one before, so none takes
+            // the place of the one before it.
+            for (int i = 0; i < runs; ++i) {
+                s.setLineColour(i % 2 ? Blue : Black);
                 runToEnd(s);
+            }
         };
         auto s = fresh();
         manyRuns(*s, 7); // 7 x 7 x 504 lines lie under the last run
         const State done = stateOf(*s);
         auto plain = fresh();
         manyRuns(*plain, 6);
+        plain->setLineColour(Black); // the colour of the seventh run, a step of its own
         s->undo();
         compareStates(stateOf(*s), stateOf(*plain));
         s->redo();
