@@ -609,6 +609,25 @@ private slots:
         compareStates(stateOf(*s), stateOf(*plain));
     }
 
+    // A run that draws again what the run before it drew, with steps taken
+    // between its ticks: its lines stay where those steps left them, so the
+    // colour taken back goes back on the run's later lines too.
+    void stepsDuringARepeatedRunKeepItsLines()
+    {
+        auto s = fresh();
+        threePointsEnded(*s);
+        runToEnd(*s);
+        s->startRun();
+        s->tick();
+        s->setLineColour(Blue);
+        s->setLineColour(Black);
+        runToEndFromHere(*s);
+        QCOMPARE(pixelsOf(s->canvas().persistentImage(), Blue), 0);
+        s->undo();
+        QVERIFY(pixelsOf(s->canvas().persistentImage(), Blue) > 0);
+        QVERIFY(s->canvas().persistentImage() == replayRecord(s->canvas().record()));
+    }
+
     // A run of many lines keeps the image it made when it is taken back, and
     // doing it again puts that image back; after a resize it draws them.
     void longRunIsDoneAgainFromItsImage_data()
