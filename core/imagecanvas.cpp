@@ -106,7 +106,12 @@ public:
     void reserveLines(std::size_t count)
     {
         const RecordedLine *before = m_record.lines.data();
-        m_record.lines.reserve(m_record.lines.size() + count);
+        // At least twice the room there was: runs after runs (a long outline
+        // grown 200 points at a time) copy their lines a few times, not once
+        // a run.
+        const std::size_t needed = m_record.lines.size() + count, room = m_record.lines.capacity();
+        if (needed > room)
+            m_record.lines.reserve(std::max(needed, 2 * room));
         if (m_record.lines.data() != before)
             adviseHugePages(m_record.lines.data(), m_record.lines.capacity() * sizeof(RecordedLine));
     }
