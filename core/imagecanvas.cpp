@@ -134,6 +134,7 @@ public:
     void setScreenLines(std::vector<RecordedLine> lines);
     void resizeBack(QSize size);
     std::size_t forgetRepeatedLines(std::size_t first);
+    void sharePersistentImage(const QImage &picture);
 
     QRegion takeDirtyArea();
 
@@ -709,6 +710,19 @@ std::size_t ImageCanvas::Surface::forgetRepeatedLines(std::size_t first)
         return 0;
     lines.erase(from, to);
     return n;
+}
+
+void CanvasRestore::sharePersistentImage(const QImage &picture)
+{
+    m_canvas.m_surface->sharePersistentImage(picture);
+}
+
+void ImageCanvas::Surface::sharePersistentImage(const QImage &picture)
+{
+    settle();
+    endPainter();
+    if (picture.size() == m_image.size() && picture.format() == m_image.format() && picture == m_image)
+        m_image = picture;
 }
 
 void ImageCanvas::Surface::markDirty(const RecordedLine &line)

@@ -9,6 +9,7 @@
 #include "rounding.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -97,6 +98,8 @@ public:
         // Over many lines, a run's taking back would redraw them all.
         if (kind == Run && m_lines > RedrawnLines)
             m_image = view.persistentImage();
+        if (kind == Run)
+            session.m_runStartImage = m_image;
         canvas.keepWiped(true);
     }
 
@@ -400,10 +403,17 @@ void MapSession::forgetRepeatedRun()
 {
     const int n = m_outline.PointCount;
     const auto at = [this](int i) { return std::pair(m_outline.PointX[i], m_outline.PointY[i]); };
+    const QImage start = std::exchange(m_runStartImage, QImage());
     if (!m_runUndisturbed || (at(n) == at(1) && at(n - 1) == at(1)))
         return;
     CanvasRestore canvas(m_canvas);
-    m_runFirstLine -= canvas.forgetRepeatedLines(m_runFirstLine);
+    const std::size_t forgotten = canvas.forgetRepeatedLines(m_runFirstLine);
+    m_runFirstLine -= forgotten;
+    // The picture is then the one the run started on, which the run's step
+    // keeps: the canvas shares it instead of a copy of its own, so runs
+    // over runs keep one picture between them.
+    if (forgotten > 0 && !start.isNull())
+        canvas.sharePersistentImage(start);
 }
 
 void MapSession::abortOrResume()
@@ -527,6 +537,7 @@ void MapSession::takeBack(MapStep &step)
 {
     endStep();
     m_runUndisturbed = false;
+    m_runStartImage = QImage();
     Target target(*this);
     step.undo(target);
     showAfterStep(target.reshow);
@@ -554,6 +565,7 @@ void MapSession::giveBack(MapStep &step, bool latest)
 {
     endStep();
     m_runUndisturbed = false;
+    m_runStartImage = QImage();
     Target target(*this);
     beginOnStartPicture(step);
     step.redo(target);

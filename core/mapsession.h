@@ -150,6 +150,7 @@ private:
     // that drew again what the run before it drew may then leave only its
     // own lines in the record, and the steps kept stay right.
     bool m_runUndisturbed = false;
+    QImage m_runStartImage; // the picture the run's step keeps, while the run goes on
 
     std::optional<QSizeF> m_clientUnits;
     ImageCanvas m_canvas;

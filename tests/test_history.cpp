@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 using namespace HistoryFixture;
 
 namespace {
@@ -978,6 +980,42 @@ private slots:
         while (s->history.canUndo())
             s->undo();
         QCOMPARE(s->outline().PointCount, 50);
+    }
+
+    // Runs over runs of one long outline: every run's step keeps the picture
+    // it started on, and that is one picture, shared with the canvas, not a
+    // copy a run. Each is still taken back and done again.
+    void runsOverRunsKeepOnePicture()
+    {
+        auto s = std::make_unique<TrackedSession>();
+        s->resizeCanvas(QSize(400, 300));
+        s->startDrawing();
+        for (int i = 0; i < 48; ++i) // 48 segments, 24 192 lines: a run keeps its images
+            s->mouseUp(1, 200 + 150 * std::cos(i * 0.13), 150 + 120 * std::sin(i * 0.13));
+        s->connectFirstAndLast();
+        s->endDrawing();
+        runToEnd(*s);
+        const QImage once = s->canvas().persistentImage();
+        const std::size_t lines = s->canvas().record().lines.size();
+        for (int i = 0; i < 5; ++i)
+            runToEnd(*s);
+        const std::size_t afterFive = s->history.bytes();
+        for (int i = 0; i < 10; ++i)
+            runToEnd(*s);
+        QVERIFY2(s->history.bytes() - afterFive < std::size_t(once.sizeInBytes()),
+                 qPrintable(QString::number(s->history.bytes() - afterFive)));
+        QCOMPARE(s->canvas().record().lines.size(), lines);
+        QCOMPARE(s->canvas().persistentImage(), once);
+        for (int i = 0; i < 15; ++i) {
+            s->undo();
+            QCOMPARE(s->canvas().persistentImage(), once);
+        }
+        s->undo();
+        QVERIFY(s->canvas().record().lines.size() < lines);
+        for (int i = 0; i < 16; ++i)
+            s->redo();
+        QCOMPARE(s->canvas().persistentImage(), once);
+        QCOMPARE(s->canvas().record().lines.size(), lines);
     }
 
     void keepsWithinTheByteLimit()
