@@ -367,6 +367,10 @@ void MapSession::startRun()
 void MapSession::tick()
 {
     const int g = m_run.genPos;
+    if (g == 1) {
+        m_runFirstLine = m_canvas.record().lines.size();
+        m_runUndisturbed = true;
+    }
     // No segment starts at g: the outline had fewer than two points or was
     // shortened during the run. The run ends here as after its last segment,
     // and nothing beyond the outline is read.
@@ -376,10 +380,6 @@ void MapSession::tick()
         setRunState(false, false, m_run.button);
         endStep();
         return;
-    }
-    if (g == 1) {
-        m_runFirstLine = m_canvas.record().lines.size();
-        m_runUndisturbed = true;
     }
     m_run.genPos = static_cast<std::int16_t>(g + 1);
     m_run.segment.SegX1 = m_outline.PointX[g];

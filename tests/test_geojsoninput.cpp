@@ -268,6 +268,40 @@ private slots:
         QCOMPARE(land, 0);
     }
 
+    // With a land colour, each file that encloses no land is named once:
+    // a GeoJSON file by all its outlines, a .map grown again by its own
+    // run, though that run took the place of the one before.
+    void openFilesAreNamed_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("files"); // .map text, or GeoJSON
+        QTest::addColumn<QList<bool>>("named");
+        const QByteArray closedMap = "4\r\n50\r\n330\r\n120\r\n50\r\n40\r\n70\r\n270\r\n40\r\n";
+        const QByteArray onePoint = "1\r\n50\r\n50\r\n";
+        QTest::newRow("a closed .map, then one of one point")
+            << QList<QByteArray>{closedMap, onePoint} << QList<bool>{false, true};
+        QTest::newRow("the same closed .map twice")
+            << QList<QByteArray>{closedMap, closedMap} << QList<bool>{false, false};
+        QTest::newRow("a line and an island in one file, then a line")
+            << QList<QByteArray>{collection({feature(lineString(Open)), feature(polygon({Square}))}),
+                                 feature(lineString(Open))}
+            << QList<bool>{false, true};
+    }
+    void openFilesAreNamed()
+    {
+        QFETCH(QList<QByteArray>, files);
+        QFETCH(QList<bool>, named);
+        QStringList arguments{QStringLiteral("--land-colour"), QStringLiteral("d8c890")};
+        for (int i = 0; i < files.size(); ++i) {
+            arguments << path(QStringLiteral("file%1.in").arg(i));
+            writeFile(arguments.back(), files[i]);
+        }
+        const Result r = render(arguments << path(QStringLiteral("named.png")));
+        QCOMPARE(r.status, 0);
+        for (int i = 0; i < files.size(); ++i)
+            QCOMPARE(r.err.contains(QStringLiteral("file%1.in' is open").arg(i)), named[i]);
+        QCOMPARE(r.err.count(QLatin1Char('\n')), int(std::count(named.begin(), named.end(), true)));
+    }
+
     // Beyond the window's 200 points: one coast all round, so one island.
     void anOutlineOfThousandsOfPoints()
     {
