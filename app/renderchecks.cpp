@@ -3,12 +3,15 @@
 
 #include "renderchecks.h"
 
+#include "geojsonoutline.h"
 #include "maplimits.h"
 #include "outlinefile.h"
 #include "renderoptions.h"
 
 #include <QFileInfo>
 #include <QImage>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +46,12 @@ QString cannotReadOutline(const QString &outlineFile, FileError why)
         .arg(quoted(outlineFile), fault.isEmpty() ? QStringLiteral("it changed meanwhile") : fault);
 }
 
+QString cannotReadOutline(const QString &outlineFile, const GeoJsonOutlines &read)
+{
+    return QStringLiteral("cannot read outline %1: %2")
+        .arg(quoted(outlineFile), read.refusal.isEmpty() ? fileErrorText(read.error) : read.refusal);
+}
+
 // Every outline read before anything is drawn, and the lines their runs
 // will draw counted against the limit: a map that would not fit in memory
 // is refused at once, with its cost, instead of failing minutes later.
@@ -52,6 +61,17 @@ int checkLineBudget(const RenderOptions &options, QString &error)
     qint64 lines = 0;
     for (const QString &outlineFile :
          options.outlineFiles.isEmpty() ? QStringList{options.outlineFile} : options.outlineFiles) {
+        const qint64 linesPerSegment = MapLimits::linesPerSegment(options.subdivision.subdivisions);
+        if (isJsonFile(outlineFile)) {
+            const GeoJsonOutlines read = readGeoJsonOutlineFile(outlineFile);
+            if (read.error != FileError::None) {
+                error = cannotReadOutline(outlineFile, read);
+                return 1;
+            }
+            for (const GeoJsonOutline &outline : read.outlines)
+                lines += qint64(std::max<std::size_t>(outline.points.size(), 1) - 1) * linesPerSegment;
+            continue;
+        }
         FileError why = FileError::None;
         const std::optional<Outline> outline = readOutlineFile(outlineFile, &why);
         if (!outline) {
@@ -59,7 +79,7 @@ int checkLineBudget(const RenderOptions &options, QString &error)
             return 1;
         }
         if (outline->PointCount > 1)
-            lines += qint64(outline->PointCount - 1) * MapLimits::linesPerSegment(options.subdivision.subdivisions);
+            lines += qint64(outline->PointCount - 1) * linesPerSegment;
     }
     if (lines <= MapLimits::LargestRenderLines)
         return 0;

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+struct GeoJsonOutlines;
 struct RenderOptions;
 
 // What orvane-render refuses before it draws, and how it tells memory
@@ -19,6 +20,8 @@ QString outputLooksLikeAnOutline(const RenderOptions &options);
 
 // The line for an outline that cannot be read.
 QString cannotReadOutline(const QString &outlineFile, FileError why);
+// The same for a GeoJSON outline file, with the reader's reason.
+QString cannotReadOutline(const QString &outlineFile, const GeoJsonOutlines &read);
 
 // Reads every outline and counts the lines their runs will draw against
 // MapLimits::LargestRenderLines: 0 within it; 1 when an outline cannot be

@@ -6,6 +6,7 @@
 #include "coastline.h"
 #include "decoderprocess.h"
 #include "descriptorwriter.h"
+#include "geojsonoutline.h"
 #include "mapexport.h"
 #include "maplimits.h"
 #include "mapsession.h"
@@ -107,6 +108,39 @@ FileResult writeToStandardOutput(const ImageCanvas &canvas, const RenderOptions 
     return {written ? FileError::None : FileError::WriteFailed};
 }
 
+// The whole run over the session's outline, one tick after another, as the
+// timer would give them. `firstLine` is where the file's lines begin: a run
+// that repeats the one before takes the place of its lines.
+void growOutline(MapSession &session, std::size_t &firstLine)
+{
+    session.startRun();
+    while (session.timerRunning())
+        session.tick();
+    firstLine = std::min(firstLine, session.runFirstLine());
+}
+
+// An outline of any length, grown as runs over outlines of at most 200
+// points, each starting on the point where the one before ended: one
+// coast, as one run would grow it.
+void growPoints(MapSession &session, const std::vector<QPoint> &points, std::size_t &firstLine)
+{
+    constexpr std::size_t Capacity = Outline::Capacity;
+    std::size_t first = 0;
+    do {
+        const std::size_t count = std::min(Capacity, points.size() - first);
+        Outline outline;
+        outline.PointCount = std::int16_t(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            outline.PointX[i + 1] = std::int16_t(points[first + i].x());
+            outline.PointY[i + 1] = std::int16_t(points[first + i].y());
+        }
+        session.newOutline();
+        session.restoreOutline(outline, count >= 2);
+        growOutline(session, firstLine);
+        first += count - 1;
+    } while (first + 1 < points.size());
+}
+
 } // namespace
 
 int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
@@ -156,31 +190,30 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
         return 1;
     }
     // Each outline as 新規作成, 開く and 地図化 would grow it, the canvas
-    // kept between them; each run's lines are its island's.
-    const QStringList outlines = outlinesOf(options);
-    std::vector<std::size_t> runStarts;
-    for (const QString &outlineFile : outlines) {
-        session.newOutline();
-        if (const FileResult opened = session.openOutline(outlineFile); !opened) {
-            error = cannotReadOutline(outlineFile, opened.error);
-            return 1;
+    // kept between them; each file's runs' lines are its islands'.
+    for (const QString &outlineFile : outlinesOf(options)) {
+        std::size_t firstLine = session.canvas().record().lines.size();
+        if (isJsonFile(outlineFile)) {
+            const GeoJsonOutlines read = readGeoJsonOutlineFile(outlineFile);
+            if (read.error != FileError::None) {
+                error = cannotReadOutline(outlineFile, read);
+                return 1;
+            }
+            for (const GeoJsonOutline &outline : read.outlines)
+                growPoints(session, outline.points, firstLine);
+        } else {
+            session.newOutline();
+            if (const FileResult opened = session.openOutline(outlineFile); !opened) {
+                error = cannotReadOutline(outlineFile, opened.error);
+                return 1;
+            }
+            growOutline(session, firstLine);
         }
-
-        // The whole run, one tick after another, as the timer would give them.
-        session.startRun();
-        runStarts.push_back(session.canvas().record().lines.size());
-        while (session.timerRunning())
-            session.tick();
-    }
-    if (options.landColour && notes) {
         const PictureRecord &record = session.canvas().record();
-        for (std::size_t i = 0; i < runStarts.size(); ++i) {
-            const std::size_t end = i + 1 < runStarts.size() ? runStarts[i + 1] : record.lines.size();
-            if (!anyClosed(record, runStarts[i], end))
-                notes->append(QStringLiteral("outline %1 is open (its last point is not on its first): "
-                                             "drawn without land")
-                                  .arg(quoted(outlines[int(i)])));
-        }
+        if (options.landColour && notes && !anyClosed(record, firstLine, record.lines.size()))
+            notes->append(QStringLiteral("outline %1 is open (its last point is not on its first): "
+                                         "drawn without land")
+                              .arg(quoted(outlineFile)));
     }
 
     const ImageCanvas &canvas = session.canvas();

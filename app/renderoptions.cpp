@@ -186,6 +186,8 @@ const QString Description =
     QStringLiteral("Grows the outline in OUTLINE (a .map file) into coastline, exactly as Orvane's\n"
                    "make-map command does, and writes the picture to OUTPUT, or to standard output\n"
                    "for '-'. Several outlines are grown one after another on one canvas, as islands.\n"
+                   "An OUTLINE that starts with '{' is GeoJSON (canvas pixels with y negated): each\n"
+                   "Polygon an island whose holes are lakes, each LineString an open coast.\n"
                    "Formats: BMP (24 bits), PNG, SVG, PDF and GeoJSON (the coast as lines and the land\n"
                    "as polygons, canvas pixels with y negated), chosen by --format or else by\n"
                    "OUTPUT's extension (.bmp, .png, .svg, .pdf, .geojson, letter case ignored); any\n"

@@ -292,9 +292,70 @@ bool anyClosed(const std::vector<Coastline> &coasts)
     return std::any_of(coasts.begin(), coasts.end(), [](const Coastline &c) { return c.closed; });
 }
 
+namespace {
+
+// Twice the ring's signed area.
+double signedArea(const QPolygonF &ring)
+{
+    double sum = 0;
+    for (qsizetype i = 0; i < ring.size(); ++i) {
+        const QPointF &a = ring[i], &b = ring[(i + 1) % ring.size()];
+        sum += a.x() * b.y() - b.x() * a.y();
+    }
+    return sum;
+}
+
+// Whether `p` lies inside `ring` by the non-zero winding rule.
+bool inside(const QPointF &p, const QPolygonF &ring)
+{
+    int winding = 0;
+    for (qsizetype i = 0; i < ring.size(); ++i) {
+        const QPointF &a = ring[i], &b = ring[(i + 1) % ring.size()];
+        const double side = (b.x() - a.x()) * (p.y() - a.y()) - (p.x() - a.x()) * (b.y() - a.y());
+        if (a.y() <= p.y() && b.y() > p.y() && side > 0)
+            ++winding;
+        else if (a.y() > p.y() && b.y() <= p.y() && side < 0)
+            --winding;
+    }
+    return winding != 0;
+}
+
+// Moves each ring that lies inside an earlier island and winds the other
+// way round into that island's lakes (the smallest such island's).
+void findLakes(Land &land)
+{
+    std::vector<QPolygonF> rings = std::move(land.islands);
+    land.islands.clear();
+    std::vector<double> areas;
+    std::vector<QRectF> bounds;
+    for (QPolygonF &ring : rings) {
+        const double area = signedArea(ring);
+        const QRectF box = ring.boundingRect();
+        std::size_t of = land.islands.size();
+        for (std::size_t j = 0; j < land.islands.size() && !ring.isEmpty(); ++j) {
+            const bool opposite = (area < 0 && areas[j] > 0) || (area > 0 && areas[j] < 0);
+            if (opposite && std::abs(area) < std::abs(areas[j]) && bounds[j].contains(box)
+                && (of == land.islands.size() || std::abs(areas[j]) < std::abs(areas[of]))
+                && inside(ring.front(), land.islands[j]))
+                of = j;
+        }
+        if (of < land.islands.size()) {
+            if (land.lakes.size() <= of)
+                land.lakes.resize(of + 1);
+            land.lakes[of].push_back(std::move(ring));
+            continue;
+        }
+        land.islands.push_back(std::move(ring));
+        areas.push_back(area);
+        bounds.push_back(box);
+    }
+}
+
+} // namespace
+
 Land landOf(const PictureRecord &record, QRgb colour)
 {
-    Land land{colour, {}};
+    Land land{colour, {}, {}};
     // The coast being read: its ring joined as Coastline::ring() joins its
     // segments, and what closeIfReturned() looks at.
     QPolygonF ring;
@@ -320,14 +381,16 @@ Land landOf(const PictureRecord &record, QRgb colour)
         if (closed)
             land.islands.push_back(std::exchange(ring, QPolygonF()));
     });
+    findLakes(land);
     return land;
 }
 
 Land landOf(const std::vector<Coastline> &coasts, QRgb colour)
 {
-    Land land{colour, {}};
+    Land land{colour, {}, {}};
     for (const Coastline &c : coasts)
         if (c.closed)
             land.islands.push_back(c.ring());
+    findLakes(land);
     return land;
 }

@@ -71,10 +71,25 @@ bool anyClosed(const PictureRecord &record, std::size_t firstLine, std::size_t e
 
 // The land a picture is filled with: one closed ring an island, in canvas
 // pixels, filled in one colour by LandFillRule under the coast's strokes.
+// A closed coast that lies inside an earlier island and runs the other way
+// round is a lake of it (a GeoJSON polygon's hole): filled together with
+// the island by the same rule, it stays sea.
 struct Land
 {
     QRgb colour = 0;
     std::vector<QPolygonF> islands;
+    // lakes[i]: the lakes of islands[i]; shorter than `islands` where the last have none.
+    std::vector<std::vector<QPolygonF>> lakes;
+
+    // The island's ring, then its lakes' rings.
+    std::vector<const QPolygonF *> ringsOf(std::size_t island) const
+    {
+        std::vector<const QPolygonF *> rings{&islands[island]};
+        if (island < lakes.size())
+            for (const QPolygonF &lake : lakes[island])
+                rings.push_back(&lake);
+        return rings;
+    }
 
     bool isEmpty() const { return islands.empty(); }
 };

@@ -50,28 +50,31 @@ struct Crossing
     bool operator<(const Crossing &o) const { return x < o.x; }
 };
 
-// The rows and columns whose pixel centres lie inside `ring` by the
-// non-zero winding rule, scanline by scanline: `span(row, first, end)` for
-// each run of such pixels. Qt's rasteriser is slow on a ring of tens of
-// thousands of points; this walks each row's crossings only.
+// The rows and columns whose pixel centres lie inside the rings (an island
+// and its lakes) by the non-zero winding rule, scanline by scanline:
+// `span(row, first, end)` for each run of such pixels. Qt's rasteriser is
+// slow on a ring of tens of thousands of points; this walks each row's
+// crossings only.
 template <typename Span>
-void forEachSpan(const QPolygonF &ring, int scale, QSize pixels, Span span)
+void forEachSpan(const std::vector<const QPolygonF *> &rings, int scale, QSize pixels, Span span)
 {
     std::vector<Edge> edges;
-    edges.reserve(std::size_t(ring.size()));
-    for (qsizetype i = 0; i < ring.size(); ++i) {
-        const QPointF a = ring[i] * scale, b = ring[i + 1 < ring.size() ? i + 1 : 0] * scale;
-        if (a.y() == b.y() || !std::isfinite(a.x() + a.y() + b.x() + b.y()))
-            continue;
-        const double top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
-        // Rows whose centre (row + 0.5) lies in [top, bottom).
-        const int first = std::max(0, ceilOfClamped(std::clamp(top - 0.5, -1.0, double(pixels.height()))));
-        const int last =
-            std::min(pixels.height() - 1, ceilOfClamped(std::clamp(bottom - 0.5, -1.0, double(pixels.height()))) - 1);
-        if (first > last)
-            continue;
-        edges.push_back({a.x(), a.y(), b.x(), b.y(), first, last, b.y() > a.y() ? 1 : -1});
-    }
+    edges.reserve(std::size_t(rings.front()->size()));
+    for (const QPolygonF *r : rings)
+        for (qsizetype i = 0; i < r->size(); ++i) {
+            const QPolygonF &ring = *r;
+            const QPointF a = ring[i] * scale, b = ring[i + 1 < ring.size() ? i + 1 : 0] * scale;
+            if (a.y() == b.y() || !std::isfinite(a.x() + a.y() + b.x() + b.y()))
+                continue;
+            const double top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
+            // Rows whose centre (row + 0.5) lies in [top, bottom).
+            const int first = std::max(0, ceilOfClamped(std::clamp(top - 0.5, -1.0, double(pixels.height()))));
+            const int last = std::min(pixels.height() - 1,
+                                      ceilOfClamped(std::clamp(bottom - 0.5, -1.0, double(pixels.height()))) - 1);
+            if (first > last)
+                continue;
+            edges.push_back({a.x(), a.y(), b.x(), b.y(), first, last, b.y() > a.y() ? 1 : -1});
+        }
     std::sort(edges.begin(), edges.end(), [](const Edge &l, const Edge &r) { return l.firstRow < r.firstRow; });
     std::vector<const Edge *> active;
     std::vector<Crossing> crossings;
@@ -120,8 +123,10 @@ LandRows::LandRows(const PictureRecord &record, const Land &land, int scale, QSi
             under.convertTo(QImage::Format_RGB32);
     }
     const QSize visible = (record.finalSize() * scale).boundedTo(pictureSize);
-    for (const QPolygonF &island : land.islands)
-        forEachSpan(island, scale, visible, [&](int row, int first, int end) { spans.push_back({row, first, end}); });
+    for (std::size_t i = 0; i < land.islands.size(); ++i)
+        forEachSpan(land.ringsOf(i), scale, visible, [&](int row, int first, int end) {
+            spans.push_back({row, first, end});
+        });
     // A pixel inside any island takes the land or stays, and once it has
     // the land it keeps it: islands that overlap fill their pixels once,
     // in one span. Each island's spans come by row and column already.

@@ -230,11 +230,13 @@ private:
         m_out += "\" fill-rule=\"";
         m_out += fillRuleName(LandFillRule);
         m_out += "\" " + translate + ">\n";
-        for (const std::size_t ring : rings) {
-            const QPolygonF &island = land.islands[ring];
+        for (const std::size_t i : rings) {
             m_out += "<path d=\"";
-            appendPoints(island.constData(), std::uint32_t(island.size()));
-            m_out += "Z\"/>\n";
+            for (const QPolygonF *ring : land.ringsOf(i)) {
+                appendPoints(ring->constData(), std::uint32_t(ring->size()));
+                m_out += 'Z';
+            }
+            m_out += "\"/>\n";
         }
         m_out += "</g>\n";
     }

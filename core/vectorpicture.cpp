@@ -380,8 +380,10 @@ void paintVectorPicture(QPainter &painter, const PictureRecord &record, const Ve
             for (const std::size_t ring : group.land) {
                 QPainterPath area;
                 area.setFillRule(LandFillRule);
-                area.addPolygon(land->islands[ring]);
-                area.closeSubpath();
+                for (const QPolygonF *each : land->ringsOf(ring)) {
+                    area.addPolygon(*each);
+                    area.closeSubpath();
+                }
                 painter.fillPath(area, QColor::fromRgb(land->colour));
             }
             painter.restore();

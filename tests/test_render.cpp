@@ -278,6 +278,33 @@ private slots:
         QCOMPARE(bytesOf(path("a.bmp")), bytesOf(path("b.bmp")));
     }
 
+    // The same outline grown 60 times over gives one run's file, byte for
+    // byte: the runs that repeat the one before add nothing.
+    void runsOverRunsGiveOneRunsFile_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("PNG") << "png" << QStringList();
+        QTest::newRow("SVG") << "svg" << QStringList();
+        QTest::newRow("SVG with land") << "svg"
+                                       << QStringList{QStringLiteral("--land-colour"), QStringLiteral("d8c890")};
+        QTest::newRow("GeoJSON, seeded") << "geojson" << QStringList{QStringLiteral("--seed"), QStringLiteral("9")};
+    }
+    void runsOverRunsGiveOneRunsFile()
+    {
+        QFETCH(QString, output);
+        QFETCH(QStringList, options);
+        const QString once = m_dir.filePath(QStringLiteral("once.") + output);
+        const QString sixty = m_dir.filePath(QStringLiteral("sixty.") + output);
+        QVERIFY(render(QStringList(options) << m_outline << once).status == 0);
+        QStringList runs = options;
+        for (int i = 0; i < 60; ++i)
+            runs << m_outline;
+        QVERIFY(render(runs << sixty).status == 0);
+        QVERIFY(!bytesOf(once).isEmpty());
+        QVERIFY(bytesOf(once) == bytesOf(sixty));
+    }
+
     // The coast's roughness: the defaults are today's coastline, a seed
     // always draws the same coast and another seed another one.
     void roughnessAndSeeds_data()
