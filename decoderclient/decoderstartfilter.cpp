@@ -20,10 +20,7 @@ DecoderStartFilter::DecoderStartFilter()
         return;
     ::seccomp_attr_set(filter, SCMP_FLTATR_CTL_NNP, 0);
     bool made = ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(setsid), 0) == 0
-        && ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(setpgid), 0) == 0
-        && ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(prctl), 1,
-                              SCMP_A0(SCMP_CMP_MASKED_EQ, 0xFFFF'FFFF, PR_SET_PDEATHSIG))
-            == 0;
+        && ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(setpgid), 0) == 0;
     // The program as the kernel takes it, through a file in memory.
     const int fd = made ? ::memfd_create("decoder-start-filter", MFD_CLOEXEC) : -1;
     if (fd >= 0 && ::seccomp_export_bpf(filter, fd) == 0) {

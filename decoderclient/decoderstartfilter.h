@@ -9,7 +9,7 @@
 // A system-call filter the caller puts on the decoder before it runs, for
 // the time until the decoder's own (decodersandbox.h) holds, and after:
 // no session or process group of its own, which the caller's end of the
-// group would miss, and no change to its parent-death signal. Made with
+// group would miss where no PID namespace ends it. Made with
 // libseccomp in the caller before it forks; loaded in the child, between
 // fork and exec, by a system call.
 class DecoderStartFilter

@@ -10,6 +10,7 @@
 // would break out of its SVG element opens no other file.
 
 #include "decoderlandlock.h"
+#include "decodernamespaces.h"
 #include "decoderprocess.h"
 #include "picture.h"
 
@@ -30,6 +31,7 @@
 
 #include <csignal>
 
+#include <grp.h>
 #include <sched.h>
 #include <sys/wait.h>
 
@@ -240,17 +242,33 @@ QStringList processesWith(const QByteArray &variable)
     return found;
 }
 
+// A test run as root hands the user's files to the id the decoder then
+// runs as: they are its user's, open to it but for its confinement, as a
+// user's own files are to a decoder the user starts.
+void handToDecodersUser(const QString &name)
+{
+    if (::geteuid() == 0 && ::chown(QFile::encodeName(name).constData(), UnprivilegedId, UnprivilegedId) != 0)
+        qFatal("cannot hand %s over", qPrintable(name));
+}
+
 // A process of the test's own that waits to be killed; the decoder must
-// not reach it.
+// not reach it. Under the id the decoder runs as, so that only its filter
+// and namespaces keep it from the bystander, not the rule that a process
+// may signal only its own user's.
 class Bystander
 {
 public:
     Bystander()
         : m_pid(::fork())
     {
-        if (m_pid == 0)
-            for (;;)
-                ::pause();
+        if (m_pid != 0)
+            return;
+        if (::geteuid() == 0
+            && (::setgroups(0, nullptr) != 0 || ::setresgid(UnprivilegedId, UnprivilegedId, UnprivilegedId) != 0
+                || ::setresuid(UnprivilegedId, UnprivilegedId, UnprivilegedId) != 0))
+            ::_exit(1);
+        for (;;)
+            ::pause();
     }
     ~Bystander()
     {
@@ -310,6 +328,7 @@ private slots:
     {
         QVERIFY(folder.isValid());
         QVERIFY(userFolder.isValid());
+        handToDecodersUser(userFolder.path());
         QVERIFY2(QFileInfo(testDecoder()).isExecutable(), qPrintable(testDecoder()));
     }
     void cleanup() { qunsetenv("ORVANE_DECODER_TEST"); }
@@ -397,8 +416,13 @@ private slots:
         // namespace it has ended with the decoder.
         QVERIFY(decoded.processId > 0);
         QCOMPARE(childProcesses(), QStringList());
-        // Only what this run left holds its tag.
+        // Only what this run left holds its tag; whatever outlives a failure
+        // is ended all the same.
         const QByteArray left = trigger.startsWith("fork-early") ? "ORVANE_DECODER_TEST=" + trigger : QByteArray();
+        const auto endSurvivors = qScopeGuard([&left] {
+            for (const QString &pid : processesWith(left))
+                ::kill(pid_t(pid.toLongLong()), SIGKILL);
+        });
         if (!left.isEmpty())
             QVERIFY2(decoded.errorOutput.startsWith("left a process"), decoded.errorOutput.constData());
         if (confinement == Confinement::Namespaces) {
@@ -498,6 +522,7 @@ private slots:
             QSKIP(qPrintable(why));
         const QString secret = userFile(QStringLiteral("secret"));
         writeBytes(secret, "the user's secret\n");
+        handToDecodersUser(secret);
         // A socket of the user's, listening.
         const QByteArray socketName = QFile::encodeName(userFile(QStringLiteral("socket")));
         ::unlink(socketName.constData());
@@ -507,6 +532,7 @@ private slots:
         std::strncpy(address.sun_path, socketName.constData(), sizeof address.sun_path - 1);
         QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
         QCOMPARE(::listen(listener, 1), 0);
+        handToDecodersUser(QFile::decodeName(socketName));
         const auto closeListener = qScopeGuard([listener] { ::close(listener); });
         QFile::remove(userFile(QStringLiteral("created")));
         QFile::remove(QStringLiteral("/tmp/orvane-decode-was-here"));
