@@ -704,7 +704,10 @@ private slots:
     }
 
     // orvane-render says why an underlay could not be read when the
-    // decoder cannot be run, and where it looked for it.
+    // decoder cannot be run, and where it looked for it; a decoder that is
+    // there but cannot run (a script whose interpreter is missing, a
+    // library that is) is named as such, with the reason, never the
+    // picture called no picture.
     void rendererNamesAnUnusableDecoder_data()
     {
         QTest::addColumn<QString>("beside"); // what lies where orvane-render looks first
@@ -712,6 +715,12 @@ private slots:
         QTest::newRow("missing") << QString() << QStringLiteral("is missing");
         QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("is a folder");
         QTest::newRow("not executable") << QStringLiteral("file") << QStringLiteral("is not executable");
+        QTest::newRow("a script without its interpreter")
+            << QStringLiteral("script") << QStringLiteral(": No such file or directory");
+        QTest::newRow("a missing library")
+            << QStringLiteral("library")
+            << QStringLiteral(
+                   ": error while loading shared libraries: libemf2svX.so.1: cannot open shared object file");
     }
     void rendererNamesAnUnusableDecoder()
     {
@@ -727,6 +736,14 @@ private slots:
             QVERIFY(bin.mkdir(QStringLiteral("orvane-decode")));
         else if (beside == QLatin1String("file"))
             writeBytes(decoder, fileBytes(testDecoder())); // not marked executable
+        else if (beside == QLatin1String("script"))
+            writeBytes(decoder, "#!/no/such/interpreter\n");
+        else if (beside == QLatin1String("library")) // one library's name changed
+            writeBytes(decoder, fileBytes(testDecoder()).replace("libemf2svg.so.1", "libemf2svX.so.1"));
+        const bool runnable = beside == QLatin1String("script") || beside == QLatin1String("library");
+        if (runnable)
+            QVERIFY(QFile::setPermissions(
+                decoder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
         const QString outline = written(QStringLiteral("island.map"), "3\r\n1\r\n1\r\n5\r\n5\r\n9\r\n1\r\n");
         const QString underlay = written(QStringLiteral("underlay.png"), png(8, 8));
         QProcess render;
@@ -734,10 +751,16 @@ private slots:
         QVERIFY(render.waitForFinished(30000));
         const QString message = QString::fromLocal8Bit(render.readAllStandardError());
         QCOMPARE(render.exitCode(), 1);
-        QVERIFY2(message.contains(decoder + QLatin1Char(' ') + reason), qPrintable(message));
-        // The program's own folder, where it is looked for next.
-        const QString next = QDir::cleanPath(bin.filePath(QStringLiteral(ORVANE_DECODER_FROM_BIN "/orvane-decode")));
-        QVERIFY2(message.contains(next + QStringLiteral(" is missing")), qPrintable(message));
+        if (runnable) {
+            QVERIFY2(message.contains(QStringLiteral("the picture decoder cannot be run: ") + decoder + reason),
+                     qPrintable(message));
+        } else {
+            QVERIFY2(message.contains(decoder + QLatin1Char(' ') + reason), qPrintable(message));
+            // The program's own folder, where it is looked for next.
+            const QString next =
+                QDir::cleanPath(bin.filePath(QStringLiteral(ORVANE_DECODER_FROM_BIN "/orvane-decode")));
+            QVERIFY2(message.contains(next + QStringLiteral(" is missing")), qPrintable(message));
+        }
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("out.png"))));
     }
 
