@@ -47,6 +47,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/socket.h>
@@ -207,9 +208,11 @@ inline void runDecoderTestTrigger(TriggerStage stage)
             std::memset(block, 1, Block);
         }
     } else if (trigger == "crash") {
-        // A signal it sent itself would not end its namespace's init.
-        volatile int *volatile nowhere = nullptr;
-        *nowhere = 1;
+        // A signal it sent itself would not end its namespace's init: a
+        // write to a page it may not write (not through a null pointer,
+        // which the sanitizers would catch first).
+        void *page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile int *>(page) = 1;
     } else if (trigger == "noise") {
         for (int i = 0; i < 10000; ++i)
             std::fputs("orvane-decode test noise on standard error\n", stderr);
