@@ -317,11 +317,12 @@ void sayOnceWithoutNamespaces(bool landlock)
     static std::atomic_flag said;
     if (said.test_and_set())
         return;
-    std::fputs(landlock ? "orvane: this system makes no user namespaces: the picture decoder sees the caller's "
-                          "file system and processes, its reads confined by Landlock to the system's libraries "
-                          "and fonts\n"
-                        : "orvane: this system makes neither user namespaces nor Landlock rules: the picture "
-                          "decoder can read every file you can (it can still write, send or start nothing)\n",
+    std::fputs(landlock
+                   ? "orvane: this system gives the picture decoder no namespaces of its own: it sees the caller's "
+                     "file system and processes, its reads confined by Landlock to the system's libraries "
+                     "and fonts\n"
+                   : "orvane: this system gives the picture decoder neither namespaces of its own nor "
+                     "Landlock: it can read every file you can (it can still write, send or start nothing)\n",
                stderr);
 }
 
@@ -450,6 +451,18 @@ bool DecoderRun::start(int pictureFd, int programFd, const QByteArray &program, 
             break;
     }
     closeDescriptor(report[0]);
+    if (got == qsizetype(sizeof failure) && inNamespaces && StartStep(failure[0]) == StartStep::View) {
+        // Namespaces made, but no view in them (a container that refuses
+        // the mounts): started again without them, as where none are made.
+        stop();
+        closeDescriptor(m_output);
+        closeDescriptor(m_errors);
+        m_exited = false;
+        sayOnceWithoutNamespaces(plan.landlock != nullptr);
+        DecoderLimits without = limits;
+        without.namespaces = false;
+        return start(pictureFd, programFd, program, without);
+    }
     if (got == qsizetype(sizeof failure)) {
         const QString reason = QString::fromLocal8Bit(std::strerror(failure[1]));
         m_startProblem = StartStep(failure[0]) == StartStep::Run
