@@ -361,7 +361,8 @@ bool DecoderRun::start(int pictureFd, int programFd, const QByteArray &program, 
         limits.namespaces ? std::optional<DecoderNamespaces>(std::in_place) : std::nullopt;
     const std::optional<DecoderLandlock> landlock =
         limits.landlock ? std::optional<DecoderLandlock>(std::in_place) : std::nullopt;
-    const DecoderStartFilter filter;
+    // Made once: the same program for every decoder.
+    static const DecoderStartFilter filter;
     const int parentFd = namespaces ? int(::syscall(SYS_pidfd_open, ::getpid(), 0)) : -1;
     const ChildPlan plan{pictureFd,
                          programFd,

@@ -179,14 +179,17 @@ QByteArray namespaceOf(const QString &pid, const char *kind)
     return length > 0 ? QByteArray(target, length) : QByteArray();
 }
 
-// How far the decoder is confined: in its namespaces (and Landlock), with
-// Landlock but no namespaces, as where the kernel makes none, or by its
-// filter and limits alone, as where the kernel has neither.
-enum class Confinement { Namespaces, Landlock, FilterOnly };
+// How far the decoder is confined: as the program starts it (whatever the
+// kernel gives), in its namespaces (and Landlock), with Landlock but no
+// namespaces, as where the kernel makes none, or by its filter and limits
+// alone, as where the kernel has neither.
+enum class Confinement { AsInstalled, Namespaces, Landlock, FilterOnly };
 
 const char *nameOf(Confinement confinement)
 {
     switch (confinement) {
+    case Confinement::AsInstalled:
+        return "as installed";
     case Confinement::Namespaces:
         return "in namespaces";
     case Confinement::Landlock:
@@ -200,7 +203,7 @@ const char *nameOf(Confinement confinement)
 DecoderLimits limitsFor(Confinement confinement)
 {
     DecoderLimits limits;
-    limits.namespaces = confinement == Confinement::Namespaces;
+    limits.namespaces = confinement == Confinement::Namespaces || confinement == Confinement::AsInstalled;
     limits.landlock = confinement != Confinement::FilterOnly;
     return limits;
 }
@@ -223,7 +226,8 @@ QString unavailable(Confinement confinement)
 {
     if (confinement == Confinement::Namespaces && !namespacesPossible())
         return QStringLiteral("the kernel makes no user namespaces here: the Landlock rows stand in");
-    if (confinement != Confinement::FilterOnly && DecoderLandlock::abiVersion() == 0)
+    if ((confinement == Confinement::Namespaces || confinement == Confinement::Landlock)
+        && DecoderLandlock::abiVersion() == 0)
         return QStringLiteral("the kernel has no Landlock here: the filter-only rows stand in");
     return {};
 }
@@ -357,14 +361,13 @@ private slots:
 #else
         const int outOfMemory = either({DecoderOutcome::Crashed});
 #endif
-        const Confinement inNamespaces = Confinement::Namespaces;
-        QTest::newRow("waits for ever") << QByteArray("hang") << overTime << 2000 << true << inNamespaces;
-        QTest::newRow("works for ever") << QByteArray("spin") << overTime << 10'000 << false << inNamespaces;
-        QTest::newRow("takes all the memory") << QByteArray("hog") << outOfMemory << 10'000 << false << inNamespaces;
+        const Confinement installed = Confinement::AsInstalled;
+        QTest::newRow("waits for ever") << QByteArray("hang") << overTime << 2000 << true << installed;
+        QTest::newRow("works for ever") << QByteArray("spin") << overTime << 10'000 << false << installed;
+        QTest::newRow("takes all the memory") << QByteArray("hog") << outOfMemory << 10'000 << false << installed;
         QTest::newRow("crashes") << QByteArray("crash") << either({DecoderOutcome::Crashed}) << 2000 << false
-                                 << inNamespaces;
-        QTest::newRow("closes its pipes and lingers")
-            << QByteArray("linger") << overTime << 2000 << true << inNamespaces;
+                                 << installed;
+        QTest::newRow("closes its pipes and lingers") << QByteArray("linger") << overTime << 2000 << true << installed;
         // What it left ends with it, its PID namespace's init; without one,
         // with its process group, when the caller's clock ends the wait
         // for the pipes it holds. It may make no session of its own.
