@@ -31,7 +31,7 @@
 //                caller, start 100 threads, clear its parent-death signal
 //                (pdeathsig), kill the process PATH by tgkill or by a
 //                descriptor's signal (fcntl-signal: F_SETOWN, F_SETSIG,
-//                O_ASYNC on a pipe)
+//                O_ASYNC on a pipe), set O_ASYNC alone (async)
 
 #include "decoderprotocol.h"
 
@@ -111,6 +111,10 @@ inline bool tryAct(const QByteArray &act, const QByteArray &path)
             || ::fcntl(pipe[0], F_SETSIG, SIGKILL) != 0 || ::fcntl(pipe[0], F_SETFL, O_ASYNC | O_NONBLOCK) != 0)
             return false;
         return ::write(pipe[1], "x", 1) == 1;
+    }
+    if (act == "async") {
+        int pipe[2];
+        return ::pipe(pipe) == 0 && ::fcntl(pipe[0], F_SETFL, O_ASYNC | O_NONBLOCK) == 0;
     }
     if (act == "pdeathsig")
         return ::prctl(PR_SET_PDEATHSIG, 0, 0, 0, 0) == 0;

@@ -512,6 +512,7 @@ private slots:
                 << QByteArray("tgkill") << bystander << confinement;
             QTest::addRow("kill another process by a descriptor's signal, %s", mode)
                 << QByteArray("fcntl-signal") << bystander << confinement;
+            QTest::addRow("set a descriptor's O_ASYNC, %s", mode) << QByteArray("async") << QString() << confinement;
             QTest::addRow("clear its parent-death signal, %s", mode)
                 << QByteArray("pdeathsig") << QString() << confinement;
         }
