@@ -166,8 +166,9 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
         const DecodedPicture decoded = decodeInDecoderProcess(options.underlayFile, decoderProgramPath());
         const QImage &underlay = decoded.picture;
         if (!session.setUnderlay(underlay)) {
-            const QString decoderProblem =
-                decoded.outcome == DecoderOutcome::NotStarted ? decoderProgramProblem() : QString();
+            const QString decoderProblem = decoded.outcome != DecoderOutcome::NotStarted ? QString()
+                : !decoded.problem.isEmpty()                                             ? decoded.problem
+                                                                                         : decoderProgramProblem();
             error = QStringLiteral("cannot read underlay %1: %2")
                         .arg(quoted(options.underlayFile),
                              decoded.fileError != FileError::None ? fileErrorText(decoded.fileError)
