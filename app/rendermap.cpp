@@ -3,11 +3,11 @@
 
 #include "rendermap.h"
 
+#include "canvasexport.h"
 #include "coastline.h"
 #include "decoderprocess.h"
 #include "descriptorwriter.h"
 #include "geojsonoutline.h"
-#include "mapexport.h"
 #include "maplimits.h"
 #include "mapsession.h"
 #include "mapthumbnail.h"

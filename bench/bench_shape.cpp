@@ -8,9 +8,9 @@
 
 #include "benchmain.h"
 
+#include "canvasexport.h"
 #include "coastline.h"
 #include "islandoutline.h"
-#include "mapexport.h"
 #include "mapsession.h"
 #include "outline.h"
 #include "outlinefile.h"
