@@ -141,7 +141,6 @@ private:
 
     RunState m_run;
     SubdivisionParameters m_subdivision;
-    std::optional<SplitMix64> m_bumpVariation; // from the seed, from the start of each run
 
     std::optional<QSizeF> m_clientUnits;
     ImageCanvas m_canvas;

@@ -278,6 +278,9 @@ private slots:
         QTest::newRow("two seeds") << QStringList{"--seed", "7"} << QStringList{"--seed", "8"} << false;
         QTest::newRow("a seed or none") << QStringList{"--seed", "0"} << QStringList() << false;
         QTest::newRow("a larger bump") << QStringList{"--bump", "0.2"} << QStringList() << false;
+        // The lowest share: a flat coast, which no seed can vary.
+        QTest::newRow("no bump, seeded or not")
+            << QStringList{"--bump", "0"} << QStringList{"--bump", "0", "--seed", "3"} << true;
         QTest::newRow("more subdivisions") << QStringList{"--subdivisions", "202"} << QStringList() << false;
         QTest::newRow("seeded, larger bump, twice")
             << QStringList{"--seed", "31", "--bump", ".3", "--subdivisions", "500"}
