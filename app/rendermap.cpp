@@ -6,6 +6,7 @@
 #include "coastline.h"
 #include "decoderprocess.h"
 #include "descriptorwriter.h"
+#include "geojson.h"
 #include "mapexport.h"
 #include "maplimits.h"
 #include "mapsession.h"
@@ -15,6 +16,8 @@
 
 #include <QFile>
 #include <QImageWriter>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +53,7 @@ ExportOptions exportOptionsOf(const RenderOptions &options)
 {
     ExportOptions e{options.scale, options.transparentSea};
     e.landColour = options.landColour;
+    e.geoBounds = options.geoBounds;
     return e;
 }
 
@@ -161,6 +165,17 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
         runStarts.push_back(session.canvas().record().lines.size());
         while (session.timerRunning())
             session.tick();
+    }
+    if (notes && options.format == PictureFormat::GeoJson) {
+        const PictureRecord &record = session.canvas().record();
+        for (std::size_t i = 0; i < runStarts.size(); ++i) {
+            const std::size_t end = i + 1 < runStarts.size() ? runStarts[i + 1] : record.lines.size();
+            const std::vector<Coastline> coasts = coastlines(record, runStarts[i], end);
+            if (std::none_of(coasts.begin(), coasts.end(), hasLength))
+                notes->append(QStringLiteral("outline %1 has no length: its coast is written as a point, "
+                                             "with no land")
+                                  .arg(quoted(outlines[int(i)])));
+        }
     }
     if (options.landColour && notes) {
         const PictureRecord &record = session.canvas().record();

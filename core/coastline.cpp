@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int PiecesPerSubdivision = 4;
+// The subdivision (from 0) of pair (5, 6): the segment from its end back to its start.
+constexpr int ReversedCopy = 5;
 
 // QPointF's ==, quicker where the points are exactly the same, as the
 // pieces that meet mostly are: those QPointF calls equal too.
@@ -51,6 +53,20 @@ public:
         std::vector<QPointF> points;
         points.reserve(std::size_t(m_subdivisions) * 3); // 209 points for 101 subdivisions
         forEachContourPoint([&points](const QPointF &p) { points.push_back(p); });
+        return points;
+    }
+
+    // The reversed copy: the pieces that stay of the subdivision of pair
+    // (5, 6), from the segment's end back to its start. Empty when the call
+    // had too few subdivisions to draw it.
+    std::vector<QPointF> reversedContour() const
+    {
+        std::vector<QPointF> points;
+        if (m_subdivisions <= ReversedCopy)
+            return points;
+        ContourEnd end;
+        auto keep = [&points](const QPointF &p) { points.push_back(p); };
+        follow(ReversedCopy, end, keep);
         return points;
     }
 
@@ -193,6 +209,14 @@ QPolygonF Coastline::ring() const
     return closed ? joined<QPolygonF>(segments) : QPolygonF();
 }
 
+QPolygonF Coastline::reversedRing() const
+{
+    if (!closed)
+        return {};
+    std::vector<std::vector<QPointF>> backwards(reversedSegments.rbegin(), reversedSegments.rend());
+    return joined<QPolygonF>(backwards);
+}
+
 namespace {
 
 // Each subdivision call among the lines from `firstLine` to `endLine`, in
@@ -238,6 +262,7 @@ std::vector<Coastline> coastlines(const PictureRecord &record, std::size_t first
         }
         Coastline &coast = coasts.back();
         coast.segments.push_back(segment.contour());
+        coast.reversedSegments.push_back(segment.reversedContour());
         closeIfReturned(coast);
     });
     return coasts;
@@ -266,44 +291,4 @@ bool anyClosed(const PictureRecord &record, std::size_t firstLine, std::size_t e
 bool anyClosed(const std::vector<Coastline> &coasts)
 {
     return std::any_of(coasts.begin(), coasts.end(), [](const Coastline &c) { return c.closed; });
-}
-
-Land landOf(const PictureRecord &record, QRgb colour)
-{
-    Land land{colour, {}};
-    // The coast being read: its ring joined as Coastline::ring() joins its
-    // segments, and what closeIfReturned() looks at.
-    QPolygonF ring;
-    QPointF first, last;
-    std::size_t segments = 0;
-    bool closed = false;
-    forEachCall(record, 0, record.lines.size(), [&](const GrownSegment &segment, bool followsLast) {
-        if (!followsLast || closed) {
-            ring.clear();
-            segments = 0;
-        }
-        bool front = true;
-        segment.forEachContourPoint([&](const QPointF &p) {
-            if (front && segments == 0)
-                first = p;
-            front = false;
-            last = p;
-            if (ring.isEmpty() || !samePoint(ring.back(), p))
-                ring.append(p);
-        });
-        ++segments;
-        closed = segments >= 2 && last == first;
-        if (closed)
-            land.islands.push_back(std::exchange(ring, QPolygonF()));
-    });
-    return land;
-}
-
-Land landOf(const std::vector<Coastline> &coasts, QRgb colour)
-{
-    Land land{colour, {}};
-    for (const Coastline &c : coasts)
-        if (c.closed)
-            land.islands.push_back(c.ring());
-    return land;
 }

@@ -50,15 +50,9 @@ struct Crossing
     bool operator<(const Crossing &o) const { return x < o.x; }
 };
 
-// The rows and columns whose pixel centres lie inside `ring` by the
-// non-zero winding rule, scanline by scanline: `span(row, first, end)` for
-// each run of such pixels. Qt's rasteriser is slow on a ring of tens of
-// thousands of points; this walks each row's crossings only.
-template <typename Span>
-void forEachSpan(const QPolygonF &ring, int scale, QSize pixels, Span span)
+// The edges of a ring at the scale that some row centre meets.
+void addEdges(std::vector<Edge> &edges, const QPolygonF &ring, int scale, QSize pixels)
 {
-    std::vector<Edge> edges;
-    edges.reserve(std::size_t(ring.size()));
     for (qsizetype i = 0; i < ring.size(); ++i) {
         const QPointF a = ring[i] * scale, b = ring[i + 1 < ring.size() ? i + 1 : 0] * scale;
         if (a.y() == b.y() || !std::isfinite(a.x() + a.y() + b.x() + b.y()))
@@ -71,6 +65,28 @@ void forEachSpan(const QPolygonF &ring, int scale, QSize pixels, Span span)
         if (first > last)
             continue;
         edges.push_back({a.x(), a.y(), b.x(), b.y(), first, last, b.y() > a.y() ? 1 : -1});
+    }
+}
+
+// The rows and columns whose pixel centres lie inside the island's rings
+// by LandFillRule (insideLand), scanline by scanline: `span(row, first,
+// end)` for each run of such pixels. Qt's rasteriser is slow on rings of
+// tens of thousands of points; this walks each row's crossings only.
+template <typename Span>
+void forEachSpan(const LandArea &island, int scale, QSize pixels, Span span)
+{
+    std::vector<Edge> edges;
+    std::size_t points = 0;
+    for (const LandPolygon &p : island.polygons) {
+        points += std::size_t(p.outer.size());
+        for (const QPolygonF &hole : p.holes)
+            points += std::size_t(hole.size());
+    }
+    edges.reserve(points);
+    for (const LandPolygon &p : island.polygons) {
+        addEdges(edges, p.outer, scale, pixels);
+        for (const QPolygonF &hole : p.holes)
+            addEdges(edges, hole, scale, pixels);
     }
     std::sort(edges.begin(), edges.end(), [](const Edge &l, const Edge &r) { return l.firstRow < r.firstRow; });
     std::vector<const Edge *> active;
@@ -90,7 +106,7 @@ void forEachSpan(const QPolygonF &ring, int scale, QSize pixels, Span span)
         int winding = 0;
         for (std::size_t k = 0; k + 1 < crossings.size(); ++k) {
             winding += crossings[k].direction;
-            if (winding == 0)
+            if (!insideLand(winding))
                 continue;
             // Columns whose centre (column + 0.5) lies in [x, next x).
             const double from = std::clamp(crossings[k].x - 0.5, -1.0, double(pixels.width()));
@@ -120,7 +136,7 @@ LandRows::LandRows(const PictureRecord &record, const Land &land, int scale, QSi
             under.convertTo(QImage::Format_RGB32);
     }
     const QSize visible = (record.finalSize() * scale).boundedTo(pictureSize);
-    for (const QPolygonF &island : land.islands)
+    for (const LandArea &island : land.islands)
         forEachSpan(island, scale, visible, [&](int row, int first, int end) { spans.push_back({row, first, end}); });
     // A pixel inside any island takes the land or stays, and once it has
     // the land it keeps it: islands that overlap fill their pixels once,

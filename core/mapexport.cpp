@@ -8,6 +8,7 @@
 #include "geojson.h"
 #include "imagecanvas.h"
 #include "landfill.h"
+#include "landshape.h"
 #include "maplimits.h"
 #include "mapsvg.h"
 #include "picturereplay.h"
@@ -160,7 +161,9 @@ bool writePicture(QIODevice &out, const PictureRecord &record, const QImage &per
         return !record.finalSize().isEmpty()
             && writePdf(out, record, scale, options.transparentSea, land ? &*land : nullptr);
     case PictureFormat::GeoJson: {
-        const QByteArray json = coastGeoJson(coastlines(record), options.landColour);
+        const std::vector<Coastline> coasts = coastlines(record);
+        const QByteArray json =
+            coastGeoJson(coasts, landAreas(coasts), options.landColour, options.geoBounds, record.finalSize());
         return out.write(json) == json.size();
     }
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fileerror.h"
+#include "geojson.h"
 #include "picturerecord.h"
 
 #include <QImage>
@@ -28,6 +29,8 @@ struct ExportOptions
     // Closed coastlines filled in this colour under their strokes (see
     // withLand, Land); in GeoJSON the land's "fill".
     std::optional<QRgb> landColour = std::nullopt;
+    // GeoJSON: the canvas laid over these bounds, coordinates in degrees.
+    std::optional<GeoBounds> geoBounds = std::nullopt;
 };
 
 class ImageCanvas;

@@ -196,12 +196,25 @@ private:
         m_out += "\" fill-rule=\"";
         m_out += fillRuleName(LandFillRule);
         m_out += "\" " + translate + ">\n";
-        for (const QPolygonF &island : land.islands) {
+        for (const LandArea &island : land.islands) {
             m_out += "<path d=\"";
-            appendPoints(island.constData(), std::uint32_t(island.size()));
-            m_out += "Z\"/>\n";
+            for (const LandPolygon &p : island.polygons) {
+                appendRing(p.outer);
+                for (const QPolygonF &hole : p.holes)
+                    appendRing(hole);
+            }
+            m_out += "\"/>\n";
         }
         m_out += "</g>\n";
+    }
+
+    // A closed ring without its last point, which "Z" draws back to.
+    void appendRing(const QPolygonF &ring)
+    {
+        if (ring.size() < 2)
+            return;
+        appendPoints(ring.constData(), std::uint32_t(ring.size() - 1));
+        m_out += 'Z';
     }
 
     // "M" and the first point, then "l" and each next one relative to it.

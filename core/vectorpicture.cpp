@@ -177,11 +177,17 @@ void paintVectorPicture(QPainter &painter, const PictureRecord &record, const Ve
     if (land) {
         painter.save();
         painter.translate(nudge, nudge);
-        for (const QPolygonF &island : land->islands) {
+        for (const LandArea &island : land->islands) {
             QPainterPath area;
             area.setFillRule(LandFillRule);
-            area.addPolygon(island);
-            area.closeSubpath();
+            for (const LandPolygon &p : island.polygons) {
+                area.addPolygon(p.outer);
+                area.closeSubpath();
+                for (const QPolygonF &hole : p.holes) {
+                    area.addPolygon(hole);
+                    area.closeSubpath();
+                }
+            }
             painter.fillPath(area, QColor::fromRgb(land->colour));
         }
         painter.restore();
