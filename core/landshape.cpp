@@ -11,9 +11,20 @@
 
 namespace {
 
-// The grid GEOS rounds every coordinate to: fine beyond anything a pixel
-// shows, and exact in the single precision GeoJSON writes (up to 65536).
-constexpr double Grid = 1.0 / 256;
+// How far (in pixels) the land's edge may leave the strokes' centre lines.
+// A coast of 101 subdivisions has seven points a pixel, and GEOS's time
+// grows with them. A pixel centre within a quarter pixel of a stroke lies
+// under one of its pixels (an aliased line lights, in each column or row,
+// the pixel whose centre is within half a pixel), so no pixel of land
+// changes.
+// The reversed copy of a segment retraces the first, coarser: its pieces
+// are chords of the first copy's finer bumps, through the queue's rounded
+// points. Where no point of either lies farther than this from the other,
+// every point between them lies within a third of a pixel of one, under
+// its strokes, and that copy is left out; elsewhere (long segments, and
+// exactly vertical ones, whose copies bump to both sides) its slivers are land.
+constexpr double Tolerance = 1.0 / 4;
+constexpr double ThinSliver = 0.7;
 // Parts of land smaller than this (square pixels) are left out.
 constexpr double SmallestPart = 1.0 / 64;
 
@@ -47,6 +58,32 @@ struct GeometryDeleter
 };
 using Geometry = std::unique_ptr<GEOSGeometry, GeometryDeleter>;
 
+double squaredDistanceToPiece(QPointF p, QPointF a, QPointF b)
+{
+    const QPointF d = b - a;
+    const double length = QPointF::dotProduct(d, d);
+    const double t = length > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / length, 0.0, 1.0) : 0.0;
+    const QPointF off = p - (a + t * d);
+    return QPointF::dotProduct(off, off);
+}
+
+// Whether every point of each line lies within `reach` of the other line.
+bool apartAtMost(const std::vector<QPointF> &one, const std::vector<QPointF> &other, double reach)
+{
+    const double limit = reach * reach;
+    const auto within = [limit](const std::vector<QPointF> &points, const std::vector<QPointF> &line) {
+        for (const QPointF &p : points) {
+            bool near = false;
+            for (std::size_t k = 0; k + 1 < line.size() && !near; ++k)
+                near = squaredDistanceToPiece(p, line[k], line[k + 1]) <= limit;
+            if (!near)
+                return false;
+        }
+        return true;
+    };
+    return within(one, other) && within(other, one);
+}
+
 class Shapes
 {
 public:
@@ -57,19 +94,30 @@ public:
 
     Geometry own(GEOSGeometry *g) const { return Geometry(g, GeometryDeleter{h}); }
 
-    // A line through the ring's points, or null for fewer than two, or for
-    // points no plane holds.
-    GEOSGeometry *line(const QPolygonF &ring) const
+    GEOSCoordSequence *sequence(const QPointF *points, qsizetype count) const
     {
-        if (ring.size() < 2)
-            return nullptr;
-        for (const QPointF &p : ring)
-            if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
-                return nullptr;
         static_assert(sizeof(QPointF) == 2 * sizeof(double));
-        GEOSCoordSequence *points = GEOSCoordSeq_copyFromBuffer_r(h, reinterpret_cast<const double *>(ring.constData()),
-                                                                  unsigned(ring.size()), 0, 0);
-        return points ? GEOSGeom_createLineString_r(h, points) : nullptr;
+        return GEOSCoordSeq_copyFromBuffer_r(h, reinterpret_cast<const double *>(points), unsigned(count), 0, 0);
+    }
+
+    // The line within Tolerance of it with fewest points (Douglas and
+    // Peucker), its ends kept.
+    QPolygonF simplified(const std::vector<QPointF> &line) const
+    {
+        QPolygonF out(line.begin(), line.end());
+        if (line.size() < 3)
+            return out;
+        GEOSCoordSequence *points = sequence(line.data(), qsizetype(line.size()));
+        const Geometry whole = points ? own(GEOSGeom_createLineString_r(h, points)) : nullptr;
+        const Geometry simple = whole ? own(GEOSSimplify_r(h, whole.get(), Tolerance)) : nullptr;
+        const GEOSCoordSequence *kept = simple ? GEOSGeom_getCoordSeq_r(h, simple.get()) : nullptr;
+        unsigned size = 0;
+        if (!kept || !GEOSCoordSeq_getSize_r(h, kept, &size) || size < 2)
+            return out;
+        out.resize(qsizetype(size));
+        if (!GEOSCoordSeq_copyToBuffer_r(h, kept, reinterpret_cast<double *>(out.data()), 0, 0))
+            return QPolygonF(line.begin(), line.end());
+        return out;
     }
 
     Geometry collection(int type, std::vector<GEOSGeometry *> parts) const
@@ -77,23 +125,53 @@ public:
         return own(GEOSGeom_createCollection_r(h, type, parts.data(), unsigned(parts.size())));
     }
 
-    // Everything the lines enclose: the faces of their planar graph, less
-    // the unbounded one. Empty when they enclose no area.
-    Geometry enclosed(std::vector<GEOSGeometry *> lines) const
+    bool hasHoles(const GEOSGeometry *area) const
     {
+        bool any = false;
+        forEachPolygon(area,
+                       [&](const GEOSGeometry *polygon) { any = any || GEOSGetNumInteriorRings_r(h, polygon) > 0; });
+        return any;
+    }
+
+    // Everything the coast's strokes enclose, as a bucket fill of the sea
+    // from outside would leave it: the strokes of its ring, each segment
+    // simplified within Tolerance, and of the reversed copies not too close
+    // to the first to show, noded into a planar graph by GEOS; its faces,
+    // joined, their holes filled.
+    Geometry enclosed(const Coastline &coast) const
+    {
+        QPolygonF ring;
+        for (const std::vector<QPointF> &segment : coast.segments)
+            for (const QPointF &p : simplified(segment))
+                if (ring.isEmpty() || ring.back() != p)
+                    ring.append(p);
+        for (const QPointF &p : ring)
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+                return nullptr;
+        std::vector<GEOSGeometry *> lines;
+        if (ring.size() >= 2)
+            lines.push_back(GEOSGeom_createLineString_r(h, sequence(ring.constData(), ring.size())));
+        for (std::size_t s = 0; s < coast.segments.size() && s < coast.reversedSegments.size(); ++s) {
+            const std::vector<QPointF> &there = coast.segments[s], &back = coast.reversedSegments[s];
+            if (there.size() < 2 || back.size() < 2 || apartAtMost(there, back, ThinSliver))
+                continue;
+            lines.push_back(GEOSGeom_createLineString_r(h, sequence(back.data(), qsizetype(back.size()))));
+        }
         const Geometry all = collection(GEOS_MULTILINESTRING, std::move(lines));
-        if (!all)
-            return nullptr;
-        const Geometry noded = own(GEOSUnaryUnionPrec_r(h, all.get(), Grid));
+        const Geometry noded = all ? own(GEOSUnaryUnion_r(h, all.get())) : nullptr;
         if (!noded)
             return nullptr;
-        const Geometry faces = own(GEOSBuildArea_r(h, noded.get()));
+        const GEOSGeometry *edges = noded.get();
+        const Geometry faces = own(GEOSPolygonize_r(h, &edges, 1));
         if (!faces)
             return nullptr;
-        // The faces' outer rings, holes filled; once joined, what lay in a
-        // hole is inside one outer ring, and no new hole can form.
-        Geometry filled = withoutHoles(faces.get());
-        return filled ? own(GEOSUnaryUnionPrec_r(h, filled.get(), Grid)) : nullptr;
+        // The faces of a planar graph meet edge to edge: a coverage, which
+        // GEOS joins by dropping the edges they share.
+        Geometry area = own(GEOSCoverageUnion_r(h, faces.get()));
+        if (!area || !hasHoles(area.get()))
+            return area;
+        const Geometry shells = withoutHoles(area.get());
+        return shells ? own(GEOSUnaryUnion_r(h, shells.get())) : nullptr;
     }
 
     Geometry withoutHoles(const GEOSGeometry *area) const
@@ -169,10 +247,7 @@ public:
         return GEOSCovers_r(h, outer, inner) == 1;
     }
 
-    Geometry difference(const GEOSGeometry *a, const GEOSGeometry *b) const
-    {
-        return own(GEOSDifferencePrec_r(h, a, b, Grid));
-    }
+    Geometry difference(const GEOSGeometry *a, const GEOSGeometry *b) const { return own(GEOSDifference_r(h, a, b)); }
 
     // Overlay results are valid; should one not be, GEOS mends it.
     Geometry valid(Geometry area) const
@@ -201,13 +276,7 @@ std::vector<LandArea> landAreas(const std::vector<Coastline> &coasts)
     for (std::size_t i = 0; i < coasts.size(); ++i) {
         if (!coasts[i].closed)
             continue;
-        std::vector<GEOSGeometry *> lines;
-        for (const QPolygonF &ring : {coasts[i].ring(), coasts[i].reversedRing()})
-            if (GEOSGeometry *line = shapes.line(ring))
-                lines.push_back(line);
-        if (lines.empty())
-            continue;
-        enclosed[i] = shapes.enclosed(std::move(lines));
+        enclosed[i] = shapes.enclosed(coasts[i]);
         if (enclosed[i] && !GEOSisEmpty_r(shapes.h, enclosed[i].get()))
             closed.push_back(i);
     }
@@ -232,7 +301,7 @@ std::vector<LandArea> landAreas(const std::vector<Coastline> &coasts)
             land = shapes.own(GEOSGeom_clone_r(shapes.h, enclosed[i].get()));
         } else {
             const Geometry water = shapes.collection(GEOS_GEOMETRYCOLLECTION, std::move(lakes));
-            const Geometry joined = water ? shapes.own(GEOSUnaryUnionPrec_r(shapes.h, water.get(), Grid)) : nullptr;
+            const Geometry joined = water ? shapes.own(GEOSUnaryUnion_r(shapes.h, water.get())) : nullptr;
             if (joined)
                 land = shapes.difference(enclosed[i].get(), joined.get());
         }

@@ -127,7 +127,7 @@ bool writePicture(QIODevice &out, const PictureRecord &record, const QImage &per
             // The land laid on each row as it is written: the canvas's
             // picture is read, never copied.
             const QImage image = raster();
-            const LandRows rows(record, *land, scale, image.size());
+            const LandRows rows(record, *land, scale, image);
             return writeBmp(out, image, [&rows](int row, const QRgb *pixels, unsigned char *bytes) {
                 rows.bmpRow(row, pixels, bytes);
             });

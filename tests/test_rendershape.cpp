@@ -21,6 +21,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 using namespace LandFixture;
 
@@ -99,7 +101,91 @@ bool samePoints(const std::vector<QPointF> &fromFile, const std::vector<QPointF>
     return true;
 }
 
+// A closed outline through n points on a circle, from `turn` radians on,
+// visiting every `step`-th: step 2 of 5 draws a pentagram.
+QList<QPoint> around(int n, QPointF centre, double radius, double turn, int step = 1)
+{
+    QList<QPoint> points;
+    for (int k = 0; k <= n; ++k) {
+        const double angle = turn + 2 * M_PI * double((k * step) % n) / n;
+        points.append((centre + radius * QPointF(std::cos(angle), std::sin(angle))).toPoint());
+    }
+    return points;
+}
+
+// The outlines the land is judged on, each a list of islands grown in turn.
+struct Map
+{
+    QList<QList<QPoint>> islands;
+    std::optional<QPoint> lake; // a point inside its lake
+};
+
+// The rough coast of the issue's seeded map, and its roughness alone.
+QStringList rough(bool seeded)
+{
+    QStringList options{QStringLiteral("--bump"), QStringLiteral("0.2"), QStringLiteral("--subdivisions"),
+                        QStringLiteral("400")};
+    if (seeded)
+        options += QStringList{QStringLiteral("--seed"), QStringLiteral("42")};
+    return options;
+}
+
+// Pixels of `colour` 4-connected to `from` over that colour.
+std::vector<bool> reachedFrom(const QImage &image, QRgb colour, const std::vector<QPoint> &from)
+{
+    const int w = image.width(), h = image.height();
+    std::vector<bool> reached(std::size_t(w) * h, false);
+    std::vector<QPoint> todo;
+    const auto visit = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h || reached[std::size_t(y) * w + x] || image.pixel(x, y) != colour)
+            return;
+        reached[std::size_t(y) * w + x] = true;
+        todo.emplace_back(x, y);
+    };
+    for (const QPoint &p : from)
+        visit(p.x(), p.y());
+    while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        visit(p.x() + 1, p.y());
+        visit(p.x() - 1, p.y());
+        visit(p.x(), p.y() + 1);
+        visit(p.x(), p.y() - 1);
+    }
+    return reached;
+}
+
+std::vector<QPoint> border(QSize size)
+{
+    std::vector<QPoint> points;
+    for (int x = 0; x < size.width(); ++x)
+        points.insert(points.end(), {QPoint(x, 0), QPoint(x, size.height() - 1)});
+    for (int y = 0; y < size.height(); ++y)
+        points.insert(points.end(), {QPoint(0, y), QPoint(size.width() - 1, y)});
+    return points;
+}
+
+// Stroke pixels with no sea within three pixels: lines across the land.
+int inkInsideLand(const QImage &image)
+{
+    constexpr int Reach = 3;
+    int count = 0;
+    for (int y = Reach; y + Reach < image.height(); ++y)
+        for (int x = Reach; x + Reach < image.width(); ++x) {
+            if (image.pixel(x, y) != Ink)
+                continue;
+            bool nearSea = false;
+            for (int v = y - Reach; v <= y + Reach && !nearSea; ++v)
+                for (int u = x - Reach; u <= x + Reach && !nearSea; ++u)
+                    nearSea = image.pixel(u, v) == Sea;
+            count += !nearSea;
+        }
+    return count;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Map)
 
 class TestRenderShape : public QObject
 {
@@ -336,6 +422,102 @@ private slots:
         QCOMPARE(group.count("Z\"/>"), 2);
         // The strokes as the screen's pen ends and bends them.
         QVERIFY(text.contains("stroke-width=\"1\" stroke-linecap=\"square\" stroke-linejoin=\"round\""));
+    }
+
+    // The land judged by tools that are not ours: a bucket fill of the sea
+    // from the border on the PNG (no sea left inside a coast but a lake;
+    // no more lines across the land than the same coast grown unseeded),
+    // GEOS's validity through GDAL (ogrinfo's SQLite dialect), and
+    // rsvg-convert's picture of the SVG (the same land), for the program's
+    // coast and the rough seeded one.
+    void landJudgedByOtherTools_data()
+    {
+        QTest::addColumn<Map>("map");
+        QTest::addColumn<bool>("seeded");
+        const QList<QPoint> rectangle{{60, 60}, {340, 60}, {340, 250}, {60, 250}, {60, 60}};
+        const Map maps[] = {
+            {{rectangle}, {}},
+            {{around(9, {200, 155}, 120, 0.3)}, {}},
+            {{moved(Blob, 0.5, {0, 0}), moved(Blob, 0.4, {220, 10}), moved(Blob, 0.45, {120, 150})}, {}},
+            {{around(5, {200, 160}, 130, -M_PI / 2, 2)}, {}},
+            {{around(12, {200, 155}, 140, 0.1), around(7, {200, 155}, 50, 0.2)}, QPoint(200, 155)},
+        };
+        const char *names[] = {"rectangle", "tilted 9-gon", "archipelago", "pentagram", "lake"};
+        for (int i = 0; i < 5; ++i) {
+            QTest::newRow(names[i]) << maps[i] << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, seeded").arg(QLatin1String(names[i])))) << maps[i] << true;
+        }
+    }
+    void landJudgedByOtherTools()
+    {
+        QFETCH(Map, map);
+        QFETCH(bool, seeded);
+        QStringList files;
+        for (qsizetype i = 0; i < map.islands.size(); ++i)
+            files.append(outlineFile(QStringLiteral("judged%1.map").arg(i), map.islands[i]));
+        const QStringList land{QStringLiteral("--land-colour"), QStringLiteral("d8c890")};
+        const QStringList roughness = seeded ? rough(true) : QStringList();
+        const auto draw = [&](const QStringList &options, const QString &name) {
+            const Result r = render(colours() + land + options + files + QStringList{path(name)});
+            return r.status == 0 && r.err.isEmpty();
+        };
+        QVERIFY(draw(roughness, QStringLiteral("judged.png")));
+        QVERIFY(draw(roughness, QStringLiteral("judged.svg")));
+        QVERIFY(draw(roughness, QStringLiteral("judged.geojson")));
+        const QImage png = looked(path(QStringLiteral("judged.png")));
+        QVERIFY(!png.isNull());
+
+        // No sea shut in by the strokes but the lake.
+        const std::vector<bool> outside = reachedFrom(png, Sea, border(png.size()));
+        std::vector<bool> lake(outside.size(), false);
+        if (map.lake) {
+            QCOMPARE(png.pixel(*map.lake), Sea);
+            lake = reachedFrom(png, Sea, {*map.lake});
+        }
+        int pockets = 0, lakePixels = 0;
+        for (int y = 0; y < png.height(); ++y)
+            for (int x = 0; x < png.width(); ++x) {
+                const std::size_t i = std::size_t(y) * png.width() + x;
+                lakePixels += lake[i];
+                pockets += png.pixel(x, y) == Sea && !outside[i] && !lake[i];
+            }
+        QCOMPARE(pockets, 0);
+        QVERIFY(!map.lake || lakePixels > 2000);
+        QVERIFY(SessionFixture::countPixels(png, LandColour) > 10000);
+
+        // A seeded coast is one coast: no more lines inside the land than
+        // the same outline grown as roughly without a seed.
+        if (seeded) {
+            QVERIFY(draw(rough(false), QStringLiteral("unseeded.png")));
+            const int unseeded = inkInsideLand(looked(path(QStringLiteral("unseeded.png"))));
+            const int inside = inkInsideLand(png);
+            QVERIFY2(inside <= unseeded + unseeded / 4 + 8,
+                     qPrintable(QStringLiteral("%1 against %2").arg(inside).arg(unseeded)));
+        }
+
+        // rsvg-convert draws the SVG's land where the PNG has it, but for a
+        // pixel or two beside the strokes, where it blends.
+        const QImage svg = looked(path(QStringLiteral("judged.svg")));
+        QCOMPARE(svg.size(), png.size());
+        const std::vector<bool> coast = nearInk(png, Sea, 2);
+        int differ = 0;
+        for (int y = 0; y < png.height(); ++y)
+            for (int x = 0; x < png.width(); ++x)
+                differ += !coast[std::size_t(y) * png.width() + x]
+                    && (png.pixel(x, y) == LandColour) != (svg.pixel(x, y) == LandColour);
+        QCOMPARE(differ, 0);
+
+        // GEOS, through GDAL, calls every land valid; one land an island.
+        const Result valid = run(QStringLiteral("ogrinfo"),
+                                 {QStringLiteral("-ro"), QStringLiteral("-q"), QStringLiteral("-dialect"),
+                                  QStringLiteral("sqlite"), QStringLiteral("-sql"),
+                                  QStringLiteral("select count(*) as lands, sum(ST_IsValid(geometry)) as valid from "
+                                                 "judged where kind = 'land'"),
+                                  path(QStringLiteral("judged.geojson"))});
+        QCOMPARE(valid.status, 0);
+        const QByteArray islands = QByteArray::number(map.islands.size() - (map.lake ? 1 : 0));
+        QVERIFY2(valid.out.contains("lands (Integer) = " + islands), valid.out.constData());
+        QVERIFY2(valid.out.contains("valid (Integer) = " + islands), valid.out.constData());
     }
 
     // Read back by GDAL: a MultiLineString a coastline, one line a segment,
