@@ -7,8 +7,10 @@
 // and GeoJSON as GDAL's ogrinfo reads it.
 
 #include "coastline.h"
+#include "landfill.h"
 #include "landfixture.h"
 #include "mapsession.h"
+#include "mapsvg.h"
 #include "outlinefile.h"
 #include "sessionfixture.h"
 
@@ -518,6 +520,39 @@ private slots:
         const QByteArray islands = QByteArray::number(map.islands.size() - (map.lake ? 1 : 0));
         QVERIFY2(valid.out.contains("lands (Integer) = " + islands), valid.out.constData());
         QVERIFY2(valid.out.contains("valid (Integer) = " + islands), valid.out.constData());
+    }
+
+    // One fill rule for every picture: land whose ring crosses itself (a
+    // pentagram in one line, its middle wound round twice) is filled by
+    // LandFillRule alike in the raster's own scanline fill and in the SVG
+    // as rsvg-convert draws it.
+    void oneFillRuleForRasterAndVectors()
+    {
+        MapSession session;
+        session.resizeCanvas(QSize(401, 310));
+        session.setSeaColour(Sea);
+        const PictureRecord &record = session.canvas().record();
+        LandPolygon star;
+        for (const QPoint &p : around(5, {200, 160}, 130, -M_PI / 2, 2))
+            star.outer.append(QPointF(p));
+        const Land land{LandColour, {LandArea{0, {star}}}};
+        const QImage raster = withLand(session.canvas().persistentImage(), record, land, 1);
+        QFile file(path(QStringLiteral("star.svg")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(mapSvg(record, 1, false, &land));
+        file.close();
+        const QImage vectors = looked(path(QStringLiteral("star.svg")));
+        QCOMPARE(vectors.size(), raster.size());
+        for (const QImage &picture : {raster, vectors}) {
+            QCOMPARE(picture.pixel(200, 160), LandColour); // the middle
+            QCOMPARE(picture.pixel(200, 60), LandColour);  // a point
+            QCOMPARE(picture.pixel(200, 300), Sea);
+        }
+        int differ = 0;
+        for (int y = 0; y < raster.height(); ++y)
+            for (int x = 0; x < raster.width(); ++x)
+                differ += (raster.pixel(x, y) == LandColour) != (vectors.pixel(x, y) == LandColour);
+        QVERIFY2(differ < 300, qPrintable(QString::number(differ))); // edges only, blended by rsvg-convert
     }
 
     // Read back by GDAL: a MultiLineString a coastline, one line a segment,
