@@ -25,8 +25,11 @@ namespace {
 // exactly vertical ones, whose copies bump to both sides) its slivers are land.
 constexpr double Tolerance = 1.0 / 4;
 constexpr double ThinSliver = 0.7;
-// Parts of land smaller than this (square pixels) are left out.
+// Parts of land smaller than this (square pixels), or thinner on average
+// than this (pixels: twice the area over the length of the rings), are
+// left out.
 constexpr double SmallestPart = 1.0 / 64;
+constexpr double ThinPart = 1.0 / 4;
 
 // One GEOS context a call: GEOS keeps no state between calls, and its
 // messages (it has none for valid input) stay out of the user's terminal.
@@ -226,10 +229,12 @@ public:
     {
         std::vector<LandPolygon> out;
         forEachPolygon(area, [&](const GEOSGeometry *polygon) {
-            // Slivers where the two copies of a stroke cross, hanging from
-            // the land by a point: no pixel shows them.
-            double size = 0;
-            if (GEOSArea_r(h, polygon, &size) && size < SmallestPart)
+            // Slivers where two strokes cross or run side by side (a coast
+            // drawn there and back), hanging from the land by a point or
+            // alone: they lie under the strokes' pixels.
+            double size = 0, length = 0;
+            if (!GEOSArea_r(h, polygon, &size) || !GEOSLength_r(h, polygon, &length) || size < SmallestPart
+                || 2 * size < ThinPart * length)
                 return;
             LandPolygon p;
             p.outer = points(GEOSGetExteriorRing_r(h, polygon), false);

@@ -16,6 +16,9 @@
 
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -553,6 +556,112 @@ private slots:
             for (int x = 0; x < raster.width(); ++x)
                 differ += (raster.pixel(x, y) == LandColour) != (vectors.pixel(x, y) == LandColour);
         QVERIFY2(differ < 300, qPrintable(QString::number(differ))); // edges only, blended by rsvg-convert
+    }
+
+    void geoJsonIsValidForDegenerateOutlines_data()
+    {
+        QTest::addColumn<QList<QPoint>>("points");
+        QTest::addColumn<QString>("note"); // on standard error, empty for none
+        QTest::addColumn<int>("lands");    // land features, -1: any (slivers between the strokes)
+        QList<QPoint> doubled = Blob;      // a segment of no length
+        doubled.insert(3, doubled[3]);
+        QTest::newRow("one point, closed")
+            << QList<QPoint>{{90, 90}, {90, 90}, {90, 90}} << QStringLiteral("has no length") << 0;
+        QTest::newRow("there and back") << QList<QPoint>{{40, 50}, {300, 200}, {40, 50}} << QString() << -1;
+        QTest::newRow("a point twice") << doubled << QString() << 1;
+    }
+    // RFC 7946: every line two positions or more, every ring four or more
+    // and closed; an outline of no length is a Point, and the renderer says so.
+    void geoJsonIsValidForDegenerateOutlines()
+    {
+        QFETCH(QList<QPoint>, points);
+        QFETCH(QString, note);
+        QFETCH(int, lands);
+        const QString json = path(QStringLiteral("degenerate.geojson"));
+        const Result r = render(colours() + QStringList{outlineFile(QStringLiteral("degenerate.map"), points), json});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(note.isEmpty() ? r.err.isEmpty() : r.err.contains(note.toUtf8()), r.err.constData());
+        QFile file(json);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonArray features =
+            QJsonDocument::fromJson(file.readAll()).object()[QLatin1String("features")].toArray();
+        QVERIFY(!features.isEmpty());
+        const auto positions = [](const QJsonArray &list) {
+            for (const QJsonValue &p : list)
+                if (p.toArray().size() != 2 || !p.toArray()[0].isDouble() || !p.toArray()[1].isDouble())
+                    return false;
+            return true;
+        };
+        int landFeatures = 0;
+        for (const QJsonValue &f : features) {
+            const QJsonObject geometry = f.toObject()[QLatin1String("geometry")].toObject();
+            const QString type = geometry[QLatin1String("type")].toString();
+            const QJsonArray coordinates = geometry[QLatin1String("coordinates")].toArray();
+            if (type == QLatin1String("Point")) {
+                QCOMPARE(coordinates.size(), 2);
+            } else if (type == QLatin1String("MultiLineString")) {
+                QVERIFY(!coordinates.isEmpty());
+                for (const QJsonValue &line : coordinates) {
+                    QVERIFY(line.toArray().size() >= 2);
+                    QVERIFY(positions(line.toArray()));
+                }
+            } else {
+                QVERIFY2(type == QLatin1String("Polygon") || type == QLatin1String("MultiPolygon"), qPrintable(type));
+                ++landFeatures;
+                const QJsonArray polygons = type == QLatin1String("Polygon") ? QJsonArray{coordinates} : coordinates;
+                for (const QJsonValue &polygon : polygons)
+                    for (const QJsonValue &ring : polygon.toArray()) {
+                        const QJsonArray r = ring.toArray();
+                        QVERIFY(r.size() >= 4);
+                        QVERIFY(positions(r));
+                        QCOMPARE(r.first(), r.last());
+                    }
+            }
+        }
+        if (lands >= 0)
+            QCOMPARE(landFeatures, lands);
+    }
+
+    // Placed on the globe, the map converts to Web Mercator in GDAL, and
+    // every coordinate lies within the bounds given.
+    void geoBoundsPlaceTheCanvasOnTheGlobe()
+    {
+        const QString json = path(QStringLiteral("placed.geojson"));
+        const QString mercator = path(QStringLiteral("mercator.geojson"));
+        QFile::remove(mercator);
+        QCOMPARE(render(colours()
+                        + QStringList{QStringLiteral("--geo-bounds"), QStringLiteral("-10.5,35,30,60"),
+                                      outlineFile(QStringLiteral("a.map"), Blob),
+                                      outlineFile(QStringLiteral("b.map"), SmallIsland), json})
+                     .status,
+                 0);
+        const Result converted = run(QStringLiteral("ogr2ogr"),
+                                     {QStringLiteral("-t_srs"), QStringLiteral("EPSG:3857"), QStringLiteral("-f"),
+                                      QStringLiteral("GeoJSON"), mercator, json});
+        QVERIFY2(converted.status == 0 && converted.err.isEmpty(), converted.err.constData());
+        QVERIFY(QFile::exists(mercator));
+        QFile file(json);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        static const QRegularExpression position(QStringLiteral("\\[(-?[0-9.e+-]+),(-?[0-9.e+-]+)\\]"));
+        int count = 0;
+        double west = 180, east = -180, south = 90, north = -90;
+        for (const QRegularExpressionMatch &m : position.globalMatch(QString::fromLatin1(text))) {
+            const double x = m.captured(1).toDouble(), y = m.captured(2).toDouble();
+            west = std::min(west, x);
+            east = std::max(east, x);
+            south = std::min(south, y);
+            north = std::max(north, y);
+            ++count;
+        }
+        QVERIFY(count > 1000);
+        // The islands span x 90 to 360 and y 60 to 250 of the 401 x 310 canvas.
+        const auto longitude = [](double x) { return -10.5 + 40.5 * x / 401; };
+        const auto latitude = [](double y) { return 60 - 25.0 * y / 310; };
+        QVERIFY2(west > longitude(85) && west < longitude(95) && east > longitude(350) && east < longitude(370),
+                 qPrintable(QStringLiteral("%1 %2").arg(west).arg(east)));
+        QVERIFY2(north < latitude(55) && north > latitude(65) && south > latitude(255) && south < latitude(245),
+                 qPrintable(QStringLiteral("%1 %2").arg(south).arg(north)));
     }
 
     // Read back by GDAL: a MultiLineString a coastline, one line a segment,
