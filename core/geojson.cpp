@@ -66,24 +66,25 @@ public:
     }
     void character(char c) { *m_p++ = c; }
     void integer(long long v) { m_p = std::to_chars(m_p, m_p + 24, v).ptr; }
-    // "-0" is a number too, but an odd one.
-    void number(double v)
+    // "-0" is a number too, but an odd one. Lines were drawn in single
+    // precision: the float's shortest digits; the land's corners where
+    // GEOS cut two edges, and degrees, in full, so that what GEOS made
+    // valid stays so.
+    void number(double v, bool full)
     {
         if (v == 0)
             v = 0;
-        // Pixels were drawn in single precision: the float's shortest digits;
-        // degrees in full.
-        if (m_placement.onGlobe())
+        if (full || m_placement.onGlobe())
             m_p = std::to_chars(m_p, m_p + 24, v).ptr;
         else
             m_p = std::to_chars(m_p, m_p + 16, static_cast<float>(v)).ptr;
     }
-    void position(const QPointF &p)
+    void position(const QPointF &p, bool full = false)
     {
         *m_p++ = '[';
-        number(m_placement.x(p));
+        number(m_placement.x(p), full);
         *m_p++ = ',';
-        number(m_placement.y(p));
+        number(m_placement.y(p), full);
         *m_p++ = ']';
     }
     void colour(QRgb c)
@@ -119,7 +120,7 @@ void writeRing(Writer &w, const QPolygonF &ring)
 {
     w.character('[');
     for (const QPointF &p : ring) {
-        w.position(p);
+        w.position(p, true);
         w.character(',');
     }
     w.endList(']');

@@ -31,9 +31,10 @@ struct GeoBounds
 // geometry is its Polygon, or MultiPolygon when it has several, outer rings
 // counter-clockwise, lakes clockwise. Without `bounds`, coordinates are
 // canvas pixels with y negated, so that tools whose y axis points up show
-// the map upright, each the shortest decimal that reads back as the single-
-// precision value it was drawn at; with them, the canvas of `canvasSize`
-// pixels is laid over the bounds and coordinates are longitude and latitude.
+// the map upright: for the lines the shortest decimal that reads back as the
+// single-precision value they were drawn at, for the land the double GEOS
+// made; with them, the canvas of `canvasSize` pixels is laid over the bounds
+// and coordinates are longitude and latitude.
 QByteArray coastGeoJson(const std::vector<Coastline> &coasts, const std::vector<LandArea> &areas,
                         std::optional<QRgb> landColour = std::nullopt, std::optional<GeoBounds> bounds = std::nullopt,
                         QSize canvasSize = QSize());

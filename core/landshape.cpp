@@ -70,21 +70,41 @@ double squaredDistanceToPiece(QPointF p, QPointF a, QPointF b)
     return QPointF::dotProduct(off, off);
 }
 
-// Whether every point of each line lies within `reach` of the other line.
-bool apartAtMost(const std::vector<QPointF> &one, const std::vector<QPointF> &other, double reach)
+// Whether every point of `points` lies within `reach` of `path`, both
+// running the same way: each point is measured against the piece of the
+// path the one before was nearest to and the next Window pieces, so both
+// are walked about once. A false answer may be wrong (a wider sliver is
+// kept); a true one is not.
+template <typename Points, typename Path>
+bool follows(const Points &points, const Path &path, double reach)
 {
+    constexpr std::size_t Window = 64;
+    if (path.size() < 2)
+        return false;
     const double limit = reach * reach;
-    const auto within = [limit](const std::vector<QPointF> &points, const std::vector<QPointF> &line) {
-        for (const QPointF &p : points) {
-            bool near = false;
-            for (std::size_t k = 0; k + 1 < line.size() && !near; ++k)
-                near = squaredDistanceToPiece(p, line[k], line[k + 1]) <= limit;
-            if (!near)
-                return false;
+    std::size_t k = 0;
+    for (const QPointF &p : points) {
+        double nearest = squaredDistanceToPiece(p, path[k], path[k + 1]);
+        const std::size_t from = k;
+        for (std::size_t j = from + 1; j + 1 < path.size() && j < from + Window && nearest > 0; ++j) {
+            const double d = squaredDistanceToPiece(p, path[j], path[j + 1]);
+            if (d < nearest) {
+                nearest = d;
+                k = j;
+            }
         }
-        return true;
-    };
-    return within(one, other) && within(other, one);
+        if (nearest > limit)
+            return false;
+    }
+    return true;
+}
+
+// Whether a segment's reversed copy `back` (from the segment's end to its
+// start) and its first copy `there` lie within `reach` of each other.
+bool apartAtMost(const std::vector<QPointF> &there, const std::vector<QPointF> &back, double reach)
+{
+    const std::vector<QPointF> forth(back.rbegin(), back.rend());
+    return follows(there, forth, reach) && follows(forth, there, reach);
 }
 
 class Shapes
