@@ -512,17 +512,20 @@ private slots:
                     && (png.pixel(x, y) == LandColour) != (svg.pixel(x, y) == LandColour);
         QCOMPARE(differ, 0);
 
-        // GEOS, through GDAL, calls every land valid; one land an island.
+        // GEOS, through GDAL, calls every land valid; one land an island,
+        // the lake a hole in its island.
         const Result valid = run(QStringLiteral("ogrinfo"),
                                  {QStringLiteral("-ro"), QStringLiteral("-q"), QStringLiteral("-dialect"),
                                   QStringLiteral("sqlite"), QStringLiteral("-sql"),
-                                  QStringLiteral("select count(*) as lands, sum(ST_IsValid(geometry)) as valid from "
-                                                 "judged where kind = 'land'"),
+                                  QStringLiteral("select count(*) as lands, sum(ST_IsValid(geometry)) as valid, "
+                                                 "sum(ST_NumInteriorRing(geometry)) as lakes from judged "
+                                                 "where kind = 'land'"),
                                   path(QStringLiteral("judged.geojson"))});
         QCOMPARE(valid.status, 0);
         const QByteArray islands = QByteArray::number(map.islands.size() - (map.lake ? 1 : 0));
         QVERIFY2(valid.out.contains("lands (Integer) = " + islands), valid.out.constData());
         QVERIFY2(valid.out.contains("valid (Integer) = " + islands), valid.out.constData());
+        QVERIFY2(valid.out.contains(map.lake ? "lakes (Integer) = 1" : "lakes (Integer) = 0"), valid.out.constData());
     }
 
     // One fill rule for every picture: land whose ring crosses itself (a
