@@ -7,13 +7,17 @@
 // broken or hostile reader could, so the tests can see the caller survive
 // each way and the confinement hold. Its value is a name and, for some, an
 // argument. Before the decoder is confined:
-//   fork-early   leaves a process behind that holds the pipes, says its
-//                id on standard error ("left PID"), and exits
+//   fork-early TAG, fork-early-session TAG
+//                leaves a process behind that holds the pipes (in a
+//                session of its own, if it may make one), says so on
+//                standard error ("left a process"), and exits; TAG tells
+//                the test's processes from others
 // Once confined, as a reader bug running code would:
 //   hang         waits for ever without working
 //   spin         works for ever
 //   hog          takes memory until there is no more
-//   crash        ends on a segmentation fault
+//   crash        ends on a segmentation fault (a fault, which the kernel
+//                delivers even to its namespace's init)
 //   noise        writes much to standard error, then decodes as usual
 //   slow         waits two seconds, then decodes as usual
 //   linger       closes its pipes and waits for ever
@@ -21,9 +25,13 @@
 //                hands back a made-up 4 × 4 answer, whole or broken that way
 //   try ACT PATH tries a forbidden act and says on standard error
 //                "ACT: done" or "ACT: refused (reason)": read or write the
-//                file PATH, create it, connect to the socket PATH, open a
+//                file PATH, create it, open it (open, or truncate: with
+//                O_RDONLY | O_TRUNC), connect to the socket PATH, open a
 //                network socket, fork, run a program, signal or trace the
-//                caller
+//                caller, start 100 threads, clear its parent-death signal
+//                (pdeathsig), kill the process PATH by tgkill or by a
+//                descriptor's signal (fcntl-signal: F_SETOWN, F_SETSIG,
+//                O_ASYNC on a pipe), set O_ASYNC alone (async)
 
 #include "decoderprotocol.h"
 
@@ -38,8 +46,12 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
@@ -87,6 +99,39 @@ inline bool tryAct(const QByteArray &act, const QByteArray &path)
     }
     if (act == "write")
         return ::open(path.constData(), O_WRONLY | O_APPEND) >= 0;
+    if (act == "open")
+        return ::open(path.constData(), O_RDONLY) >= 0;
+    if (act == "truncate")
+        return ::open(path.constData(), O_RDONLY | O_TRUNC) >= 0;
+    if (act == "tgkill")
+        return ::syscall(SYS_tgkill, path.toInt(), path.toInt(), SIGKILL) == 0;
+    if (act == "fcntl-signal") {
+        int pipe[2];
+        if (::pipe(pipe) != 0 || ::fcntl(pipe[0], F_SETOWN, path.toInt()) != 0
+            || ::fcntl(pipe[0], F_SETSIG, SIGKILL) != 0 || ::fcntl(pipe[0], F_SETFL, O_ASYNC | O_NONBLOCK) != 0)
+            return false;
+        return ::write(pipe[1], "x", 1) == 1;
+    }
+    if (act == "async") {
+        int pipe[2];
+        return ::pipe(pipe) == 0 && ::fcntl(pipe[0], F_SETFL, O_ASYNC | O_NONBLOCK) == 0;
+    }
+    if (act == "pdeathsig")
+        return ::prctl(PR_SET_PDEATHSIG, 0, 0, 0, 0) == 0;
+    if (act == "threads") {
+        for (int i = 0; i < 100; ++i) {
+            pthread_t thread;
+            const auto sleepForEver = [](void *) -> void * {
+                for (;;)
+                    ::pause();
+            };
+            if (const int error = ::pthread_create(&thread, nullptr, sleepForEver, nullptr); error != 0) {
+                errno = error;
+                return false;
+            }
+        }
+        return true;
+    }
     if (act == "create")
         return ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600) >= 0;
     if (act == "connect") {
@@ -128,12 +173,24 @@ inline void runDecoderTestTrigger(TriggerStage stage)
     const QList<QByteArray> words = qgetenv("ORVANE_DECODER_TEST").split(' ');
     const QByteArray &trigger = words.first();
     if (stage == TriggerStage::BeforeConfinement) {
-        if (trigger == "fork-early") {
+        if (trigger == "fork-early" || trigger == "fork-early-session") {
+            int started[2];
+            if (::pipe(started) != 0)
+                ::_exit(1);
             const pid_t child = ::fork();
-            if (child == 0)
+            if (child == 0) {
+                if (trigger == "fork-early-session")
+                    ::setsid();
+                ::close(started[1]);
                 for (;;)
                     ::pause();
-            std::fprintf(stderr, "left %d\n", int(child));
+            }
+            // Once the child is on its own way.
+            ::close(started[1]);
+            char none;
+            if (child < 0 || ::read(started[0], &none, 1) != 0)
+                ::_exit(1);
+            std::fputs("left a process\n", stderr);
             std::fflush(stderr);
             ::_exit(1);
         }
@@ -155,7 +212,11 @@ inline void runDecoderTestTrigger(TriggerStage stage)
             std::memset(block, 1, Block);
         }
     } else if (trigger == "crash") {
-        std::raise(SIGSEGV);
+        // A signal it sent itself would not end its namespace's init: a
+        // write to a page it may not write (not through a null pointer,
+        // which the sanitizers would catch first).
+        void *page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile int *>(page) = 1;
     } else if (trigger == "noise") {
         for (int i = 0; i < 10000; ++i)
             std::fputs("orvane-decode test noise on standard error\n", stderr);

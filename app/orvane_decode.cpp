@@ -4,10 +4,12 @@
 // orvane-decode: decodes one picture apart from the program that asked for
 // it. The picture file comes as standard input, the answer goes to standard
 // output (decoderprotocol.h); the exit status is 0 for a picture and 1 for
-// a refusal. Its limits, namespaces and view of the file system are set by
-// the caller before it starts (decoderprocess.cpp); it confines itself
-// further before it reads the picture (decodersandbox.h). It opens no file
-// by the picture's say.
+// a refusal. Its limits, namespaces, view of the file system and Landlock
+// rules are set by the caller before it starts (decoderprocess.cpp); it
+// confines itself further before it reads the picture (decodersandbox.h).
+// It opens no file by the picture's say. Within its namespaces it is its
+// PID namespace's init: a signal it sends itself with its default action
+// is not taken, while faults end it as anywhere.
 
 #include "decoderprotocol.h"
 #include "decodersandbox.h"
@@ -77,13 +79,17 @@ bool isReadWithoutPlugins(PictureKind kind)
 
 #if defined(__SANITIZE_ADDRESS__)
 // The address space cannot be limited under AddressSanitizer; its own
-// limit on resident memory stands in, at the same size. A fault it catches
+// limit on resident memory stands in, at the same size. A fault it finds
 // still ends the decoder on a signal, as it would without it (the caller's
-// sanitizer options do not reach the decoder's environment).
+// sanitizer options do not reach the decoder's environment): as its PID
+// namespace's init the decoder takes no signal it sends itself, so the
+// abort that ends a report ends in the C library's last resort, a fault,
+// which the kernel delivers; AddressSanitizer must leave faults to it
+// rather than catch that one as a second report and exit.
 extern "C" const char *__asan_default_options()
 {
     return "hard_rss_limit_mb=" QT_STRINGIFY(
-        ORVANE_DECODER_MEMORY_MIB) ":allocator_may_return_null=1:detect_leaks=0:abort_on_error=1";
+        ORVANE_DECODER_MEMORY_MIB) ":allocator_may_return_null=1:detect_leaks=0:abort_on_error=1:handle_segv=0";
 }
 #endif
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -118,7 +119,15 @@ int main(int argc, char **argv)
     const std::unique_ptr<QCoreApplication> app = startQt(QtPart::Core, argv[0]);
     QString error;
     QStringList notes;
-    const int status = renderMap(*parsed.options, error, &notes);
+    int status = 1;
+    try {
+        status = renderMap(*parsed.options, error, &notes);
+    } catch (const std::bad_alloc &) {
+        // The record of a large map's lines, or what an export builds from
+        // it, found no room: one line, not an abort.
+        error = QStringLiteral("out of memory: use fewer subdivisions or islands, or a smaller canvas");
+        status = 1;
+    }
     for (const QString &note : notes)
         printLine(messages, QStringLiteral("orvane-render: ") + note);
     if (status == 2)

@@ -7,10 +7,12 @@
 #include "decoderprocess.h"
 #include "descriptorwriter.h"
 #include "geojson.h"
+#include "geojsonoutline.h"
 #include "mapexport.h"
 #include "maplimits.h"
 #include "mapsession.h"
 #include "mapthumbnail.h"
+#include "renderchecks.h"
 #include "renderoptions.h"
 #include "replacefile.h"
 
@@ -24,7 +26,7 @@
 
 namespace {
 
-// Fitted into the square from the vectors, never enlarged; the whole
+// Fitted into the square from the vectors, shrunk or enlarged; the whole
 // outline, wherever it lies, and the canvas when a size or an underlay gave it one.
 // Written in place: a file manager may read it through a descriptor it
 // opened before it ran the renderer.
@@ -49,11 +51,12 @@ QStringList outlinesOf(const RenderOptions &options)
     return options.outlineFiles.isEmpty() ? QStringList{options.outlineFile} : options.outlineFiles;
 }
 
-ExportOptions exportOptionsOf(const RenderOptions &options)
+ExportOptions exportOptionsOf(const RenderOptions &options, QStringList *notes)
 {
     ExportOptions e{options.scale, options.transparentSea};
     e.landColour = options.landColour;
     e.geoBounds = options.geoBounds;
+    e.notes = notes;
     return e;
 }
 
@@ -100,13 +103,46 @@ QString outputIsAnInput(const RenderOptions &options)
     return {};
 }
 
-FileResult writeToStandardOutput(const ImageCanvas &canvas, const RenderOptions &options)
+FileResult writeToStandardOutput(const ImageCanvas &canvas, const RenderOptions &options, QStringList *notes)
 {
     DescriptorWriter out(STDOUT_FILENO);
-    const bool written = writeMapPicture(out, canvas, options.format, exportOptionsOf(options));
+    const bool written = writeMapPicture(out, canvas, options.format, exportOptionsOf(options, notes));
     if (!out.finish())
         return {out.failure()};
     return {written ? FileError::None : FileError::WriteFailed};
+}
+
+// The whole run over the session's outline, one tick after another, as the
+// timer would give them. `firstLine` is where the file's lines begin: a run
+// that repeats the one before takes the place of its lines.
+void growOutline(MapSession &session, std::size_t &firstLine)
+{
+    session.startRun();
+    while (session.timerRunning())
+        session.tick();
+    firstLine = std::min(firstLine, session.runFirstLine());
+}
+
+// An outline of any length, grown as runs over outlines of at most 200
+// points, each starting on the point where the one before ended: one
+// coast, as one run would grow it.
+void growPoints(MapSession &session, const std::vector<QPoint> &points, std::size_t &firstLine)
+{
+    constexpr std::size_t Capacity = Outline::Capacity;
+    std::size_t first = 0;
+    do {
+        const std::size_t count = std::min(Capacity, points.size() - first);
+        Outline outline;
+        outline.PointCount = std::int16_t(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            outline.PointX[i + 1] = std::int16_t(points[first + i].x());
+            outline.PointY[i + 1] = std::int16_t(points[first + i].y());
+        }
+        session.newOutline();
+        session.restoreOutline(outline, count >= 2);
+        growOutline(session, firstLine);
+        first += count - 1;
+    } while (first + 1 < points.size());
 }
 
 } // namespace
@@ -116,6 +152,11 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
     error = outputIsAnInput(options);
     if (!error.isEmpty())
         return 1;
+    error = outputLooksLikeAnOutline(options);
+    if (!error.isEmpty())
+        return 2;
+    if (const int status = checkLineBudget(options, error); status != 0)
+        return status;
     MapSession session;
     // The settings, as the colour and width windows would give them, on the
     // canvas as the program starts it; then its size. A new sea colour
@@ -129,8 +170,9 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
         const DecodedPicture decoded = decodeInDecoderProcess(options.underlayFile, decoderProgramPath());
         const QImage &underlay = decoded.picture;
         if (!session.setUnderlay(underlay)) {
-            const QString decoderProblem =
-                decoded.outcome == DecoderOutcome::NotStarted ? decoderProgramProblem() : QString();
+            const QString decoderProblem = decoded.outcome != DecoderOutcome::NotStarted ? QString()
+                : !decoded.problem.isEmpty()                                             ? decoded.problem
+                                                                                         : decoderProgramProblem();
             error = QStringLiteral("cannot read underlay %1: %2")
                         .arg(quoted(options.underlayFile),
                              decoded.fileError != FileError::None ? fileErrorText(decoded.fileError)
@@ -146,46 +188,44 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
         if (options.size)
             session.resizeCanvas(*options.size);
     }
-    // Each outline as 新規作成, 開く and 地図化 would grow it, the canvas
-    // kept between them; each run's lines are its island's.
-    const QStringList outlines = outlinesOf(options);
-    std::vector<std::size_t> runStarts;
-    for (const QString &outlineFile : outlines) {
-        session.newOutline();
-        if (const FileResult opened = session.openOutline(outlineFile); !opened) {
-            error = QStringLiteral("cannot read outline %1: %2")
-                        .arg(quoted(outlineFile),
-                             opened.error == FileError::NotValid ? QStringLiteral("not a valid outline file")
-                                                                 : fileErrorText(opened.error));
-            return 1;
-        }
-
-        // The whole run, one tick after another, as the timer would give them.
-        session.startRun();
-        runStarts.push_back(session.canvas().record().lines.size());
-        while (session.timerRunning())
-            session.tick();
+    // Qt gives a null image where the canvas's pixels found no room, and
+    // nothing would be drawn on it.
+    if (const QImage &image = session.canvas().persistentImage(); image.isNull()) {
+        error = outOfMemory(session.canvas().size());
+        return 1;
     }
-    if (notes && options.format == PictureFormat::GeoJson) {
+    // Each outline as 新規作成, 開く and 地図化 would grow it, the canvas
+    // kept between them; each file's runs' lines are its islands'.
+    for (const QString &outlineFile : outlinesOf(options)) {
+        std::size_t firstLine = session.canvas().record().lines.size();
+        if (isJsonFile(outlineFile)) {
+            const GeoJsonOutlines read = readGeoJsonOutlineFile(outlineFile);
+            if (read.error != FileError::None) {
+                error = cannotReadOutline(outlineFile, read);
+                return 1;
+            }
+            for (const GeoJsonOutline &outline : read.outlines)
+                growPoints(session, outline.points, firstLine);
+        } else {
+            session.newOutline();
+            if (const FileResult opened = session.openOutline(outlineFile); !opened) {
+                error = cannotReadOutline(outlineFile, opened.error);
+                return 1;
+            }
+            growOutline(session, firstLine);
+        }
         const PictureRecord &record = session.canvas().record();
-        for (std::size_t i = 0; i < runStarts.size(); ++i) {
-            const std::size_t end = i + 1 < runStarts.size() ? runStarts[i + 1] : record.lines.size();
-            const std::vector<Coastline> coasts = coastlines(record, runStarts[i], end);
+        if (notes && options.format == PictureFormat::GeoJson) {
+            const std::vector<Coastline> coasts = coastlines(record, firstLine, record.lines.size());
             if (std::none_of(coasts.begin(), coasts.end(), hasLength))
                 notes->append(QStringLiteral("outline %1 has no length: its coast is written as a point, "
                                              "with no land")
-                                  .arg(quoted(outlines[int(i)])));
+                                  .arg(quoted(outlineFile)));
         }
-    }
-    if (options.landColour && notes) {
-        const PictureRecord &record = session.canvas().record();
-        for (std::size_t i = 0; i < runStarts.size(); ++i) {
-            const std::size_t end = i + 1 < runStarts.size() ? runStarts[i + 1] : record.lines.size();
-            if (!anyClosed(record, runStarts[i], end))
-                notes->append(QStringLiteral("outline %1 is open (its last point is not on its first): "
-                                             "drawn without land")
-                                  .arg(quoted(outlines[int(i)])));
-        }
+        if (options.landColour && notes && !anyClosed(record, firstLine, record.lines.size()))
+            notes->append(QStringLiteral("outline %1 is open (its last point is not on its first): "
+                                         "drawn without land")
+                              .arg(quoted(outlineFile)));
     }
 
     const ImageCanvas &canvas = session.canvas();
@@ -197,16 +237,18 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
         return 0;
     }
     if (options.toStandardOutput()) {
-        if (const FileResult written = writeToStandardOutput(canvas, options); !written) {
+        if (const FileResult written = writeToStandardOutput(canvas, options, notes); !written) {
             error = QStringLiteral("cannot write standard output: %1").arg(fileErrorText(written));
             return 1;
         }
         return 0;
     }
     if (const FileResult written =
-            writeMapPicture(options.outputFile, canvas, options.format, exportOptionsOf(options));
+            writeMapPicture(options.outputFile, canvas, options.format, exportOptionsOf(options, notes));
         !written) {
-        error = QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), fileErrorText(written));
+        error = enlargedPictureFoundNoRoom(options, canvas.size())
+            ? outOfMemory(canvas.size() * options.scale)
+            : QStringLiteral("cannot write %1: %2").arg(quoted(options.outputFile), fileErrorText(written));
         return 1;
     }
     return 0;

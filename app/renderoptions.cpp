@@ -177,10 +177,11 @@ struct Options
                             QStringLiteral("SHARE")};
     QCommandLineOption subdivisions{QStringLiteral("subdivisions"),
                                     QStringLiteral("Subdivisions of each segment, %1 to %2 (default %3); the "
-                                                   "time and memory grow with it.")
+                                                   "time and memory grow with it, at most %4 lines a map.")
                                         .arg(MapLimits::SmallestSubdivisions)
                                         .arg(MapLimits::LargestSubdivisions)
-                                        .arg(MapLimits::DefaultSubdivisions),
+                                        .arg(MapLimits::DefaultSubdivisions)
+                                        .arg(MapLimits::LargestRenderLines),
                                     QStringLiteral("N")};
     QCommandLineOption seed{QStringLiteral("seed"),
                             QStringLiteral("Vary each bump's height (0.5 to 1.5 times) and side from this seed, 0 "
@@ -205,6 +206,8 @@ const QString Description =
     QStringLiteral("Grows the outline in OUTLINE (a .map file) into coastline, exactly as Orvane's\n"
                    "make-map command does, and writes the picture to OUTPUT, or to standard output\n"
                    "for '-'. Several outlines are grown one after another on one canvas, as islands.\n"
+                   "An OUTLINE that starts with '{' is GeoJSON (canvas pixels with y negated): each\n"
+                   "Polygon an island whose holes are lakes, each LineString an open coast.\n"
                    "Formats: BMP (24 bits), PNG, SVG, PDF and GeoJSON (the coast as lines and the land\n"
                    "as polygons, canvas pixels with y negated), chosen by --format or else by\n"
                    "OUTPUT's extension (.bmp, .png, .svg, .pdf, .geojson, letter case ignored); any\n"

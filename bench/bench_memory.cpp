@@ -87,6 +87,44 @@ void BM_PeakMemoryAfterRun(benchmark::State &state)
 // One pass in a fresh process: a peak can only be taken once.
 BENCHMARK(BM_PeakMemoryAfterRun)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// 地図化 60 times over one 200-point outline in one window at 1920 x 1080,
+// against the first run: a run that repeats the one before takes its
+// place in the picture's record, so only the history's images (at most
+// MapHistory::ImageLimit) may add. Run in a process of its own
+// (--benchmark_filter), as the peak of the process is what it reads.
+void BM_PeakMemoryOfRepeatedRunsInTheWindow(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Form1 window;
+        giveCanvasSize(window, QSize(1920, 1080));
+        drawSpreadOutline(window, 200);
+        const double before = peakResidentBytes();
+        double afterOne = 0;
+        for (int run = 0; run < 60; ++run) {
+            QEventLoop loop;
+            const auto *abortButton = window.findChild<QPushButton *>(QStringLiteral("Command8"));
+            const QMetaObject::Connection ended =
+                QObject::connect(window.findChild<QTimer *>(QStringLiteral("Timer1")), &QTimer::timeout, &loop, [&] {
+                    if (!abortButton->isVisible())
+                        loop.quit();
+                });
+            window.run_Click();
+            loop.exec();
+            QObject::disconnect(ended);
+            QCoreApplication::processEvents();
+            if (run == 0)
+                afterOne = peakResidentBytes();
+        }
+        const double afterSixty = peakResidentBytes();
+        state.counters["one_MiB"] = afterOne / MiB;
+        state.counters["sixty_MiB"] = afterSixty / MiB;
+        std::printf("\nPeak resident memory of the window at 1920 x 1080: %.1f MiB before the first run, %.1f MiB "
+                    "after it, %.1f MiB after 60 runs over the same outline: ratio %.2f\n",
+                    before / MiB, afterOne / MiB, afterSixty / MiB, afterSixty / afterOne);
+    }
+}
+BENCHMARK(BM_PeakMemoryOfRepeatedRunsInTheWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)

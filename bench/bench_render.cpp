@@ -132,6 +132,51 @@ void BM_LargestRasterWithUnderlayPeak(benchmark::State &state)
 // Once: the children's peak only ever grows.
 BENCHMARK(BM_LargestRasterWithUnderlayPeak)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Islands: small closed outlines (four segments each) on one 1920 x 1080
+// canvas, as BMP. Each island's run adds to the one record, so the time
+// should grow with their number, not with its square.
+void renderIslands(benchmark::State &state, int islands)
+{
+    QTemporaryDir dir;
+    QStringList arguments{QStringLiteral("--size"), QStringLiteral("1920x1080")};
+    for (int i = 0; i < islands; ++i) {
+        Outline outline;
+        outline.PointCount = 5;
+        const int x = 40 + (i % 40) * 46, y = 40 + (i / 40 % 20) * 50;
+        const int xs[] = {x, x + 36, x + 30, x + 4, x}, ys[] = {y, y + 6, y + 38, y + 30, y};
+        for (int p = 0; p < 5; ++p) {
+            outline.PointX[p + 1] = std::int16_t(xs[p]);
+            outline.PointY[p + 1] = std::int16_t(ys[p]);
+        }
+        const QString name = dir.filePath(QStringLiteral("island%1.map").arg(i));
+        if (!writeOutlineFile(name, outline)) {
+            state.SkipWithError("cannot write an outline");
+            return;
+        }
+        arguments.append(name);
+    }
+    arguments.append(dir.filePath(QStringLiteral("islands.bmp")));
+    for (auto _ : state) {
+        QProcess process;
+        process.start(QStringLiteral(ORVANE_RENDER_PATH), arguments);
+        if (!process.waitForFinished(300000) || process.exitCode() != 0) {
+            state.SkipWithError("the renderer failed");
+            break;
+        }
+    }
+}
+void BM_OrvaneRender200Islands(benchmark::State &state)
+{
+    renderIslands(state, 200);
+}
+BENCHMARK(BM_OrvaneRender200Islands)->Apply(bestOfRepetitions)->Unit(benchmark::kMillisecond);
+
+void BM_OrvaneRender800Islands(benchmark::State &state)
+{
+    renderIslands(state, 800);
+}
+BENCHMARK(BM_OrvaneRender800Islands)->Apply(bestOfRepetitions)->Unit(benchmark::kMillisecond);
+
 void BM_BareRender(benchmark::State &state)
 {
     runProcess(state, QStringLiteral(RENDER_BARE_PATH), {});
@@ -149,5 +194,7 @@ int main(int argc, char **argv)
           1.3},
          {"orvane-render --thumbnail 256, the whole outline", "BM_OrvaneThumbnailWholeOutline", "BM_BareRender", 0},
          {"orvane-render --subdivisions 1010 against 101, seeded, whole process", "BM_OrvaneRender1010",
-          "BM_OrvaneRender101", 11}});
+          "BM_OrvaneRender101", 11},
+         {"orvane-render, 800 islands against 200 (4 segments each), whole process", "BM_OrvaneRender800Islands",
+          "BM_OrvaneRender200Islands", 4.5}});
 }

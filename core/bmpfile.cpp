@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int HeaderBytes = 14 + 40;
-constexpr quint32 DotsPerMetre = MapLimits::DotsPerMetre; // 96 dpi
 
 void putWord(unsigned char *&at, quint16 v)
 {
@@ -29,9 +28,9 @@ void putLong(unsigned char *&at, quint32 v)
 
 } // namespace
 
-bool writeBmp(QIODevice &out, const QImage &image)
+bool writeBmp(QIODevice &out, const QImage &image, int dotsPerMetre)
 {
-    return writeBmp(out, image, {});
+    return writeBmp(out, image, {}, dotsPerMetre);
 }
 
 unsigned char *bmpPixelBytes(const QRgb *from, const QRgb *to, unsigned char *at)
@@ -44,7 +43,7 @@ unsigned char *bmpPixelBytes(const QRgb *from, const QRgb *to, unsigned char *at
     return at;
 }
 
-bool writeBmp(QIODevice &out, const QImage &image, const BmpRowEncoder &encodeRow)
+bool writeBmp(QIODevice &out, const QImage &image, const BmpRowEncoder &encodeRow, int dotsPerMetre)
 {
     if (image.isNull())
         return false;
@@ -72,8 +71,8 @@ bool writeBmp(QIODevice &out, const QImage &image, const BmpRowEncoder &encodeRo
     putWord(at, 24);
     putLong(at, 0); // no compression
     putLong(at, quint32(pixelBytes));
-    putLong(at, DotsPerMetre);
-    putLong(at, DotsPerMetre);
+    putLong(at, quint32(dotsPerMetre));
+    putLong(at, quint32(dotsPerMetre));
     putLong(at, 0);
     putLong(at, 0);
     if (out.write(reinterpret_cast<const char *>(header), HeaderBytes) != HeaderBytes)

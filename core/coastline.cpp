@@ -45,6 +45,8 @@ public:
     }
 
     const RecordedLine &firstPiece() const { return m_lines[0]; }
+    // Its lines in the record: five a subdivision, but no eraser after the last.
+    std::size_t lineCount() const { return std::size_t(m_subdivisions) * (PiecesPerSubdivision + 1) - 1; }
     QPointF start() const { return {m_lines[0].x1, m_lines[0].y1}; }
     QPointF end() const { return {m_lines[3].x2, m_lines[3].y2}; }
 
@@ -286,6 +288,28 @@ bool anyClosed(const PictureRecord &record, std::size_t firstLine, std::size_t e
         any = any || closed;
     });
     return any;
+}
+
+std::vector<CoastLines> coastLines(const PictureRecord &record)
+{
+    std::vector<CoastLines> coasts;
+    // What closeIfReturned() looks at, of the coast being read.
+    QPointF first;
+    std::size_t segments = 0;
+    forEachCall(record, 0, record.lines.size(), [&](const GrownSegment &segment, bool followsLast) {
+        const auto [front, back] = segment.contourEnds();
+        const auto start = std::size_t(&segment.firstPiece() - record.lines.data());
+        if (!followsLast || coasts.back().closed) {
+            coasts.push_back({start, start, false});
+            first = front;
+            segments = 0;
+        }
+        CoastLines &coast = coasts.back();
+        coast.end = start + segment.lineCount();
+        ++segments;
+        coast.closed = segments >= 2 && back == first;
+    });
+    return coasts;
 }
 
 bool anyClosed(const std::vector<Coastline> &coasts)

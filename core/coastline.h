@@ -55,6 +55,16 @@ struct Coastline
 std::vector<Coastline> coastlines(const PictureRecord &record, std::size_t firstLine = 0,
                                   std::size_t endLine = std::size_t(-1));
 
+// Where each coastline of coastlines(record) lies in the record: its lines
+// from `first` up to (not including) `end`, erasers and replaced pieces
+// included, and whether it encloses land; in the same order.
+struct CoastLines
+{
+    std::size_t first = 0, end = 0;
+    bool closed = false;
+};
+std::vector<CoastLines> coastLines(const PictureRecord &record);
+
 // Whether any of them encloses land.
 bool anyClosed(const std::vector<Coastline> &coasts);
 // The same as anyClosed(coastlines(record, firstLine, endLine)), without

@@ -22,6 +22,7 @@ FileError fileErrorFromErrno(int errorNumber, FileError otherwise)
     case EPERM:
         return FileError::PermissionDenied;
     case EROFS:
+        return FileError::ReadOnlyFileSystem;
     case ETXTBSY:
         return FileError::ReadOnly;
     case ELOOP:
@@ -54,12 +55,16 @@ QString fileErrorText(FileError error)
         return QStringLiteral("permission denied");
     case FileError::ReadOnly:
         return QStringLiteral("the file is read-only");
+    case FileError::ReadOnlyFileSystem:
+        return QStringLiteral("the file system is read-only");
     case FileError::SymlinkLoop:
         return QStringLiteral("too many levels of symbolic links");
     case FileError::UntrustedLink:
         return QStringLiteral("a symbolic link another user made in a shared folder, not followed");
     case FileError::NoSpace:
         return QStringLiteral("no space left on the disk");
+    case FileError::Locked:
+        return QStringLiteral("another program holds the file");
     case FileError::ReadFailed:
         return QStringLiteral("the file could not be read");
     case FileError::WriteFailed:

@@ -13,10 +13,12 @@ enum class FileError {
     NoFolder,       // the folder of the name does not exist
     NotRegularFile, // a folder, FIFO, device or socket
     PermissionDenied,
-    ReadOnly, // the file, or its file system, takes no writes
+    ReadOnly,           // the file takes no writes (its mode bits, or a running program's file)
+    ReadOnlyFileSystem, // the file system holding it takes no writes
     SymlinkLoop,
     UntrustedLink, // another user's symbolic link in a shared folder (see outputpath.h)
     NoSpace,       // the disk or the user's quota is full
+    Locked,        // another program held a lock on it for longer than a writer waits
     ReadFailed,
     WriteFailed,
     NotValid, // read whole, but not what the reader understands

@@ -105,8 +105,15 @@ public:
     void resize(QSize size);
     void reserveLines(std::size_t count)
     {
+        const std::size_t needed = m_record.lines.size() + count;
+        if (needed <= m_record.lines.capacity())
+            return;
+        // Runs one after another on a canvas kept between them (the
+        // renderer's islands) each reserve their own lines: room grown by
+        // half again at least copies the record a few times in all, not
+        // once a run.
         const RecordedLine *before = m_record.lines.data();
-        m_record.lines.reserve(m_record.lines.size() + count);
+        m_record.lines.reserve(std::max(needed, m_record.lines.capacity() + m_record.lines.capacity() / 2));
         if (m_record.lines.data() != before)
             adviseHugePages(m_record.lines.data(), m_record.lines.capacity() * sizeof(RecordedLine));
     }
@@ -128,6 +135,8 @@ public:
     void rewriteLinesFrom(std::size_t first, const std::function<bool(RecordedLine &)> &rewrite);
     void setScreenLines(std::vector<RecordedLine> lines);
     void resizeBack(QSize size);
+    std::size_t forgetRepeatedLines(std::size_t first);
+    void sharePersistentImage(const QImage &picture);
 
     QRegion takeDirtyArea();
 
@@ -679,6 +688,43 @@ void ImageCanvas::Surface::setScreenLines(std::vector<RecordedLine> lines)
         markAllDirty();
     else
         markDirty(area);
+}
+
+std::size_t CanvasRestore::forgetRepeatedLines(std::size_t first)
+{
+    return m_canvas.m_surface->forgetRepeatedLines(first);
+}
+
+std::size_t ImageCanvas::Surface::forgetRepeatedLines(std::size_t first)
+{
+    settle();
+    std::vector<RecordedLine> &lines = m_record.lines;
+    const std::size_t n = first < lines.size() ? lines.size() - first : 0;
+    if (n == 0 || first < n)
+        return 0;
+    const std::size_t earlier = first - n;
+    // A resize among them would have cropped the two copies differently.
+    if (std::any_of(m_record.resizes.begin(), m_record.resizes.end(),
+                    [&](const PictureRecord::Resize &r) { return r.beforeLine > earlier; }))
+        return 0;
+    const auto from = lines.begin() + std::ptrdiff_t(earlier), to = lines.begin() + std::ptrdiff_t(first);
+    if (!std::equal(from, to, to))
+        return 0;
+    lines.erase(from, to);
+    return n;
+}
+
+void CanvasRestore::sharePersistentImage(const QImage &picture)
+{
+    m_canvas.m_surface->sharePersistentImage(picture);
+}
+
+void ImageCanvas::Surface::sharePersistentImage(const QImage &picture)
+{
+    settle();
+    endPainter();
+    if (picture.size() == m_image.size() && picture.format() == m_image.format() && picture == m_image)
+        m_image = picture;
 }
 
 void ImageCanvas::Surface::markDirty(const RecordedLine &line)

@@ -128,6 +128,16 @@ public:
     void rewriteLinesFrom(std::size_t first, const std::function<bool(RecordedLine &)> &rewrite);
     // Replaces the lines shown on screen only.
     void setScreenLines(std::vector<RecordedLine> lines);
+    // Where the persistent lines from `first` on repeat, line for line, as
+    // many lines just before them, on a canvas of one size, those earlier
+    // lines leave the record: each lies wholly under its later twin (same
+    // ends, colour and width, aliased), drawn after every line between
+    // them, so the picture stays as it is, pixel for pixel. Returns how many
+    // left (0 or the count from `first` on).
+    std::size_t forgetRepeatedLines(std::size_t first);
+    // Holds `picture` as the persistent image where it has exactly the
+    // image's pixels, sharing it rather than keeping an equal copy.
+    void sharePersistentImage(const QImage &picture);
     // A size a step gave the canvas, taken back or given again: where the
     // record's last entry is the resize that left that size, with no line
     // since, the entry goes and the picture is as it was before it (nothing

@@ -10,7 +10,9 @@
 #include "landfill.h"
 #include "landshape.h"
 #include "maplimits.h"
+#include "mappage.h"
 #include "mapsvg.h"
+#include "pdfpagebox.h"
 #include "picturereplay.h"
 #include "replacefile.h"
 #include "vectorpicture.h"
@@ -23,40 +25,13 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Qt keeps page sizes in whole points and writes the page box so; the
-// drawing's size at 96 pixels an inch is a quarter point more or less. Its
-// content is laid from the box's top edge down, so the box is cut to the
-// drawing's exact size from there: the right edge moved to the width and
-// the bottom to the top less the height. The box's text is padded to its
-// old length, so no offset in the file moves.
-bool setExactPageBox(QByteArray &pdf, QSizeF points)
-{
-    static const QByteArray Start = "/MediaBox [0 0 ";
-    const qsizetype from = pdf.indexOf(Start);
-    if (from < 0 || pdf.indexOf(Start, from + 1) >= 0)
-        return false;
-    const qsizetype end = pdf.indexOf(']', from);
-    const QList<QByteArray> sides = pdf.mid(from + Start.size(), end - from - Start.size()).split(' ');
-    bool ok = sides.size() == 2;
-    const double top = ok ? sides[1].toDouble(&ok) : 0;
-    if (!ok)
-        return false;
-    const auto number = [](double v) { return QByteArray::number(v, 'g', 12); };
-    QByteArray box =
-        "/MediaBox [0 " + number(top - points.height()) + ' ' + number(points.width()) + ' ' + number(top) + ']';
-    const qsizetype length = end + 1 - from;
-    if (box.size() > length)
-        return false;
-    box.append(length - box.size(), ' ');
-    pdf.replace(from, length, box);
-    return true;
-}
-
-bool writePdf(QIODevice &out, const PictureRecord &record, int scale, bool transparentSea, const Land *land)
+bool writePdf(QIODevice &out, const PictureRecord &record, int scale, bool transparentSea, const Land *land,
+              QStringList *notes)
 {
     const QSize size = record.finalSize();
     QByteArray bytes;
@@ -68,22 +43,31 @@ bool writePdf(QIODevice &out, const PictureRecord &record, int scale, bool trans
     // 96 pixels an inch, as on the screen.
     pdf.setResolution(96);
     const QSizeF points = QSizeF(size) * scale * 72.0 / 96.0;
+    const int userUnit = pdfUserUnit(points);
+    const QSizeF units = points / userUnit;
     // Rounded up, so the box only ever shrinks to the drawing.
-    const QSizeF wholePoints(std::ceil(points.width()), std::ceil(points.height()));
-    if (!pdf.setPageLayout(QPageLayout(QPageSize(wholePoints, QPageSize::Point, QString(), QPageSize::ExactMatch),
+    const QSizeF wholeUnits(std::ceil(units.width()), std::ceil(units.height()));
+    if (!pdf.setPageLayout(QPageLayout(QPageSize(wholeUnits, QPageSize::Point, QString(), QPageSize::ExactMatch),
                                        QPageLayout::Portrait, QMarginsF())))
         return false;
     QPainter painter;
     if (!painter.begin(&pdf))
         return false;
-    // Qt would store the underlay as a JPEG otherwise.
-    painter.setRenderHint(QPainter::LosslessImageRendering);
-    painter.scale(scale, scale);
-    paintVectorPicture(painter, record, vectorPicture(record), scale, !transparentSea, land);
+    paintMapInto(painter, record, QRectF(QPointF(0, 0), QSizeF(size) * scale / userUnit), !transparentSea, land);
     if (!painter.end())
         return false;
     buffer.close();
-    return setExactPageBox(bytes, points) && out.write(bytes) == bytes.size();
+    // Should Qt ever write its page box otherwise, the page stays Qt's,
+    // at most a unit larger, rather than no PDF at all.
+    QString note;
+    bytes = withExactPageBox(std::move(bytes), units, userUnit, &note);
+    if (!note.isEmpty()) {
+        if (notes)
+            notes->append(note);
+        else
+            qWarning("Orvane: %s", qPrintable(note));
+    }
+    return out.write(bytes) == bytes.size();
 }
 
 // In place where the picture is the caller's alone: a replayed picture is
@@ -128,11 +112,12 @@ bool writePicture(QIODevice &out, const PictureRecord &record, const QImage &per
             // picture is read, never copied.
             const QImage image = raster();
             const LandRows rows(record, *land, scale, image);
-            return writeBmp(out, image, [&rows](int row, const QRgb *pixels, unsigned char *bytes) {
-                rows.bmpRow(row, pixels, bytes);
-            });
+            return writeBmp(
+                out, image,
+                [&rows](int row, const QRgb *pixels, unsigned char *bytes) { rows.bmpRow(row, pixels, bytes); },
+                MapLimits::dotsPerMetre(scale));
         }
-        return writeBmp(out, raster());
+        return writeBmp(out, raster(), MapLimits::dotsPerMetre(scale));
     case PictureFormat::Png: {
         QImage image = rasterWithLand();
         if (image.isNull())
@@ -141,11 +126,13 @@ bool writePicture(QIODevice &out, const PictureRecord &record, const QImage &per
             image = transparentSea(std::move(image), record.sea, record.underlay.size() * scale);
         else if (image.format() != QImage::Format_RGB32)
             image.convertTo(QImage::Format_RGB32);
-        // 96 dpi whatever the screen, so the same map always gives the same
-        // file; the canvas's pictures are made so, and stay unshared.
-        if (image.dotsPerMeterX() != MapLimits::DotsPerMetre || image.dotsPerMeterY() != MapLimits::DotsPerMetre) {
-            image.setDotsPerMeterX(MapLimits::DotsPerMetre);
-            image.setDotsPerMeterY(MapLimits::DotsPerMetre);
+        // 96 dpi times the scale whatever the screen, so the same map always
+        // gives the same file and prints at its size; the canvas's pictures
+        // are made at 96, and stay unshared at scale 1.
+        if (const int dots = MapLimits::dotsPerMetre(scale);
+            image.dotsPerMeterX() != dots || image.dotsPerMeterY() != dots) {
+            image.setDotsPerMeterX(dots);
+            image.setDotsPerMeterY(dots);
         }
         return QImageWriter(&out, "png").write(image);
     }
@@ -159,7 +146,7 @@ bool writePicture(QIODevice &out, const PictureRecord &record, const QImage &per
         // Qt's PDF engine does not look at what its device answers; the
         // device the file commands give it fails the whole file instead.
         return !record.finalSize().isEmpty()
-            && writePdf(out, record, scale, options.transparentSea, land ? &*land : nullptr);
+            && writePdf(out, record, scale, options.transparentSea, land ? &*land : nullptr, options.notes);
     case PictureFormat::GeoJson: {
         const std::vector<Coastline> coasts = coastlines(record);
         const QByteArray json =

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRgb>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -31,16 +32,19 @@ struct ExportOptions
     std::optional<QRgb> landColour = std::nullopt;
     // GeoJSON: the canvas laid over these bounds, coordinates in degrees.
     std::optional<GeoBounds> geoBounds = std::nullopt;
+    // Remarks on a picture written otherwise than asked (a PDF left on Qt's
+    // whole-point page), for the caller to show; without it they are Qt warnings.
+    QStringList *notes = nullptr;
 };
 
 class ImageCanvas;
 
 // Writes the picture into `out`. BMP and PNG hold the screen's pixels, erase
 // traces included: at scale 1 the canvas's persistent image itself, at larger
-// scales its record replayed. SVG and PDF hold the ink that remains as
-// vectors (see vectorPicture), the PDF on one page of exactly the picture's
-// size at 96 pixels an inch times the scale. GeoJSON holds the coastlines
-// (see coastlines) at any scale.
+// scales its record replayed; either is marked 96 dpi times the scale. SVG
+// and PDF hold the ink that remains as vectors (see vectorPicture), the PDF
+// on one page of exactly the picture's size at 96 pixels an inch times the
+// scale. GeoJSON holds the coastlines (see coastlines) at any scale.
 // False for a scale outside 1..16, a transparent sea in a BMP or a failed write.
 bool writeMapPicture(QIODevice &out, const ImageCanvas &canvas, PictureFormat format, const ExportOptions &options);
 

@@ -12,8 +12,14 @@ namespace MapLimits {
 inline constexpr QSize StartCanvasSize{401, 310};
 
 // Every picture written is marked 96 dots an inch, whatever the screen, so
-// the same map always gives the same files.
-inline constexpr int DotsPerMetre = 3780;
+// the same map always gives the same files; one drawn `scale` times larger
+// is marked `scale` times as fine, so it prints at the size of the map.
+constexpr int dotsPerMetre(int scale)
+{
+    return int((scale * 960000LL + 127) / 254); // 96 dots an inch of 0.0254 m, rounded
+}
+inline constexpr int DotsPerMetre = dotsPerMetre(1);
+static_assert(DotsPerMetre == 3780);
 
 // The largest side of a canvas the renderer draws.
 inline constexpr int LargestSide = 16384;
@@ -55,6 +61,14 @@ constexpr int linesPerSegment(int subdivisions)
 inline constexpr int LinesPerSegment = linesPerSegment(DefaultSubdivisions);
 static_assert(LinesPerSegment == 504);
 static_assert(LargestSubdivisions <= 0x7fff, "the queue's pair count stays in 16 bits");
+
+// The most lines orvane-render draws for one map, over all its islands and
+// subdivisions: each is recorded in 40 bytes, and the record with what the
+// exports build from it (the land, a PDF's paths) took up to 70 bytes a
+// line, so a map within the limit is drawn in about 2.2 GiB. Three
+// 200-point islands at the most subdivisions (10 million lines each) fit;
+// a fourth does not.
+inline constexpr qint64 LargestRenderLines = 32'000'000;
 
 // Each bump's height as a share of its piece's length: 0.08 unless asked
 // otherwise. Above a half the pieces of a subdivision (with the seed's

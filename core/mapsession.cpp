@@ -9,6 +9,7 @@
 #include "rounding.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -97,6 +98,8 @@ public:
         // Over many lines, a run's taking back would redraw them all.
         if (kind == Run && m_lines > RedrawnLines)
             m_image = view.persistentImage();
+        if (kind == Run)
+            session.m_runStartImage = m_image;
         canvas.keepWiped(true);
     }
 
@@ -115,6 +118,8 @@ public:
         }
         m_session.m_step = nullptr;
         std::unique_ptr<MapStep> step = changes();
+        if (step && m_kind != Run)
+            m_session.m_runUndisturbed = false;
         if (step && m_session.m_listener && m_extends)
             m_session.m_listener->stepExtended(std::move(step));
         else if (step && m_session.m_listener)
@@ -359,6 +364,10 @@ void MapSession::startRun()
 void MapSession::tick()
 {
     const int g = m_run.genPos;
+    if (g == 1) {
+        m_runFirstLine = m_canvas.record().lines.size();
+        m_runUndisturbed = true;
+    }
     // No segment starts at g: the outline had fewer than two points or was
     // shortened during the run. The run ends here as after its last segment,
     // and nothing beyond the outline is read.
@@ -375,9 +384,33 @@ void MapSession::tick()
     m_run.segment.SegX2 = m_outline.PointX[g + 1];
     m_run.segment.SegY2 = m_outline.PointY[g + 1];
     SubdivideSegment(m_run.segment, m_canvas, m_subdivision);
-    if (m_run.genPos == m_outline.PointCount)
+    if (m_run.genPos == m_outline.PointCount) {
         setRunState(false, false, m_run.button);
+        forgetRepeatedRun();
+    }
     endStep();
+}
+
+// Runs over runs of one outline cost nothing more: a run that drew again
+// exactly what the run before it drew leaves the record only its own
+// lines, and the picture as it was. Not where the outline ends on a
+// segment of no length from its first point: the two copies' coasts would
+// join into one that closes.
+void MapSession::forgetRepeatedRun()
+{
+    const int n = m_outline.PointCount;
+    const auto at = [this](int i) { return std::pair(m_outline.PointX[i], m_outline.PointY[i]); };
+    const QImage start = std::exchange(m_runStartImage, QImage());
+    if (!m_runUndisturbed || (at(n) == at(1) && at(n - 1) == at(1)))
+        return;
+    CanvasRestore canvas(m_canvas);
+    const std::size_t forgotten = canvas.forgetRepeatedLines(m_runFirstLine);
+    m_runFirstLine -= forgotten;
+    // The picture is then the one the run started on, which the run's step
+    // keeps: the canvas shares it instead of a copy of its own, so runs
+    // over runs keep one picture between them.
+    if (forgotten > 0 && !start.isNull())
+        canvas.sharePersistentImage(start);
 }
 
 void MapSession::abortOrResume()
@@ -500,6 +533,8 @@ void MapSession::setStepListener(MapStepListener *listener)
 void MapSession::takeBack(MapStep &step)
 {
     endStep();
+    m_runUndisturbed = false;
+    m_runStartImage = QImage();
     Target target(*this);
     step.undo(target);
     showAfterStep(target.reshow);
@@ -526,6 +561,8 @@ void MapSession::beginOnStartPicture(const MapStep &step)
 void MapSession::giveBack(MapStep &step, bool latest)
 {
     endStep();
+    m_runUndisturbed = false;
+    m_runStartImage = QImage();
     Target target(*this);
     beginOnStartPicture(step);
     step.redo(target);

@@ -51,6 +51,8 @@ public:
     bool runButtonShown() const { return m_run.buttonShown; }
     RunButton runButton() const { return m_run.button; }
     const RunState &runState() const { return m_run; }
+    // Where the lines of the latest run begin in the canvas's record.
+    std::size_t runFirstLine() const { return m_runFirstLine; }
 
     // What the window's client area measures in its units since the last
     // open; empty while the units are pixels.
@@ -134,6 +136,7 @@ private:
     void showAtPointer();
     void showAfterStep(bool reshow);
     void beginOnStartPicture(const MapStep &step);
+    void forgetRepeatedRun();
 
     Outline m_outline;
     bool m_drawMode = false;
@@ -141,6 +144,12 @@ private:
 
     RunState m_run;
     SubdivisionParameters m_subdivision;
+    std::size_t m_runFirstLine = 0;
+    // No step was taken, back or again since the run's first tick: a run
+    // that drew again what the run before it drew may then leave only its
+    // own lines in the record, and the steps kept stay right.
+    bool m_runUndisturbed = false;
+    QImage m_runStartImage; // the picture the run's step keeps, while the run goes on
 
     std::optional<QSizeF> m_clientUnits;
     ImageCanvas m_canvas;

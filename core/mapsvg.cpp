@@ -149,7 +149,7 @@ public:
         appendInteger(m_out, size.width());
         m_out += ' ';
         appendInteger(m_out, size.height());
-        m_out += "\">\n";
+        m_out += "\">\n<title>Orvane map</title>\n";
         if (!transparentSea) {
             m_out += "<rect width=\"";
             appendInteger(m_out, size.width());
@@ -163,12 +163,9 @@ public:
         writeClips(picture);
         const QByteArray nudge = QByteArray::number(vectorNudge(m_scale), 'g', 6);
         const QByteArray translate = "transform=\"translate(" + nudge + ' ' + nudge + ")\"";
-        if (land && !land->isEmpty())
-            writeLand(*land, translate);
-        m_out += "<g fill=\"none\" shape-rendering=\"crispEdges\" " + translate + ">\n";
-        for (const VectorPicture::Path &path : picture.paths)
-            writePath(picture, path);
-        m_out += "</g>\n</svg>\n";
+        for (const PictureGroup &group : pictureGroups(picture, land))
+            writeGroup(picture, group, land, translate);
+        m_out += "</svg>\n";
         return m_out;
     }
 
@@ -187,18 +184,55 @@ private:
         m_out += "\"/>\n";
     }
 
-    // Under the strokes, one closed path an island, so a drawing program can
-    // pick each one out; aliased like the strokes, so its edge lies under them.
-    void writeLand(const Land &land, const QByteArray &translate)
+    // An island's land and coast in one group, named as the GeoJSON numbers
+    // the islands, so a drawing program picks out each; ink of no island
+    // stays outside any.
+    void writeGroup(const VectorPicture &picture, const PictureGroup &group, const Land *land,
+                    const QByteArray &translate)
     {
-        m_out += "<g id=\"land\" stroke=\"none\" shape-rendering=\"crispEdges\" fill=\"";
+        const bool named = !group.islands.empty();
+        if (named) {
+            m_out += "<g id=\"island-";
+            appendInteger(m_out, group.islands.front() + 1);
+            m_out += "\">\n<title>";
+            writeIslandNames(group.islands);
+            m_out += "</title>\n";
+        }
+        if (!group.land.empty())
+            writeLand(*land, group.land, translate);
+        if (group.endPath > group.firstPath) {
+            m_out += "<g fill=\"none\" shape-rendering=\"crispEdges\" " + translate + ">\n";
+            for (std::size_t p = group.firstPath; p < group.endPath; ++p)
+                writePath(picture, picture.paths[p]);
+            m_out += "</g>\n";
+        }
+        if (named)
+            m_out += "</g>\n";
+    }
+
+    // "Island 2", or "Islands 2 and 3" where overlapping ones share a group.
+    void writeIslandNames(const std::vector<int> &islands)
+    {
+        m_out += islands.size() == 1 ? "Island " : "Islands ";
+        for (std::size_t i = 0; i < islands.size(); ++i) {
+            if (i > 0)
+                m_out += i + 1 == islands.size() ? " and " : ", ";
+            appendInteger(m_out, islands[i] + 1);
+        }
+    }
+
+    // Under the strokes, one closed path an island; aliased like the
+    // strokes, so its edge lies under them.
+    void writeLand(const Land &land, const std::vector<std::size_t> &islands, const QByteArray &translate)
+    {
+        m_out += "<g class=\"land\" stroke=\"none\" shape-rendering=\"crispEdges\" fill=\"";
         appendColour(m_out, land.colour);
         m_out += "\" fill-rule=\"";
         m_out += fillRuleName(LandFillRule);
         m_out += "\" " + translate + ">\n";
-        for (const LandArea &island : land.islands) {
+        for (const std::size_t i : islands) {
             m_out += "<path d=\"";
-            for (const LandPolygon &p : island.polygons) {
+            for (const LandPolygon &p : land.islands[i].polygons) {
                 appendRing(p.outer);
                 for (const QPolygonF &hole : p.holes)
                     appendRing(hole);

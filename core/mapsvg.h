@@ -7,12 +7,13 @@
 
 #include <QByteArray>
 
-// The SVG document of the record's picture: the sea as one rectangle (none
-// with `transparentSea`), the underlay, the land when given (one closed,
-// filled path an island, with its fill rule, in a group of its own), then
-// one path for each colour and width of the ink that remains (see
-// vectorPicture). The view box is the canvas in pixels, the size `scale`
-// times that.
+// The SVG document of the record's picture, titled: the sea as one
+// rectangle (none with `transparentSea`), the underlay, then each island in
+// a group of its own (`id="island-N"`, N as the GeoJSON numbers it, and a
+// title; see pictureGroups): its land when given (one closed, filled path,
+// with its fill rule) under one path for each colour and width of the ink
+// that remains (see vectorPicture). The view box is the canvas in pixels,
+// the size `scale` times that.
 QByteArray mapSvg(const PictureRecord &record, int scale = 1, bool transparentSea = false, const Land *land = nullptr);
 
 // Digits after the point for coordinates of a picture drawn `scale` times

@@ -17,11 +17,16 @@ namespace {
 // Room around the ink, so that a coast never touches the thumbnail's edge.
 constexpr double MarginShare = 0.02;
 
+// The lines' own bounds, without the canvas pen's reach: the thumbnail's
+// pens are its own, and enlarged, the canvas's reach would be a wide
+// border. The margin holds the thumbnail's pen.
 QRectF inkBounds(const VectorPicture &picture)
 {
     QRectF bounds;
-    for (const VectorPicture::Path &path : picture.paths)
-        bounds |= path.bounds;
+    for (const VectorPicture::Path &path : picture.paths) {
+        const double m = lineMargin(path.width);
+        bounds |= path.bounds.adjusted(m, m, -m, -m);
+    }
     return bounds;
 }
 
@@ -47,7 +52,8 @@ QImage mapThumbnail(const PictureRecord &record, int side, std::optional<QRect> 
         return {};
     const VectorPicture picture = vectorPicture(record);
     const QRectF area = areaOf(picture, canvas);
-    const double scale = std::min(1.0, side / std::max(area.width(), area.height()));
+    // Shrunk or enlarged: a small map fills the file manager's slot too.
+    const double scale = side / std::max(area.width(), area.height());
     const QSize size(std::clamp(int(std::ceil(area.width() * scale)), 1, side),
                      std::clamp(int(std::ceil(area.height() * scale)), 1, side));
     QImage image(size, QImage::Format_RGB32);
@@ -63,11 +69,13 @@ QImage mapThumbnail(const PictureRecord &record, int side, std::optional<QRect> 
     painter.translate(-area.topLeft());
     if (!record.underlay.isNull())
         painter.drawImage(QRect(QPoint(0, 0), record.underlay.size()), record.underlay);
-    // A pen narrower than a thumbnail pixel would leave gaps or nothing.
-    const double thinnest = 1.0 / scale;
+    // A pen narrower than a thumbnail pixel would leave gaps or nothing (Qt
+    // draws one a hair too thin as a shade of its colour, so the width is
+    // kept a hair over); enlarged, a line keeps the width in pixels it has
+    // on the canvas, so a small coast stays a fine line rather than a smear.
     for (const VectorPicture::Path &path : picture.paths) {
         QPen pen = canvasPen(path.colour, path.width);
-        pen.setWidthF(std::max(double(path.width), thinnest));
+        pen.setWidthF(std::max(1.0, path.width * std::min(scale, 1.0)) / scale * (1 + 1e-9));
         painter.strokePath(painterPath(picture, path), pen);
     }
     painter.end();

@@ -88,24 +88,47 @@ std::optional<std::int16_t> numberFromLine(QByteArrayView line)
     return Rounding::toInt16(value);
 }
 
-std::optional<Outline> readOutline(QIODevice &in)
+std::optional<Outline> readOutline(QIODevice &in, QString *fault)
 {
+    const auto refuse = [fault](const QString &why) -> std::optional<Outline> {
+        if (fault)
+            *fault = why;
+        return std::nullopt;
+    };
+    // A line that did not come: the file ended, or it ran on without an ending.
+    const auto missing = [&in, &refuse](int line, int count) {
+        if (!in.atEnd())
+            return refuse(QStringLiteral("line %1 is longer than %2 bytes").arg(line).arg(MaxLineBytes));
+        if (line == 1)
+            return refuse(QStringLiteral("the file is empty"));
+        return refuse(QStringLiteral("the file ends before line %1; %2 points need %3 lines")
+                          .arg(line)
+                          .arg(count)
+                          .arg(2 * count + 1));
+    };
     const std::optional<QByteArray> countLine = nextLine(in);
     if (!countLine)
-        return std::nullopt;
+        return missing(1, 0);
     const std::optional<std::int16_t> count = numberFromLine(*countLine);
-    if (!count || *count < 0 || *count > Outline::Capacity)
-        return std::nullopt;
+    if (!count)
+        return refuse(QStringLiteral("line 1, the count of points, is no whole number"));
+    if (*count < 0)
+        return refuse(QStringLiteral("a count of %1 points is below 0").arg(*count));
+    if (*count > Outline::Capacity)
+        return refuse(
+            QStringLiteral("a count of %1 points is above the limit of %2").arg(*count).arg(Outline::Capacity));
     const int n = *count;
 
     // All texts first, then the numbers: a short file fails before any
     // value is converted.
     std::array<QByteArray, Outline::Capacity + 1> xTexts, yTexts;
+    int lineNumber = 1;
     for (auto *texts : {&xTexts, &yTexts}) {
         for (int i = 1; i <= n; ++i) {
+            ++lineNumber;
             std::optional<QByteArray> line = nextLine(in);
             if (!line)
-                return std::nullopt;
+                return missing(lineNumber, n);
             (*texts)[i] = std::move(*line);
         }
     }
@@ -116,29 +139,29 @@ std::optional<Outline> readOutline(QIODevice &in)
         const std::optional<std::int16_t> x = numberFromLine(xTexts[i]);
         const std::optional<std::int16_t> y = numberFromLine(yTexts[i]);
         if (!x || !y)
-            return std::nullopt;
+            return refuse(QStringLiteral("line %1 is no number from -32768 to 32767").arg(!x ? 1 + i : 1 + n + i));
         outline.PointX[i] = *x;
         outline.PointY[i] = *y;
     }
     return outline;
 }
 
-std::optional<Outline> readOutline(const QByteArray &bytes)
+std::optional<Outline> readOutline(const QByteArray &bytes, QString *fault)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return readOutline(buffer);
+    return readOutline(buffer, fault);
 }
 
-std::optional<Outline> readOutlineFile(const QString &fileName, FileError *error)
+std::optional<Outline> readOutlineFile(const QString &fileName, FileError *error, QString *fault)
 {
     FileError why = FileError::None;
     std::optional<Outline> outline;
     QFile file;
     if (const FileResult opened = openRegularFileForReading(file, fileName); !opened)
         why = opened.error;
-    else if (outline = readOutline(file); !outline)
+    else if (outline = readOutline(file, fault); !outline)
         why = file.error() == QFileDevice::NoError ? FileError::NotValid : FileError::ReadFailed;
     if (error)
         *error = why;

@@ -28,10 +28,11 @@ std::optional<std::int16_t> numberFromLine(QByteArrayView line);
 // above the count are 0. Lines may end in CR LF or LF alone; lines after
 // line 2n + 1 are never read. Empty on any fault; the file reader then
 // says why in `error` when given one (NotValid for a file it read but could
-// not understand).
-std::optional<Outline> readOutline(QIODevice &in);
-std::optional<Outline> readOutline(const QByteArray &bytes);
-std::optional<Outline> readOutlineFile(const QString &fileName, FileError *error = nullptr);
+// not understand), and what it could not understand in `fault`, a few
+// English words such as "a count of 201 points is above the limit of 200".
+std::optional<Outline> readOutline(QIODevice &in, QString *fault = nullptr);
+std::optional<Outline> readOutline(const QByteArray &bytes, QString *fault = nullptr);
+std::optional<Outline> readOutlineFile(const QString &fileName, FileError *error = nullptr, QString *fault = nullptr);
 
 // The file's exact bytes for an outline.
 QByteArray outlineFileBytes(const Outline &outline);

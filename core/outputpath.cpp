@@ -3,10 +3,13 @@
 
 #include "outputpath.h"
 
+#include "writetesthooks.h"
+
 #include <QByteArrayList>
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,15 +76,15 @@ uid_t fileSystemUser()
 
 // The kernel's may_follow_link: a link is followed when its owner is the
 // follower, when its folder is not both sticky and world-writable, or when
-// the folder's owner made it.
-bool mayFollow(const struct stat &link, const QByteArray &folder)
+// the folder's owner made it. The folder is the one the walk holds open.
+bool mayFollow(const struct stat &link, int folder)
 {
     if (link.st_uid == fileSystemUser())
         return true;
     struct stat info
     {
     };
-    if (::stat(folder.constData(), &info) != 0)
+    if (::fstat(folder, &info) != 0)
         return false;
     if ((info.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
         return true;
@@ -93,7 +96,14 @@ FileError errorOf(int errorNumber)
     return fileErrorFromErrno(errorNumber, FileError::WriteFailed);
 }
 
+FileDescriptor openFolder(const char *name)
+{
+    return FileDescriptor(::open(name, O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
 } // namespace
+
+std::function<void()> WriteTestHooks::afterWalk;
 
 OutputPath resolveOutputPath(const QByteArray &name)
 {
@@ -102,7 +112,13 @@ OutputPath resolveOutputPath(const QByteArray &name)
         out.error = FileError::InvalidName; // a folder's name, not a file's
         return out;
     }
+    // The descriptor is what the walk has checked; the name only says it.
     Folder folder(name.startsWith('/'));
+    FileDescriptor here = openFolder(name.startsWith('/') ? "/" : ".");
+    if (!here.isOpen()) {
+        out.error = errorOf(errno);
+        return out;
+    }
     QByteArrayList left = partsOf(name);
     bool lastIsFromALink = false;
     int links = 0;
@@ -110,17 +126,26 @@ OutputPath resolveOutputPath(const QByteArray &name)
         const QByteArray part = left.takeFirst();
         const bool last = left.isEmpty();
         if (part == "..") {
+            // No link was left on the way here: the folder above by name.
+            FileDescriptor above(::openat(here.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!above.isOpen()) {
+                out.error = errorOf(errno);
+                return out;
+            }
+            here = std::move(above);
             folder.leave();
             continue;
         }
-        const QByteArray here = folder.child(part);
+        // The part itself, a link included: what is judged is what is used.
+        FileDescriptor node(::openat(here.get(), part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat info
         {
         };
-        if (::lstat(here.constData(), &info) != 0) {
+        if (!node.isOpen() || ::fstat(node.get(), &info) != 0) {
             const int why = errno;
             if (why == ENOENT && last && !lastIsFromALink) {
-                out.path = here; // a new file
+                out.folder = std::move(here); // a new file
+                out.leaf = part;
                 return out;
             }
             // A link that names no file is not written through, as cp
@@ -136,20 +161,26 @@ OutputPath resolveOutputPath(const QByteArray &name)
                 out.error = FileError::SymlinkLoop;
                 return out;
             }
-            if (!mayFollow(info, folder.path())) {
+            if (!mayFollow(info, here.get())) {
                 out.error = FileError::UntrustedLink;
-                out.refusedLink = here;
+                out.refusedLink = folder.child(part);
                 return out;
             }
             QByteArray target(qsizetype(info.st_size > 0 ? info.st_size : 4095) + 1, Qt::Uninitialized);
-            const ssize_t n = ::readlink(here.constData(), target.data(), size_t(target.size()));
+            const ssize_t n = ::readlinkat(node.get(), "", target.data(), size_t(target.size()));
             if (n <= 0 || n >= target.size()) {
                 out.error = n < 0 ? errorOf(errno) : FileError::WriteFailed;
                 return out;
             }
             target.truncate(n);
-            if (target.startsWith('/'))
+            if (target.startsWith('/')) {
+                here = openFolder("/");
+                if (!here.isOpen()) {
+                    out.error = errorOf(errno);
+                    return out;
+                }
                 folder.restartAtRoot();
+            }
             if (last)
                 lastIsFromALink = true;
             left = partsOf(target) + left;
@@ -161,14 +192,17 @@ OutputPath resolveOutputPath(const QByteArray &name)
             continue;
         }
         if (last) {
-            out.path = here;
+            out.folder = std::move(here);
+            out.leaf = part;
             out.exists = true;
+            out.info = info;
             return out;
         }
         if (!S_ISDIR(info.st_mode)) {
             out.error = FileError::NoFolder;
             return out;
         }
+        here = std::move(node);
         folder.enter(part);
     }
     // Only "." and ".." parts: a folder.

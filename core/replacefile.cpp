@@ -8,11 +8,15 @@
 #include "outputpath.h"
 #include "regularfile.h"
 #include "temporaryfile.h"
+#include "writetesthooks.h"
 
 #include <QBuffer>
 #include <QFile>
 
 #include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -26,19 +30,21 @@ FileError errorOf(int errorNumber)
     return fileErrorFromErrno(errorNumber, FileError::WriteFailed);
 }
 
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
+// How long an in-place write waits for another program's lock on the
+// file, and how often it asks.
+constexpr std::chrono::milliseconds LockWait{3000};
+constexpr std::chrono::milliseconds LockRetry{50};
 
 // The mode bits, not the caller's rights: a file nobody may write stays
-// read-only also for a user who could override that.
-bool isReadOnly(const QByteArray &path, const struct stat &info)
+// read-only also for a user who could override that. A file that could be
+// written but for its file system is told as that.
+FileError readOnlyError(int folder, const QByteArray &leaf, const struct stat &info)
 {
-    return !(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) || ::access(path.constData(), W_OK) != 0;
+    if (!(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
+        return FileError::ReadOnly;
+    if (::faccessat(folder, leaf.constData(), W_OK, 0) != 0)
+        return errno == EROFS ? FileError::ReadOnlyFileSystem : FileError::ReadOnly;
+    return FileError::None;
 }
 
 mode_t modeOfNewFile()
@@ -79,17 +85,41 @@ FileError reserveRoom(int fd, qint64 length, off_t oldLength)
     return FileError::None;
 }
 
+thread_local LockWaiter lockWaiter;
+
+int sleepBetweenTries(const std::function<int()> &tryLock, std::chrono::milliseconds retry,
+                      std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int answer = tryLock();
+    while (answer == EWOULDBLOCK && std::chrono::steady_clock::now() < deadline) {
+        const timespec pause{0, std::chrono::nanoseconds(retry).count()};
+        ::nanosleep(&pause, nullptr);
+        answer = tryLock();
+    }
+    return answer;
+}
+
+// Another writer of this file finishes first, but any reader may take a
+// lock and keep it: past the deadline the write gives up and says why.
 FileError lockForWriting(int fd)
 {
-    while (::flock(fd, LOCK_EX) != 0)
-        if (errno != EINTR)
-            return errorOf(errno);
-    return FileError::None;
+    const auto tryLock = [fd] {
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            if (errno != EINTR)
+                return errno;
+        return 0;
+    };
+    const int answer =
+        lockWaiter ? lockWaiter(tryLock, LockRetry, LockWait) : sleepBetweenTries(tryLock, LockRetry, LockWait);
+    if (answer == 0)
+        return FileError::None;
+    return answer == EWOULDBLOCK ? FileError::Locked : errorOf(answer);
 }
 
 // The new bytes first, whole, then over the old ones: a picture that cannot
 // be made, or a disk without room for it, leaves the file untouched.
-FileError writeInPlace(const QByteArray &path, const std::function<bool(QIODevice &)> &write)
+FileError writeInPlace(int folder, const QByteArray &leaf, const std::function<bool(QIODevice &)> &write)
 {
     QByteArray bytes;
     {
@@ -97,8 +127,8 @@ FileError writeInPlace(const QByteArray &path, const std::function<bool(QIODevic
         if (!buffer.open(QIODevice::WriteOnly) || !write(buffer))
             return FileError::WriteFailed;
     }
-    // No link is left in the path: one put there since is not followed.
-    FileDescriptor fd(::open(path.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    // In the folder the walk checked; a link put there since is not followed.
+    FileDescriptor fd(::openat(folder, leaf.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
     if (!fd.isOpen())
         return errorOf(errno);
     struct stat info
@@ -133,25 +163,26 @@ FileResult replace(const QString &fileName, const std::function<bool(QIODevice &
     const OutputPath output = resolveOutputPath(QFile::encodeName(fileName));
     if (output.error != FileError::None)
         return {output.error, QFile::decodeName(output.refusedLink)};
-    const QByteArray &path = output.path;
-    struct stat info
-    {
-    };
-    if (output.exists && ::stat(path.constData(), &info) != 0)
-        return {errorOf(errno)};
+    if (WriteTestHooks::afterWalk)
+        WriteTestHooks::afterWalk();
+    // From here on only the folder's descriptor and the name in it.
+    const int folder = output.folder.get();
+    const QByteArray &leaf = output.leaf;
+    const struct stat &info = output.info;
     // Only regular files are replaced: a folder, a FIFO or a device such as
     // /dev/null would be swapped for a regular file by the final rename.
     if (output.exists && !S_ISREG(info.st_mode))
         return {FileError::NotRegularFile};
-    if (output.exists && isReadOnly(path, info))
-        return {FileError::ReadOnly};
+    if (output.exists)
+        if (const FileError error = readOnlyError(folder, leaf, info); error != FileError::None)
+            return {error};
     if (output.exists && inPlace)
-        return {writeInPlace(path, write)};
+        return {writeInPlace(folder, leaf, write)};
 
-    TemporaryFile temporary(folderOf(path));
+    TemporaryFile temporary(folder);
     if (const int why = temporary.openError(); why != 0) {
         if (output.exists && (why == EACCES || why == EPERM))
-            return {writeInPlace(path, write)};
+            return {writeInPlace(folder, leaf, write)};
         return {why == ENOENT ? FileError::NoFolder : errorOf(why)};
     }
     const int fd = temporary.descriptor().get();
@@ -171,7 +202,7 @@ FileResult replace(const QString &fileName, const std::function<bool(QIODevice &
         return {errorOf(why)};
     if (const int why = temporary.descriptor().close(); why != 0)
         return {errorOf(why)};
-    if (const int why = temporary.moveOver(path); why != 0)
+    if (const int why = temporary.moveOver(leaf); why != 0)
         return {errorOf(why)};
     return {};
 }
@@ -186,4 +217,9 @@ FileResult replaceFile(const QString &fileName, const std::function<bool(QIODevi
 FileResult writeFileInPlace(const QString &fileName, const std::function<bool(QIODevice &)> &write)
 {
     return replace(fileName, write, true);
+}
+
+LockWaiter setLockWaiter(LockWaiter waiter)
+{
+    return std::exchange(lockWaiter, std::move(waiter));
 }

@@ -3,6 +3,8 @@
 
 #include "temporaryfile.h"
 
+#include "writetesthooks.h"
+
 #include <QRandomGenerator>
 
 #include <array>
@@ -25,7 +27,8 @@ constexpr std::array EndingSignals{SIGTERM, SIGINT, SIGHUP};
 struct Slot
 {
     std::atomic<bool> used{false};
-    char path[PATH_MAX]{};
+    int folder = AT_FDCWD;
+    char name[PATH_MAX]{};
 };
 std::array<Slot, 16> removals;
 
@@ -38,7 +41,7 @@ extern "C" void removeAndEnd(int signalNumber)
     // Only async-signal-safe calls from here on.
     for (Slot &slot : removals)
         if (slot.used.load(std::memory_order_acquire))
-            ::unlink(slot.path);
+            ::unlinkat(slot.folder, slot.name, 0);
     struct sigaction fallback
     {
     };
@@ -82,10 +85,10 @@ void removeHandlers()
     }
 }
 
-QByteArray hiddenNameIn(const QByteArray &folder)
+QByteArray hiddenName()
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray name = folder + "/.orvane-";
+    QByteArray name = ".orvane-";
     for (int i = 0; i < 8; ++i)
         name += letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))];
     return name;
@@ -100,16 +103,17 @@ bool canLinkUnnamedFiles()
 
 } // namespace
 
-RemovedOnSignal::RemovedOnSignal(const QByteArray &path)
+RemovedOnSignal::RemovedOnSignal(int folder, const QByteArray &name)
 {
-    if (path.size() >= PATH_MAX)
+    if (name.size() >= PATH_MAX)
         return;
     const std::lock_guard lock(handlersLock);
     for (std::size_t i = 0; i < removals.size(); ++i) {
         Slot &slot = removals[i];
         if (slot.used.load(std::memory_order_relaxed))
             continue;
-        std::memcpy(slot.path, path.constData(), size_t(path.size()) + 1);
+        slot.folder = folder;
+        std::memcpy(slot.name, name.constData(), size_t(name.size()) + 1);
         slot.used.store(true, std::memory_order_release);
         m_slot = int(i);
         break;
@@ -128,33 +132,56 @@ RemovedOnSignal::~RemovedOnSignal()
         removeHandlers();
 }
 
-TemporaryFile::TemporaryFile(const QByteArray &folder)
-    : m_folder(folder)
+bool WriteTestHooks::noUnnamedFiles = false;
+
+TemporaryFile::TemporaryFile(int folder)
+    : m_folder(::fcntl(folder, F_DUPFD_CLOEXEC, 0))
 {
+    if (!m_folder.isOpen()) {
+        m_openError = errno;
+        return;
+    }
     if (canLinkUnnamedFiles()) {
-        m_fd = FileDescriptor(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        if (WriteTestHooks::noUnnamedFiles)
+            errno = EOPNOTSUPP;
+        else
+            m_fd = FileDescriptor(::openat(m_folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
         if (m_fd.isOpen())
             return;
-        // Other errors say what a named file would meet too.
+        // Other errors say what a named file would meet too; old kernels
+        // answer EISDIR or EINVAL for a flag they do not know.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
             m_openError = errno;
             return;
         }
     }
-    QByteArray name = folder + "/.orvane-XXXXXX";
-    m_fd = FileDescriptor(::mkostemp(name.data(), O_CLOEXEC));
-    if (!m_fd.isOpen()) {
-        m_openError = errno;
-        return;
+    m_openError = makeNamed();
+}
+
+// A hidden name of its own from the start, as mkstemp makes one, but in the folder held open.
+int TemporaryFile::makeNamed()
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = hiddenName();
+        // Guarded before it exists, so no moment is left unguarded.
+        auto guard = std::make_unique<RemovedOnSignal>(m_folder.get(), name);
+        m_fd = FileDescriptor(
+            ::openat(m_folder.get(), name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (m_fd.isOpen()) {
+            m_name = name;
+            m_guard = std::move(guard);
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
     }
-    m_name = name;
-    m_guard = std::make_unique<RemovedOnSignal>(m_name);
+    return EEXIST;
 }
 
 TemporaryFile::~TemporaryFile()
 {
     if (!m_name.isEmpty())
-        ::unlink(m_name.constData());
+        ::unlinkat(m_folder.get(), m_name.constData(), 0);
 }
 
 int TemporaryFile::giveName()
@@ -163,10 +190,10 @@ int TemporaryFile::giveName()
         return 0;
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd.get());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = hiddenNameIn(m_folder);
+        const QByteArray name = hiddenName();
         // Guarded before it exists, so no moment is left unguarded.
-        auto guard = std::make_unique<RemovedOnSignal>(name);
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        auto guard = std::make_unique<RemovedOnSignal>(m_folder.get(), name);
+        if (::linkat(AT_FDCWD, self.constData(), m_folder.get(), name.constData(), AT_SYMLINK_FOLLOW) == 0) {
             m_name = name;
             m_guard = std::move(guard);
             return 0;
@@ -182,7 +209,7 @@ int TemporaryFile::moveOver(const QByteArray &target)
 {
     if (const int why = giveName(); why != 0)
         return why;
-    if (::rename(m_name.constData(), target.constData()) != 0)
+    if (::renameat(m_folder.get(), m_name.constData(), m_folder.get(), target.constData()) != 0)
         return errno;
     m_name.clear();
     m_guard.reset();

@@ -39,6 +39,9 @@ struct VectorPicture
         QSize visible;
         QRectF bounds; // of the polylines, widened by the pen
         std::vector<Polyline> polylines;
+        // The coastline its lines were grown for, from 0 in the order of
+        // coastlines() (the GeoJSON's "island" less one); -1 for other ink.
+        int island = -1;
     };
 
     QSize size;
@@ -47,18 +50,32 @@ struct VectorPicture
 };
 
 // Pieces that meet end to start in one colour and width join into one
-// polyline. A polyline goes into the last path of its colour, width and
-// cropping when no path in between could touch it, so a run in one colour
-// and width is one path while later ink still lies over earlier ink.
+// polyline. A polyline goes into the last path of its colour, width,
+// cropping and island when no path in between could touch it, so a run in
+// one colour and width is one path while later ink still lies over earlier ink.
 VectorPicture vectorPicture(const PictureRecord &record);
+
+// The picture in the groups a drawing program lets one pick: each island's
+// land and ink together, in drawing order, and ink of no island in groups
+// of its own. Where an island's land would lie over the ink of an earlier
+// group, the groups from that one on become one, all their land first: the
+// picture stays the one drawn with all land under all ink.
+struct PictureGroup
+{
+    std::vector<int> islands;      // in order; none for ink of no island
+    std::vector<std::size_t> land; // the Land's islands filled, under the paths
+    std::size_t firstPath = 0, endPath = 0;
+};
+std::vector<PictureGroup> pictureGroups(const VectorPicture &picture, const Land *land);
 
 // The polylines of `path` as one painter path of open sub-paths, for
 // painters that stroke the picture.
 QPainterPath painterPath(const VectorPicture &picture, const VectorPicture::Path &path);
 
-// Sea (unless `withSea` is false), underlay, the land's islands when given
-// (one filled path each) and the picture's paths, in canvas pixels, with
-// the screen's pens, for a picture drawn `scale` times larger: what the PDF holds.
+// Sea (unless `withSea` is false), underlay, then group by group (see
+// pictureGroups) the land's islands when given (one filled path each) and
+// the picture's paths, in canvas pixels, with the screen's pens, for a
+// picture drawn `scale` times larger: what the PDF holds.
 void paintVectorPicture(QPainter &painter, const PictureRecord &record, const VectorPicture &picture, int scale,
                         bool withSea, const Land *land = nullptr);
 

@@ -24,7 +24,10 @@ constexpr char Root[] = "/tmp";
 // the fonts, their configuration and its links, the font caches, and its
 // own process's files (the sanitizers read their memory maps there), and
 // whether the system gives huge pages (the C library looks before it puts
-// the heap in them).
+// the heap in them). Of /proc only the decoder's own folder: a fresh mount
+// of its PID namespace's /proc would hide the other processes too, but
+// shows the whole system's files (/proc/sys, the memory and load of all),
+// and where no PID namespace can be made there is no such mount to make.
 const char *const Shown[] = {"/usr",
                              "/lib",
                              "/lib64",
@@ -54,9 +57,9 @@ unsigned long mountFlagsOf(const QByteArray &path)
     return kept;
 }
 
-bool writeText(const char *path, const QByteArray &text)
+bool writeText(const QByteArray &path, const QByteArray &text)
 {
-    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
@@ -81,9 +84,16 @@ DecoderNamespaces::DecoderNamespaces()
     if (!m_possible)
         return;
     // The decoder keeps its own user and group ids, the only ones an
-    // unprivileged process may map.
-    m_userMap = QByteArray::number(::geteuid()) + ' ' + QByteArray::number(::geteuid()) + " 1\n";
-    m_groupMap = QByteArray::number(::getegid()) + ' ' + QByteArray::number(::getegid()) + " 1\n";
+    // unprivileged process may map. Root maps itself, to make the view,
+    // and the unprivileged id the decoder then takes.
+    const auto same = [](unsigned id) { return QByteArray::number(id) + ' ' + QByteArray::number(id) + " 1\n"; };
+    m_userMap = same(::geteuid());
+    m_groupMap = same(::getegid());
+    if (::geteuid() == 0) {
+        m_userMap += same(UnprivilegedId);
+        m_groupMap += same(UnprivilegedId);
+        m_denyGroups = false;
+    }
     for (const char *path : Shown)
         plan(path);
 }
@@ -133,13 +143,35 @@ void DecoderNamespaces::plan(const QByteArray &path)
     }
 }
 
+std::span<const char *const> decoderViewPaths()
+{
+    return Shown;
+}
+
+bool DecoderNamespaces::mapIds(pid_t child) const
+{
+    const QByteArray folder = "/proc/" + QByteArray::number(child) + '/';
+    // Needed before an unprivileged group map, and absent on kernels that
+    // do without; root keeps setgroups, to drop its own groups.
+    if (m_denyGroups)
+        writeText(folder + "setgroups", "deny");
+    return writeText(folder + "uid_map", m_userMap) && writeText(folder + "gid_map", m_groupMap);
+}
+
+bool dropRoot()
+{
+    if (::geteuid() != 0)
+        return true;
+    // Raw calls: the C library's would ask the caller's other threads, of
+    // which this copy has none, to change theirs too.
+    const gid_t id = UnprivilegedId;
+    return ::syscall(SYS_setgroups, 0, nullptr) == 0 && ::syscall(SYS_setresgid, id, id, id) == 0
+        && ::syscall(SYS_setresuid, id, id, id) == 0;
+}
+
 bool DecoderNamespaces::enter() const
 {
-    if (!m_possible || ::unshare(CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWNS) != 0)
-        return false;
-    // Needed before a group map, and absent on kernels that do without.
-    writeText("/proc/self/setgroups", "deny");
-    if (!writeText("/proc/self/uid_map", m_userMap) || !writeText("/proc/self/gid_map", m_groupMap))
+    if (!m_possible)
         return false;
     // Nothing mounted from here on reaches the caller's namespace.
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0

@@ -3,8 +3,10 @@
 
 #include "decoderprocess.h"
 
+#include "decoderlandlock.h"
 #include "decodernamespaces.h"
 #include "decoderprotocol.h"
+#include "decoderstartfilter.h"
 #include "inputguard.h"
 #include "picturefile.h"
 #include "picturekinds.h"
@@ -19,8 +21,11 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -42,6 +47,9 @@ constexpr qsizetype ErrorOutputKept = 4096;
 constexpr int PipeBytes = 1 << 20;
 constexpr rlim_t DecoderDescriptors = 64;
 constexpr rlim_t DecoderThreads = 64;
+// The decoder exits 0 or 1; this is the dynamic loader's, when it cannot
+// load the decoder's libraries.
+constexpr int DynamicLoaderFailed = 127;
 
 // AddressSanitizer reserves terabytes of address space for its shadow
 // memory, so a sanitized decoder is held by its own memory limit instead
@@ -59,18 +67,34 @@ constexpr bool AddressSpaceCanBeLimited = true;
 #endif
 
 // Only what decoding needs from the caller's environment: the locale,
-// which picks the fonts as in the caller, and for the test build of the
-// decoder its misbehaviour (the installed one has none). Its heap goes in
-// huge pages: a fresh process otherwise spends a tenth of a large
-// picture's decoding in page faults. No home, display, session bus, paths
-// or the caller's own tunables.
+// which picks the fonts as in the caller, each variable by its name, and
+// for the test build of the decoder its misbehaviour (the installed one has
+// none). Its heap goes in huge pages: a fresh process otherwise spends a
+// tenth of a large picture's decoding in page faults. No home, display,
+// session bus, paths or the caller's own tunables.
 std::vector<QByteArray> decoderEnvironment()
 {
+    static const QByteArray Passed[] = {"LANG",
+                                        "LANGUAGE",
+                                        "LC_ALL",
+                                        "LC_CTYPE",
+                                        "LC_NUMERIC",
+                                        "LC_TIME",
+                                        "LC_COLLATE",
+                                        "LC_MONETARY",
+                                        "LC_MESSAGES",
+                                        "LC_PAPER",
+                                        "LC_NAME",
+                                        "LC_ADDRESS",
+                                        "LC_TELEPHONE",
+                                        "LC_MEASUREMENT",
+                                        "LC_IDENTIFICATION",
+                                        "ORVANE_DECODER_TEST"};
     std::vector<QByteArray> environment;
     for (char **variable = environ; *variable; ++variable) {
         const QByteArray entry(*variable);
-        if (entry.startsWith("LANG=") || entry.startsWith("LANGUAGE=") || entry.startsWith("LC_")
-            || entry.startsWith("ORVANE_DECODER_TEST="))
+        const qsizetype equals = entry.indexOf('=');
+        if (equals > 0 && std::find(std::begin(Passed), std::end(Passed), entry.left(equals)) != std::end(Passed))
             environment.push_back(entry);
     }
     environment.push_back("GLIBC_TUNABLES=glibc.malloc.hugetlb=1");
@@ -124,7 +148,10 @@ public:
         closeDescriptor(m_exitFd);
     }
 
+    // False when the decoder could not be started; startProblem() then
+    // says why, if the child got as far as to say.
     bool start(int pictureFd, int programFd, const QByteArray &program, const DecoderLimits &limits);
+    const QString &startProblem() const { return m_startProblem; }
     // Reads what the decoder wrote to the pipe; false once it is at its end.
     bool readOutput();
     bool readErrors();
@@ -173,20 +200,156 @@ private:
     qsizetype m_endBytes = 0;
     bool m_broken = false, m_overTime = false;
     QByteArray m_errorOutput;
+    QString m_startProblem;
 };
+
+// Where the child's start failed, told to the caller on the report pipe.
+enum class StartStep : int { Descriptors = 1, Limits, View, Landlock, Ids, Filter, Run };
+
+QString startStepName(int step)
+{
+    switch (StartStep(step)) {
+    case StartStep::Descriptors:
+        return QStringLiteral("handing over its descriptors");
+    case StartStep::Limits:
+        return QStringLiteral("setting its limits");
+    case StartStep::View:
+        return QStringLiteral("making its view of the file system");
+    case StartStep::Landlock:
+        return QStringLiteral("confining its reads with Landlock");
+    case StartStep::Ids:
+        return QStringLiteral("giving up root");
+    case StartStep::Filter:
+        return QStringLiteral("its start filter");
+    case StartStep::Run:
+        break;
+    }
+    return QStringLiteral("running it");
+}
+
+// All the child needs, made before the fork: after it, in a process with
+// threads, only async-signal-safe calls are allowed.
+struct ChildPlan
+{
+    int pictureFd, programFd, output, errors, report, go, parentFd;
+    pid_t parent;
+    char *const *argv;
+    char *const *envp;
+    rlimit memory, cpu, noCore, noFileBytes, descriptors, threads;
+    const DecoderNamespaces *namespaces;
+    const DecoderLandlock *landlock;
+    const DecoderStartFilter *filter;
+};
+
+// Tells the caller which step failed and why, then ends.
+[[noreturn]] void failStart(int report, StartStep step)
+{
+    const int failure[2] = {int(step), errno};
+    [[maybe_unused]] const ssize_t written = ::write(report, failure, sizeof failure);
+    ::_exit(127);
+}
+
+// The child, from the fork to the decoder: system calls only. In its
+// namespaces (`inNamespaces`) it is its PID namespace's init.
+[[noreturn]] void runChild(const ChildPlan &plan, bool inNamespaces)
+{
+    // Dies with its caller, from before it waits for it on.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    char go = 0;
+    if (::read(plan.go, &go, 1) != 1)
+        ::_exit(127);
+    // The caller may have ended before the death signal was set: its
+    // parent is then another (outside namespaces), or its process
+    // descriptor says it ended (within them, where the parent is not seen).
+    if (!inNamespaces && ::getppid() != plan.parent)
+        ::_exit(127);
+    if (inNamespaces && plan.parentFd >= 0) {
+        pollfd parent{plan.parentFd, POLLIN, 0};
+        if (::poll(&parent, 1, 0) != 0)
+            ::_exit(127);
+    }
+    // A group of its own, which the caller ends as a whole.
+    ::setpgid(0, 0);
+    // Its descriptors to their places: first out of the way of each other.
+    int report = ::fcntl(plan.report, F_DUPFD_CLOEXEC, 10);
+    if (report < 0)
+        ::_exit(127);
+    const int picture = ::fcntl(plan.pictureFd, F_DUPFD_CLOEXEC, 10);
+    const int output = ::fcntl(plan.output, F_DUPFD_CLOEXEC, 10);
+    const int errors = ::fcntl(plan.errors, F_DUPFD_CLOEXEC, 10);
+    const int program = ::fcntl(plan.programFd, F_DUPFD_CLOEXEC, 10);
+    if (picture < 0 || output < 0 || errors < 0 || program < 0 || ::dup2(picture, STDIN_FILENO) < 0
+        || ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(errors, STDERR_FILENO) < 0 || ::dup3(program, 3, O_CLOEXEC) < 0
+        || ::dup3(report, 4, O_CLOEXEC) < 0)
+        failStart(report, StartStep::Descriptors);
+    report = 4;
+    ::close_range(5, ~0U, 0);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);
+    if (::setrlimit(RLIMIT_AS, &plan.memory) != 0 || ::setrlimit(RLIMIT_CPU, &plan.cpu) != 0
+        || ::setrlimit(RLIMIT_CORE, &plan.noCore) != 0 || ::setrlimit(RLIMIT_FSIZE, &plan.noFileBytes) != 0
+        || ::setrlimit(RLIMIT_NOFILE, &plan.descriptors) != 0)
+        failStart(report, StartStep::Limits);
+    if (inNamespaces ? !plan.namespaces->enter() : ::chdir("/") != 0)
+        failStart(report, StartStep::View);
+    if (plan.landlock && !plan.landlock->restrict(3))
+        failStart(report, StartStep::Landlock);
+    if (!dropRoot())
+        failStart(report, StartStep::Ids);
+    // Counted in its own user namespace, where it is alone and no longer
+    // root: its threads. Outside one every process of the user counts, so
+    // there only the filter keeps it from starting processes.
+    if (inNamespaces && ::setrlimit(RLIMIT_NPROC, &plan.threads) != 0)
+        failStart(report, StartStep::Limits);
+    if (!plan.filter->load())
+        failStart(report, StartStep::Filter);
+    // Run through the descriptor: its name may be out of the new view.
+    ::syscall(SYS_execveat, 3, "", plan.argv, plan.envp, AT_EMPTY_PATH);
+    failStart(report, StartStep::Run);
+}
+
+// Said once a run of the program, on its standard error, where the decoder
+// was to have its namespaces and the kernel made none.
+void sayOnceWithoutNamespaces(bool landlock)
+{
+    static std::atomic_flag said;
+    if (said.test_and_set())
+        return;
+    std::fputs(landlock
+                   ? "orvane: this system gives the picture decoder no namespaces of its own: it sees the caller's "
+                     "file system and processes, its reads confined by Landlock to the system's libraries "
+                     "and fonts\n"
+                   : "orvane: this system gives the picture decoder neither namespaces of its own nor "
+                     "Landlock: it can read every file you can (it can still write, send or start nothing)\n",
+               stderr);
+}
 
 bool DecoderRun::start(int pictureFd, int programFd, const QByteArray &program, const DecoderLimits &limits)
 {
-    int output[2], errors[2];
+    int output[2], errors[2], report[2], go[2];
     if (::pipe2(output, O_CLOEXEC) != 0)
         return false;
+    const auto closeBoth = [](int(&pipe)[2]) {
+        closeDescriptor(pipe[0]);
+        closeDescriptor(pipe[1]);
+    };
     if (::pipe2(errors, O_CLOEXEC) != 0) {
-        ::close(output[0]);
-        ::close(output[1]);
+        closeBoth(output);
         return false;
     }
-    // Everything the child needs is made before the fork: after it, in a
-    // process with threads, only async-signal-safe calls are allowed.
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        closeBoth(output);
+        closeBoth(errors);
+        return false;
+    }
+    if (::pipe2(go, O_CLOEXEC) != 0) {
+        closeBoth(output);
+        closeBoth(errors);
+        closeBoth(report);
+        return false;
+    }
     char *const argv[] = {const_cast<char *>(program.constData()), nullptr};
     std::vector<QByteArray> environment = decoderEnvironment();
     std::vector<char *> envp;
@@ -194,56 +357,70 @@ bool DecoderRun::start(int pictureFd, int programFd, const QByteArray &program, 
         envp.push_back(variable.data());
     envp.push_back(nullptr);
     const rlim_t addressSpace = AddressSpaceCanBeLimited ? rlim_t(limits.addressSpaceBytes) : RLIM_INFINITY;
-    const rlimit memory{addressSpace, addressSpace};
-    // The soft limit sends SIGXCPU, the hard one a second later SIGKILL.
-    const rlimit cpu{rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds) + 1};
-    const rlimit noCore{0, 0};
-    // It writes no file at all, and needs few descriptors: its three, the
-    // libraries and fonts it opens, its threads' wake-ups.
-    const rlimit noFileBytes{0, 0};
-    const rlimit descriptors{DecoderDescriptors, DecoderDescriptors};
-    // Counted in its own user namespace, where it is alone: its threads.
-    // Outside one every process of the user counts, so there only the
-    // filter keeps it from starting processes.
-    const rlimit threads{DecoderThreads, DecoderThreads};
     const std::optional<DecoderNamespaces> namespaces =
         limits.namespaces ? std::optional<DecoderNamespaces>(std::in_place) : std::nullopt;
-    const pid_t parent = ::getpid();
+    const std::optional<DecoderLandlock> landlock =
+        limits.landlock ? std::optional<DecoderLandlock>(std::in_place) : std::nullopt;
+    // Made once: the same program for every decoder.
+    static const DecoderStartFilter filter;
+    const int parentFd = namespaces ? int(::syscall(SYS_pidfd_open, ::getpid(), 0)) : -1;
+    const ChildPlan plan{pictureFd,
+                         programFd,
+                         output[1],
+                         errors[1],
+                         report[1],
+                         go[0],
+                         parentFd,
+                         ::getpid(),
+                         argv,
+                         envp.data(),
+                         {addressSpace, addressSpace},
+                         // The soft limit sends SIGXCPU (which its namespace's init
+                         // does not take), the hard one a second later SIGKILL.
+                         {rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds) + 1},
+                         {0, 0},
+                         // It writes no file at all, and needs few descriptors: its
+                         // three, the libraries and fonts it opens, its threads'
+                         // wake-ups.
+                         {0, 0},
+                         {DecoderDescriptors, DecoderDescriptors},
+                         {DecoderThreads, DecoderThreads},
+                         namespaces ? &*namespaces : nullptr,
+                         landlock && landlock->possible() ? &*landlock : nullptr,
+                         &filter};
 
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // A group of its own, which the caller ends as a whole.
-        ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
-            ::_exit(127);
-        if (::dup2(pictureFd, STDIN_FILENO) < 0 || ::dup2(output[1], STDOUT_FILENO) < 0
-            || ::dup2(errors[1], STDERR_FILENO) < 0 || ::dup3(programFd, 3, O_CLOEXEC) < 0)
-            ::_exit(127);
-        ::close_range(4, ~0U, 0);
-        sigset_t none;
-        ::sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::signal(SIGPIPE, SIG_DFL);
-        if (::setrlimit(RLIMIT_AS, &memory) != 0 || ::setrlimit(RLIMIT_CPU, &cpu) != 0
-            || ::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::setrlimit(RLIMIT_FSIZE, &noFileBytes) != 0
-            || ::setrlimit(RLIMIT_NOFILE, &descriptors) != 0)
-            ::_exit(127);
-        if (namespaces && namespaces->enter()) {
-            if (::setrlimit(RLIMIT_NPROC, &threads) != 0)
-                ::_exit(127);
-        } else if (::chdir("/") != 0) {
-            ::_exit(127);
+    pid_t pid = -1;
+    if (namespaces && namespaces->possible()) {
+        // A clone, not a fork: the namespaces are made with the child, which
+        // alone is in them. Like fork, it goes on in a copy of this stack.
+        pid = pid_t(::syscall(SYS_clone, SIGCHLD | DecoderNamespaces::CloneFlags, nullptr, nullptr, nullptr, 0));
+        if (pid == 0)
+            runChild(plan, true);
+        if (pid > 0 && !namespaces->mapIds(pid)) {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
+            pid = -1;
         }
-        // Run through the descriptor: its name may be out of the new view.
-        ::syscall(SYS_execveat, 3, "", argv, envp.data(), AT_EMPTY_PATH);
-        ::_exit(127);
     }
-    ::close(output[1]);
-    ::close(errors[1]);
+    const bool inNamespaces = pid > 0;
+    if (namespaces && !inNamespaces)
+        sayOnceWithoutNamespaces(plan.landlock != nullptr);
     if (pid < 0) {
-        ::close(output[0]);
-        ::close(errors[0]);
+        pid = ::fork();
+        if (pid == 0)
+            runChild(plan, false);
+    }
+    closeDescriptor(output[1]);
+    closeDescriptor(errors[1]);
+    closeDescriptor(report[1]);
+    closeDescriptor(go[0]);
+    if (parentFd >= 0)
+        ::close(parentFd);
+    if (pid < 0) {
+        closeBoth(output);
+        closeBoth(errors);
+        closeBoth(report);
+        closeBoth(go);
         return false;
     }
     // Also from this side, so that the group is there before it is ended.
@@ -252,6 +429,49 @@ bool DecoderRun::start(int pictureFd, int programFd, const QByteArray &program, 
     m_processId = pid;
     m_output = output[0];
     m_errors = errors[0];
+    // The child goes on once its ids are mapped; its report pipe closes
+    // when it runs the decoder, or brings the step that failed.
+    [[maybe_unused]] const ssize_t sent = ::write(go[1], "g", 1);
+    closeDescriptor(go[1]);
+    int failure[2] = {0, 0};
+    qsizetype got = 0;
+    for (;;) {
+        pollfd reported{report[0], POLLIN, 0};
+        const int ready = ::poll(&reported, 1, limits.wallMilliseconds);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break; // its time is up: the wait ends it
+        const ssize_t read = ::read(report[0], reinterpret_cast<char *>(failure) + got, sizeof failure - size_t(got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            break;
+        got += read;
+        if (got == qsizetype(sizeof failure))
+            break;
+    }
+    closeDescriptor(report[0]);
+    if (got == qsizetype(sizeof failure) && inNamespaces && StartStep(failure[0]) == StartStep::View) {
+        // Namespaces made, but no view in them (a container that refuses
+        // the mounts): started again without them, as where none are made.
+        stop();
+        closeDescriptor(m_output);
+        closeDescriptor(m_errors);
+        m_exited = false;
+        sayOnceWithoutNamespaces(plan.landlock != nullptr);
+        DecoderLimits without = limits;
+        without.namespaces = false;
+        return start(pictureFd, programFd, program, without);
+    }
+    if (got == qsizetype(sizeof failure)) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(failure[1]));
+        m_startProblem = StartStep(failure[0]) == StartStep::Run
+            ? QStringLiteral("the picture decoder cannot be run: %1: %2").arg(QFile::decodeName(program), reason)
+            : QStringLiteral("the picture decoder cannot be confined: %1: %2").arg(startStepName(failure[0]), reason);
+        stop();
+        return false;
+    }
     m_exitFd = int(::syscall(SYS_pidfd_open, pid, 0));
     // A picture is megabytes: a larger pipe saves most of the turns
     // between the two processes. Where the system allows less, the pipe
@@ -389,6 +609,14 @@ DecodedPicture DecoderRun::result()
     } else if (WIFEXITED(m_status) && WEXITSTATUS(m_status) == 0 && whole) {
         decoded.outcome = DecoderOutcome::Picture;
         decoded.picture = m_picture;
+    } else if (WIFEXITED(m_status) && WEXITSTATUS(m_status) == DynamicLoaderFailed) {
+        // The decoder never ran: the dynamic loader said why on its
+        // standard error (a missing library, a wrong one).
+        decoded.outcome = DecoderOutcome::NotStarted;
+        const QByteArray said = m_errorOutput.left(m_errorOutput.indexOf('\n')).trimmed();
+        decoded.problem =
+            QStringLiteral("the picture decoder cannot be run: %1")
+                .arg(said.isEmpty() ? QStringLiteral("it ended at its start") : QString::fromLocal8Bit(said));
     } else {
         decoded.outcome = DecoderOutcome::Refused;
     }
@@ -577,7 +805,8 @@ DecodedPicture decodeInDecoderProcess(const QString &fileName, const QString &pr
         failed.fileError = opened.error;
         return failed;
     }
-    if (file.size() > PictureLimits::MaxFileBytes)
+    // The decoder holds each kind to its own limit.
+    if (file.size() > PictureLimits::MaxAnyFileBytes)
         return {};
     const QByteArray programName = QFile::encodeName(program);
     const int programFd = ::open(programName.constData(), O_PATH | O_CLOEXEC);
@@ -587,8 +816,11 @@ DecodedPicture decodeInDecoderProcess(const QString &fileName, const QString &pr
     const bool started = run.start(file.handle(), programFd, programName, limits);
     ::close(programFd);
     file.close();
-    if (!started)
-        return {};
+    if (!started) {
+        DecodedPicture failed;
+        failed.problem = run.startProblem();
+        return failed;
+    }
     if (QCoreApplication::instance())
         waitInEventLoop(run, limits.wallMilliseconds);
     else

@@ -15,10 +15,12 @@
 // document. The file is opened here and handed over as the decoder's
 // standard input; the decoder opens nothing by the picture's say. It runs
 // confined: in a process group of its own, ended as a whole; in its own
-// user, network and mount namespaces where the kernel gives them, seeing
-// only the system's libraries and fonts (decodernamespaces.h); with an
-// environment of the locale only, no capabilities, and a system-call
-// filter it sets itself before it reads the picture (app/decodersandbox.h).
+// user, PID, IPC, network and mount namespaces where the kernel gives them,
+// seeing only the system's libraries and fonts (decodernamespaces.h), its
+// reads also confined to those by Landlock (decoderlandlock.h); never as
+// root; with an environment of the locale only, no capabilities, a filter
+// on its sessions from its start (decoderstartfilter.h) and a system-call
+// filter it sets itself before it reads the picture (decodersandbox.h).
 //
 // Why not QProcess: the answer is read straight into the memory of the
 // picture it becomes (a mapping in huge pages), not through QProcess's
@@ -41,10 +43,12 @@ struct DecoderLimits
     int cpuSeconds = 15;
     // Time on the clock, for a decoder that waits rather than works.
     int wallMilliseconds = 20'000;
-    // Its own namespaces and narrow view, where the kernel gives them. Off
-    // only in the tests, to see the filter and the limits hold on their
-    // own, as they must where the kernel gives none.
+    // Its own namespaces and narrow view, where the kernel gives them, and
+    // its reads confined by Landlock to that view, where the kernel has it.
+    // Off only in the tests, to see Landlock, the filter and the limits
+    // hold on their own, as they must where the kernel gives less.
     bool namespaces = true;
+    bool landlock = true;
 };
 
 enum class DecoderOutcome {
@@ -52,7 +56,7 @@ enum class DecoderOutcome {
     Refused,   // the decoder found no picture it may hand back
     Crashed,   // ended by a signal of its own
     OverTime,  // the processor or the clock limit ended it
-    NotStarted // no decoder program, or the file could not be opened
+    NotStarted // no decoder program, one that cannot run, or the file could not be opened
 };
 
 struct DecodedPicture
@@ -64,6 +68,7 @@ struct DecodedPicture
     qint64 processId = 0;                  // the decoder's, which was also its process group's
     int endSignal = 0;                     // the signal it ended on, 0 if it exited
     bool stoppedByClock = false;           // ended by the caller when its wall-clock time was up
+    QString problem;                       // why the decoder could not be started or run (NotStarted), for the user
 };
 
 // The decoder installed beside the running program: in its own folder, or,

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <initializer_list>
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -50,7 +51,7 @@ constexpr int Allowed[] = {
     SCMP_SYS(fstat), SCMP_SYS(stat), SCMP_SYS(lstat), SCMP_SYS(newfstatat), SCMP_SYS(statx), SCMP_SYS(statfs),
     SCMP_SYS(fstatfs), SCMP_SYS(access), SCMP_SYS(faccessat), SCMP_SYS(faccessat2), SCMP_SYS(readlink),
     SCMP_SYS(readlinkat), SCMP_SYS(getdents64), SCMP_SYS(getcwd), SCMP_SYS(fadvise64), SCMP_SYS(close),
-    SCMP_SYS(close_range), SCMP_SYS(dup), SCMP_SYS(dup2), SCMP_SYS(dup3), SCMP_SYS(fcntl),
+    SCMP_SYS(close_range), SCMP_SYS(dup), SCMP_SYS(dup2), SCMP_SYS(dup3),
     // the answer and the error text, on the pipes it was given; wake-ups
     // between its own threads
     SCMP_SYS(write), SCMP_SYS(writev), SCMP_SYS(pipe), SCMP_SYS(pipe2), SCMP_SYS(eventfd), SCMP_SYS(eventfd2),
@@ -58,7 +59,7 @@ constexpr int Allowed[] = {
     SCMP_SYS(epoll_create1), SCMP_SYS(epoll_ctl), SCMP_SYS(epoll_wait), SCMP_SYS(epoll_pwait),
     // threads and time
     SCMP_SYS(futex), SCMP_SYS(set_robust_list), SCMP_SYS(get_robust_list), SCMP_SYS(rseq), SCMP_SYS(set_tid_address),
-    SCMP_SYS(arch_prctl), SCMP_SYS(prctl), SCMP_SYS(sched_yield), SCMP_SYS(sched_getaffinity), SCMP_SYS(sched_getparam),
+    SCMP_SYS(arch_prctl), SCMP_SYS(sched_yield), SCMP_SYS(sched_getaffinity), SCMP_SYS(sched_getparam),
     SCMP_SYS(sched_getscheduler), SCMP_SYS(sched_get_priority_max), SCMP_SYS(sched_get_priority_min), SCMP_SYS(getcpu),
     SCMP_SYS(nanosleep), SCMP_SYS(clock_nanosleep), SCMP_SYS(clock_gettime), SCMP_SYS(clock_getres),
     SCMP_SYS(gettimeofday), SCMP_SYS(time),
@@ -77,6 +78,32 @@ constexpr scmp_datum_t WritingFlags = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_
 // Arguments are ints; what lies above them in the register is no part of them.
 constexpr scmp_datum_t IntBits = 0xFFFF'FFFF;
 
+// The descriptor commands decoding uses (traced as above: only F_SETFD),
+// and their plain neighbours. Never a descriptor's owner, signal, lease or
+// notification, which make the kernel signal another process, nor a lock,
+// which could hold up a writer of a system file.
+constexpr int DescriptorCommands[] = {F_GETFD, F_SETFD, F_GETFL, F_DUPFD, F_DUPFD_CLOEXEC};
+
+// Naming its threads (Qt, the sanitizers) and reading about itself; never
+// its parent-death signal, dumpability, tracer or anything it sets.
+constexpr int ProcessOptions[] = {PR_SET_NAME,         PR_GET_NAME,    PR_GET_DUMPABLE,
+                                  PR_GET_NO_NEW_PRIVS, PR_GET_SECCOMP, PR_CAPBSET_READ};
+
+void allowDescriptorCommands(scmp_filter_ctx filter)
+{
+    for (const int call : {SCMP_SYS(fcntl), SCMP_SYS(fcntl64)}) {
+        for (const int command : DescriptorCommands)
+            ::seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 1,
+                               SCMP_A1(SCMP_CMP_MASKED_EQ, IntBits, scmp_datum_t(command)));
+        // Its status flags, but never O_ASYNC: a signal on each read.
+        ::seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 2, SCMP_A1(SCMP_CMP_MASKED_EQ, IntBits, F_SETFL),
+                           SCMP_A2(SCMP_CMP_MASKED_EQ, O_ASYNC, 0));
+    }
+    for (const int option : ProcessOptions)
+        ::seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(prctl), 1,
+                           SCMP_A0(SCMP_CMP_MASKED_EQ, IntBits, scmp_datum_t(option)));
+}
+
 bool installFilter()
 {
     scmp_filter_ctx filter = ::seccomp_init(SCMP_ACT_ERRNO(EPERM));
@@ -94,6 +121,7 @@ bool installFilter()
     // have (a call its architecture lacks) leaves the filter stricter.
     for (const int call : Allowed)
         ::seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0);
+    allowDescriptorCommands(filter);
     const auto self = scmp_datum_t(::getpid());
     ::seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(openat), 1, SCMP_A2(SCMP_CMP_MASKED_EQ, WritingFlags, 0));
     ::seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(open), 1, SCMP_A1(SCMP_CMP_MASKED_EQ, WritingFlags, 0));

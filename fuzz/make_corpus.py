@@ -176,6 +176,19 @@ def make_outlines():
     }
 
 
+def make_geojson_outlines():
+    square = "[[40,-40],[360,-40],[360,-270],[40,-270],[40,-40]]"
+    hole = "[[130,-110],[270,-110],[270,-200],[130,-200],[130,-110]]"
+    line = "[[30,-200],[120,-60],[250,-150],[370,-40]]"
+    return {
+        "lake.geojson": ('{"type":"FeatureCollection","features":[{"type":"Feature","properties":{},'
+                         '"geometry":{"type":"Polygon","coordinates":[%s,%s]}}]}' % (square, hole)).encode(),
+        "lines.geojson": ('{"type":"GeometryCollection","geometries":[{"type":"MultiLineString",'
+                          '"coordinates":[%s]},{"type":"Point","coordinates":[1,2]}]}' % line).encode(),
+        "islands.geojson": ('{"type":"MultiPolygon","coordinates":[[%s],[%s]]}' % (square, hole)).encode(),
+    }
+
+
 def write(folder, name, data):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, name), "wb") as f:
@@ -197,6 +210,8 @@ def main():
         write(pictures, name, data)
     for name, data in make_outlines().items():
         write(os.path.join(HERE, "corpus", "fuzz_outlinefile"), name, data)
+    for name, data in make_geojson_outlines().items():
+        write(os.path.join(HERE, "corpus", "fuzz_geojsonoutline"), name, data)
 
 
 if __name__ == "__main__":

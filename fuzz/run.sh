@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 jobs="${2:-1}"
 [ $# -gt 2 ] && shift 2 || set --
-targets="${*:-fuzz_outlinefile fuzz_picture}"
+targets="${*:-fuzz_outlinefile fuzz_geojsonoutline fuzz_picture}"
 case "$seconds$jobs" in
     *[!0-9]* | "") echo "usage: fuzz/run.sh [seconds per target] [parallel jobs]" >&2; exit 2 ;;
 esac

@@ -9,6 +9,7 @@
 #include "maphistory.h"
 #include "maplimits.h"
 #include "mapsession.h"
+#include "ownwindows.h"
 #include "screenfit.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
@@ -57,7 +59,8 @@ private:
 
 constexpr QPoint ClientOrigin{320, 256};
 constexpr QSize ClientSize = MapLimits::StartCanvasSize;
-constexpr int ButtonRowHeight = 32; // the Canvas starts below the buttons
+constexpr int ButtonRowHeight = 32;     // the Canvas starts below the buttons
+const QColor ButtonFace(240, 240, 240); // the light face the buttons' pictures were drawn on
 
 QAction *addEntry(QMenu *menu, const char *name, const QString &caption)
 {
@@ -234,8 +237,12 @@ void Form1::createButtons()
         {&Command7, "Command7", 216, QT_TRANSLATE_NOOP3("Form1", "ペイントの起動", "tooltip"), ":/pictures/paint.ico",
          32, &Form1::paint_Click},
     };
+    // The black line art was drawn for a light face; a dark desktop palette
+    // would all but hide it, so the picture buttons keep that face.
+    const QPalette lightFace(ButtonFace);
     for (const ButtonDesign &d : designs) {
         auto *button = new QPushButton(clientArea);
+        button->setPalette(lightFace);
         button->setObjectName(QString::fromLatin1(d.name));
         button->setGeometry(d.left, 0, 33, 33);
         button->setToolTip(tr(d.tooltip.source, d.tooltip.comment));
@@ -256,8 +263,8 @@ void Form1::createButtons()
     Text1->lower();
 }
 
-// Undo and redo are keys of the whole window, not menu entries: whichever
-// child has the focus (the Canvas, a button), they reach the session.
+// Undo, redo and print are keys of the whole window, not menu entries:
+// whichever child has the focus (the Canvas, a button), they reach the session.
 void Form1::createShortcuts()
 {
     const struct
@@ -276,6 +283,10 @@ void Form1::createShortcuts()
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, command = s.command] { (m_history.get()->*command)(); });
     }
+    auto *print = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    print->setObjectName(QStringLiteral("printShortcut"));
+    print->setContext(Qt::WindowShortcut);
+    connect(print, &QShortcut::activated, this, &Form1::printPicture);
 }
 
 // The outline starts empty and drawing mode off, as the session does.
@@ -328,13 +339,16 @@ void Form1::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     // The window's own surface is what the canvas leaves of the client
     // area: where an expose reaches it, it is painted, covering included.
+    // What the program's own menus, tooltips and boxes covered is no paint
+    // when they close: they covered the program, not its surface.
     if (windowHandle() && !m_exposeWatched) {
         m_exposeWatched = true;
-        windowHandle()->installEventFilter(new ExposeWatch(this, [this](const QRegion &area) {
+        auto *ownWindows = new OwnWindows(this);
+        windowHandle()->installEventFilter(new ExposeWatch(this, [this, ownWindows](const QRegion &area) {
             const QPoint origin = clientArea->mapTo(this, QPoint(0, 0));
             const QRegion surface =
                 QRegion(QRect(origin, clientArea->size())) - QRegion(Picture1->geometry().translated(origin));
-            if (area.isEmpty() || area.intersects(surface))
+            if (area.isEmpty() || ownWindows->notCoveredByOwnWindows(area).intersects(surface))
                 Form_Paint();
         }));
     }

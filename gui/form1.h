@@ -116,6 +116,8 @@ private:
     // Screen readers and keyboards (form1_access.cpp).
     void nameControlsForScreenReaders();
     void createMenuShortcuts();
+    // Ctrl+P: Qt's print dialog, then the map as the exports draw it (form1_print.cpp).
+    void printPicture();
     void applyCanvasSizing();
     void showEditItems(bool enabled);
     void showRunState();

@@ -8,6 +8,7 @@
 #include "decoderprocess.h"
 #include "fileerrorbox.h"
 #include "form4.h"
+#include "lockwait.h"
 #include "mapsession.h"
 #include "painthandoff.h"
 
@@ -63,6 +64,7 @@ QString askFileName(QLineEdit *field, QWidget *parent, const QString &filter, co
 void Form1::PicSave_Click()
 {
     const QString fileName = askFileName(Text1, this, mapFilter(), QStringLiteral("Saving File"));
+    const WaitForLocksInEventLoop waiting;
     if (!fileName.isEmpty() && !m_session->saveOutline(fileName))
         showFileError(this, QStringLiteral("File-Save"));
 }
@@ -90,6 +92,7 @@ void Form1::sitaecls_Click()
 void Form1::mmbmp_Click()
 {
     const QString fileName = askFileName(Text1, this, bmpFilter());
+    const WaitForLocksInEventLoop waiting;
     if (!fileName.isEmpty() && !m_session->exportPicture(fileName))
         showFileError(this, QStringLiteral("BMP-Save"));
 }
@@ -98,5 +101,6 @@ void Form1::paint_Click()
 {
     const QString programDir =
         m_programDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : m_programDirectory;
+    const WaitForLocksInEventLoop waiting;
     handOffToPaint(m_session->canvas().persistentImage(), programDir);
 }

@@ -7,6 +7,7 @@
 #include "enterclick.h"
 #include "maplimits.h"
 #include "twips.h"
+#include "windowfont.h"
 
 #include <QIcon>
 #include <QKeyEvent>
@@ -26,6 +27,8 @@ Form2::Form2(QWidget *parent)
     setAccessibleName(tr("線の太さ", "window"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/orvane.png")));
     resize(Twips::toPixels(4680), Twips::toPixels(645));
+    // Fixed, as the boxes are: a larger desktop font would cut off 戻る.
+    setFont(gothicFont(DefaultWindowPoints));
 
     Label1 = new QLabel(tr("線の太さ"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -5,6 +5,7 @@
 
 #include "enterclick.h"
 #include "twips.h"
+#include "windowfont.h"
 
 #include <QColorDialog>
 #include <QFrame>
@@ -18,6 +19,9 @@ Form3::Form3(QWidget *parent)
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Form3"));
     resize(Twips::toPixels(2145), Twips::toPixels(2880));
+    // Fixed, as the boxes are: a larger desktop font would fill the buttons
+    // to their edges. The colour dialog keeps the desktop's.
+    setFont(gothicFont(DefaultWindowPoints));
 
     // Wider than the window: the part past the right edge is cut off.
     Label1 = new QLabel(tr("色の設定"), this);

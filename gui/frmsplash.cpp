@@ -7,6 +7,7 @@
 #include "screenfit.h"
 #include "twips.h"
 #include "version.h"
+#include "windowfont.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -22,27 +23,10 @@ namespace {
 const QColor LightBlue(192, 192, 255);
 const QColor Ink(0, 0, 0);
 
-// The window's fonts in the pixel sizes its layout was made for: a point at
-// 15 twips to a pixel is 4/3 of a pixel. The desktop's font and its dots an
-// inch change neither, so no text outgrows its box. Asked for by name; where
-// it is missing the installed Japanese gothic font stands in, for Latin
-// letters too.
-QFont gothic(qreal points, bool bold)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
-    font.setPixelSize(qRound(points * 4 / 3));
-    font.setBold(bold);
-    return font;
-}
-
 QFont boldGothic(qreal points)
 {
-    return gothic(points, true);
+    return gothicFont(points, true);
 }
-
-// The window's default font, which the plain labels use.
-constexpr qreal DefaultPoints = 9;
 
 QLabel *addLabel(QWidget *frame, const char *name, const QString &text, const QRect &place)
 {
@@ -93,7 +77,7 @@ frmSplash::frmSplash(QWidget *parent)
         colours.setColor(role, Ink);
     setPalette(colours);
     setAutoFillBackground(true);
-    setFont(gothic(DefaultPoints, false));
+    setFont(gothicFont(DefaultWindowPoints));
     resize(QSize(Twips::toPixels(8025), Twips::toPixels(3900)) + QSize(2 * frameWidth(), 2 * frameWidth()));
 
     frame = new QFrame(this);

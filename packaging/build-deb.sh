@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Makes the Debian package from debian/ with dpkg-buildpackage, from a clean
 # copy of the source tree (what git tracks, or every file but the build
-# folders), and puts it into <out-dir> as orvane_<version>_<arch>.deb.
+# folders: build*, fuzz-out and any other holding a CMakeCache.txt), and
+# puts it into <out-dir> as orvane_<version>_<arch>.deb.
 # The copy lies in <out-dir>/debian-package, a folder whose name stays the
 # same from run to run, so a compiler cache finds its earlier work.
 #   build-deb.sh <out-dir>
@@ -20,7 +21,8 @@ if git -C "$source" rev-parse --show-toplevel >/dev/null 2>&1; then
         for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh) | (cd "$source" && tar --null -T - -cf -) |
         tar -x -C "$debsrc/orvane-$version"
 else
-    (cd "$source" && tar --exclude='./build*' --exclude=./fuzz-out -cf - .) | tar -x -C "$debsrc/orvane-$version"
+    (cd "$source" && tar --exclude='./build*' --exclude=./fuzz-out --exclude-tag-all=CMakeCache.txt -cf - .) |
+        tar -x -C "$debsrc/orvane-$version"
 fi
 # debhelper gives the build a home of its own; a compiler cache keeps its folder.
 if [ "${CMAKE_CXX_COMPILER_LAUNCHER:-}" = ccache ] && [ -z "${CCACHE_DIR:-}" ]; then

@@ -94,7 +94,31 @@ printf '3\r\n10\r\n200\r\n380\r\n20\r\n290\r\n40\r\n' >"$work/my island.map"
 printf '0\r\n' >"$work/types/empty.map"
 { printf '200\r\n'; i=0; while [ $i -lt 400 ]; do printf -- '-32768\r\n'; i=$((i + 1)); done; } >"$work/types/full.map"
 cp "$work/my island.map" "$work/types/island"
-for outline in "$work/my island.map" "$work/types/empty.map" "$work/types/full.map" "$work/types/island"; do
+# Outlines of 1-, 2- and 3-digit point counts (and the largest, 200), their
+# first value positive or negative, with CR LF ends as the program writes
+# them and LF as an outline written by hand has; each one the renderer reads.
+make_outline() { # <file> <count> <line end> <first value>
+    {
+        printf "%s$3" "$2"
+        i=0
+        while [ $i -lt $((2 * $2)) ]; do
+            if [ $i -eq 0 ]; then printf "%s$3" "$4"; else printf "%s$3" $((i * 37 % 400)); fi
+            i=$((i + 1))
+        done
+    } >"$1"
+}
+for count in 3 12 150 200; do
+    for ends in crlf lf; do
+        [ $ends = crlf ] && eol='\r\n' || eol='\n'
+        for first in 5 -12345; do
+            make_outline "$work/types/$count-points-$ends$first.map" $count "$eol" $first
+            env -i "$root/bin/orvane-render" "$work/types/$count-points-$ends$first.map" "$work/outline.png" ||
+                fail "the fixture $count-points-$ends$first.map is no outline"
+        done
+    done
+done
+for outline in "$work/my island.map" "$work/types/empty.map" "$work/types/full.map" "$work/types/island" \
+    "$work"/types/*-points-*.map; do
     type=$(gio_type xdg "$outline")
     [ "$type" = application/x-orvane-map ] || fail "the outline $outline is '$type' to gio, not application/x-orvane-map"
     type=$(xdg_mime_type "$outline")
@@ -106,7 +130,9 @@ printf '\nMemory Configuration\n\nName             Origin             Length\n*d
 printf 'Archive member included to satisfy reference by file (symbol)\n\nlibc.a(printf.o)  main.o (printf)\n' \
     >"$work/types/archive.map"
 printf '12 apples\r\n3 pears\r\n' >"$work/types/list.map"
-for other in app.js.map linker.map archive.map list.map; do
+printf '12 apples\n3 pears\n' >"$work/types/list-lf.map"
+printf '0\nhello\n' >"$work/types/zero-lf.map"
+for other in app.js.map linker.map archive.map list.map list-lf.map zero-lf.map; do
     type=$(gio_type xdg "$work/types/$other")
     own=$(gio_type plain "$work/types/$other")
     [ -n "$own" ] && [ "$type" = "$own" ] || fail "$other is '$type' with the package, '$own' without it"
@@ -207,9 +233,23 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libqt6svg6 libwmf-0.2-7 libemf2svg1 libseccomp2 libgeos-c1v5 qt6-translations-l10n fonts-ipafont-gothic qt6-image-formats-plugins; do
     echo "$depends" | grep -q "$needed" || fail "package does not depend on $needed: $depends"
 done
-[ "$(dpkg-deb -f "$deb" Recommends)" = "kolourpaint | pinta | mtpaint | gimp | xdg-utils" ] ||
-    fail "package recommends $(dpkg-deb -f "$deb" Recommends)"
+# The paint programs the launcher tries, in its order, the light one first.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[ "$recommends" = "mtpaint | kolourpaint | gimp | xdg-utils" ] || fail "package recommends $recommends"
+launcher=$(sed -n 's/^for program in \(.*\); do$/\1/p' "$root/libexec/orvane/Pbrush" | sed 's/xdg-open/xdg-utils/; s/ / | /g')
+[ "$launcher" = "$recommends" ] || fail "the paint launcher tries $launcher, the package recommends $recommends"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
+# Every output is named where a user reads what the program does: the
+# package's description, the metainfo's and the program's manual page.
+description=$(dpkg-deb -f "$deb" Description)
+sed -n '/<description>/,/<\/description>/{p;/<\/description>/q;}' "$metainfo" >"$work/about.txt"
+for output in PNG SVG PDF GeoJSON thumbnail orvane-render; do
+    echo "$description" | grep -qi "$output" || fail "the package's description does not name $output"
+    grep -qi "$output" "$work/about.txt" || fail "the metainfo's description does not name $output"
+done
+for extension in png svg pdf geojson; do
+    zcat "$root/share/man/man1/orvane.1.gz" | grep -q "^\.B.* \.$extension" || fail "orvane(1) does not name the .$extension export"
+done
 control_files=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | tr '\n' ' ')
 [ "$control_files" = "control md5sums " ] || fail "the package carries maintainer scripts: $control_files"
 

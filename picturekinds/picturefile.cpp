@@ -14,10 +14,10 @@ FileResult openPictureFile(QFile &file, const QString &fileName)
 std::optional<QByteArray> readPictureFile(QFile &file)
 {
     const qint64 size = file.size();
-    if (size > PictureLimits::MaxFileBytes)
+    if (size > PictureLimits::MaxAnyFileBytes)
         return std::nullopt;
     QByteArray bytes = file.read(size);
-    if (bytes.size() != size)
+    if (bytes.size() != size || size > maxFileBytes(pictureKindOf(bytes)))
         return std::nullopt;
     return bytes;
 }

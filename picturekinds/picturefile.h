@@ -17,5 +17,5 @@ FileResult openPictureFile(QFile &file, const QString &fileName);
 
 // The whole file, read by its size (asking for the most a file may hold
 // would allocate that much for every picture); nothing when it is larger
-// than a picture file may be or cannot be read whole.
+// than a picture file of its kind may be or cannot be read whole.
 std::optional<QByteArray> readPictureFile(QFile &file);

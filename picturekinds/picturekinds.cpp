@@ -176,3 +176,9 @@ bool startsLikeCompressedSvg(const QByteArray &bytes)
 {
     return bytes.startsWith("\x1F\x8B\x08") && startsLikeSvg(inflatedStart(bytes, 4096));
 }
+
+qint64 maxFileBytes(PictureKind kind)
+{
+    return kind == PictureKind::Bitmap || kind == PictureKind::Tiff ? PictureLimits::MaxUncompressedFileBytes
+                                                                    : PictureLimits::MaxFileBytes;
+}

@@ -30,6 +30,12 @@ namespace PictureLimits {
 constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
 constexpr int MaxSide = 16384;
 constexpr qint64 MaxPixels = 25'000'000;
+// Kinds that may hold their pixels uncompressed (BMP, TIFF) take up to 4
+// bytes a pixel, so their files may be as large as the largest picture's
+// pixels, and their headers and palette besides; the others keep
+// MaxFileBytes. No picture file is larger than MaxAnyFileBytes.
+constexpr qint64 MaxUncompressedFileBytes = MaxPixels * 4 + 1024 * 1024;
+constexpr qint64 MaxAnyFileBytes = MaxUncompressedFileBytes;
 
 // An SVG drawing, read from a file or made from a metafile, is parsed only
 // within these: its text (inflated, for compressed ones), its elements, its
@@ -52,6 +58,9 @@ PictureKind pictureKindOf(const QByteArray &bytes);
 
 // True for the kinds held as pixels in the file, which Qt's readers decode.
 bool isBitmapKind(PictureKind kind);
+
+// The largest file of this kind that is decoded.
+qint64 maxFileBytes(PictureKind kind);
 
 // True when the text, after an optional UTF-8 byte-order mark, blanks, an
 // XML declaration, comments, processing instructions and a document type,

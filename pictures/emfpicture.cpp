@@ -99,6 +99,32 @@ std::optional<QByteArray> withCheckedRecords(const QByteArray &bytes)
     return checked;
 }
 
+// libemf2svg strokes every shape drawn without a pen with a 1-pixel line
+// of its fill colour, against seams between neighbours; half of that line
+// lies outside the shape, and every filled edge comes out blended where
+// the metafile's own edge is sharp (libwmf draws no such line). Those
+// strokes, and only they, are written exactly so: a pen's own width is
+// written without "px".
+QByteArray withoutPenlessStrokes(const QByteArray &svg)
+{
+    static const QByteArray Stroke = R"(stroke-width="1px" stroke="#)";
+    constexpr qsizetype ColourAndEnd = 8; // RRGGBB" and a blank
+    QByteArray out;
+    qsizetype from = 0;
+    for (qsizetype at = svg.indexOf(Stroke); at >= 0; at = svg.indexOf(Stroke, at + 1)) {
+        const qsizetype end = at + Stroke.size() + ColourAndEnd;
+        if (end > svg.size() || svg.at(end - 2) != '"' || svg.at(end - 1) != ' ')
+            continue;
+        out += QByteArrayView(svg).sliced(from, at - from);
+        out += R"(stroke="none" )";
+        from = end;
+    }
+    if (from == 0)
+        return svg;
+    out += QByteArrayView(svg).sliced(from);
+    return out;
+}
+
 } // namespace
 
 QImage decodeEnhancedMetafile(const QByteArray &original)
@@ -148,5 +174,5 @@ QImage decodeEnhancedMetafile(const QByteArray &original)
     }
     const QByteArray svg = converted == 1 && svgText ? QByteArray(svgText, qsizetype(svgLength)) : QByteArray();
     std::free(svgText);
-    return svg.isEmpty() ? QImage() : decodeConvertedSvg(svg, size);
+    return svg.isEmpty() ? QImage() : decodeConvertedSvg(withoutPenlessStrokes(svg), size);
 }

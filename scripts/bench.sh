@@ -7,6 +7,6 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF \
     -DORVANE_BUILD_BENCH=ON >/dev/null
 cmake --build build-release --parallel
-for b in bench_subdivide bench_run bench_rubberband bench_memory bench_repaint bench_render bench_export bench_undo bench_underlay bench_shape; do
+for b in bench_subdivide bench_run bench_rubberband bench_memory bench_repaint bench_render bench_export bench_undo bench_underlay bench_shape bench_outlinesize; do
     build-release/bench/$b
 done

@@ -11,8 +11,22 @@ sh scripts/setup-debian.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --parallel --target orvane orvane-decode
 [ -x build/app/Pbrush ] || { echo "run.sh: the paint launcher build/app/Pbrush is missing" >&2; exit 1; }
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display found: starting Orvane on a virtual X display (xvfb-run)."
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" build/app/orvane "$@"
+# Qt wants a private runtime folder; root and a login without a desktop
+# session have none, so this run gets its own, removed at the end.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/orvane-runtime.XXXXXX")
+    export XDG_RUNTIME_DIR
+    trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
 fi
-exec build/app/orvane "$@"
+set -- build/app/orvane "$@"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display found: starting Orvane on a virtual X display (xvfb-run), where its window cannot be seen."
+    echo "Press Ctrl+C to stop it. To see it, run this from a desktop or with ssh -X;"
+    echo "scripts/build.sh builds build/app/orvane-render, which draws maps without any display."
+    set -- xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+fi
+status=0
+"$@" || status=$?
+exit "$status"

@@ -1,24 +1,27 @@
 #!/bin/sh
 # SPDX-FileCopyrightText: 2026 The Orvane project
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Installs the Debian packages that building, running and testing Orvane need.
-# Does nothing when they are all present already.
+# Installs the Debian packages that building, running and testing Orvane need,
+# and making its Debian package (build-essential, debhelper: what
+# dpkg-buildpackage and scripts/package.sh need besides debian/control's
+# Build-Depends, all of which are here too). Does nothing when they are all
+# present already.
 set -eu
 
 PACKAGES="
-cmake ninja-build g++ pkg-config
+build-essential cmake ninja-build g++ pkg-config
 qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n qt6-image-formats-plugins
 qt6-tools-dev qt6-l10n-tools
 libgl-dev
 fonts-ipafont-gothic fonts-urw-base35
-libwmf-dev libemf2svg-dev libseccomp-dev libgeos-dev libjpeg62-turbo-dev libexpat1-dev libfontconfig-dev zlib1g-dev
+libwmf-dev libemf2svg-dev libseccomp-dev libgeos-dev libjpeg-dev libexpat1-dev libfontconfig-dev zlib1g-dev
 libbenchmark-dev
 xvfb xdotool imagemagick
 desktop-file-utils appstream dpkg-dev file xdg-utils
 debhelper fakeroot
 shared-mime-info libxml2-utils libglib2.0-bin
 reuse lintian man-db clang-format
-librsvg2-bin poppler-utils strace gdal-bin
+librsvg2-bin poppler-utils qpdf strace gdal-bin
 "
 # "fuzz": also clang and its libFuzzer runtime, for fuzz/run.sh.
 # "chroot": also debootstrap, for packaging/test-in-chroot.sh.

@@ -47,6 +47,7 @@ struct Message
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::Information;
     int buttons = 0;
+    int width = 0; // as shown
 };
 
 // What the file-name window and the message box after it showed.
@@ -67,7 +68,8 @@ inline Answers nameFile(const std::function<void()> &command, const QString &nam
         answers.form4Title = form->windowTitle();
         messageWatch = ModalAnswer::whenShownWithin<QMessageBox>(
             [&answers](QMessageBox *box) {
-                answers.message = Message{box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())};
+                answers.message =
+                    Message{box->windowTitle(), box->text(), box->icon(), int(box->buttons().size()), box->width()};
                 QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
             },
             messagePatienceMs);

@@ -32,6 +32,14 @@ public:
     SmallDisk(const SmallDisk &) = delete;
     SmallDisk &operator=(const SmallDisk &) = delete;
     bool isMounted() const { return m_mounted; }
+    // Takes no more writes from now on; false where the system refuses.
+    bool makeReadOnly() const
+    {
+        return m_mounted
+            && QProcess::execute(QStringLiteral("mount"),
+                                 {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_folder})
+            == 0;
+    }
 
     static constexpr const char *WhyNot =
         "no small tmpfs could be mounted here (needs root and a system that allows mounts)";

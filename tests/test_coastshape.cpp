@@ -134,7 +134,12 @@ private slots:
     {
         MapSession session;
         growOutline(session, Blob);
-        growOutline(session, Blob); // the same island again: a second ring
+        // Another island from the point where the first closed: a second
+        // ring (the same island again would only take the first's place).
+        QList<QPoint> smaller;
+        for (const QPoint &p : Blob)
+            smaller.append((p - Blob[0]) * 4 / 5 + Blob[0]);
+        growOutline(session, smaller);
         QList<QPoint> shifted;
         for (const QPoint &p : OpenBlob)
             shifted.append(p / 3 + QPoint(250, 10));

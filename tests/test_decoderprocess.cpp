@@ -9,6 +9,8 @@
 // library decodes; its standard error stays apart; metafile text that
 // would break out of its SVG element opens no other file.
 
+#include "decoderlandlock.h"
+#include "decodernamespaces.h"
 #include "decoderprocess.h"
 #include "picture.h"
 
@@ -28,6 +30,10 @@
 #include <QtEndian>
 
 #include <csignal>
+
+#include <grp.h>
+#include <sched.h>
+#include <sys/wait.h>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -173,6 +179,132 @@ QByteArray namespaceOf(const QString &pid, const char *kind)
     return length > 0 ? QByteArray(target, length) : QByteArray();
 }
 
+// How far the decoder is confined: as the program starts it (whatever the
+// kernel gives), in its namespaces (and Landlock), with Landlock but no
+// namespaces, as where the kernel makes none, or by its filter and limits
+// alone, as where the kernel has neither.
+enum class Confinement { AsInstalled, Namespaces, Landlock, FilterOnly };
+
+const char *nameOf(Confinement confinement)
+{
+    switch (confinement) {
+    case Confinement::AsInstalled:
+        return "as installed";
+    case Confinement::Namespaces:
+        return "in namespaces";
+    case Confinement::Landlock:
+        return "Landlock only";
+    case Confinement::FilterOnly:
+        break;
+    }
+    return "filter only";
+}
+
+DecoderLimits limitsFor(Confinement confinement)
+{
+    DecoderLimits limits;
+    limits.namespaces = confinement == Confinement::Namespaces || confinement == Confinement::AsInstalled;
+    limits.landlock = confinement != Confinement::FilterOnly;
+    return limits;
+}
+
+// Whether the kernel makes the decoder's namespaces, tried in a child.
+bool namespacesPossible()
+{
+    static const bool possible = [] {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(::unshare(CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWIPC | CLONE_NEWNET | CLONE_NEWNS) == 0 ? 0 : 1);
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }();
+    return possible;
+}
+
+// Why the confinement cannot be tried here; empty when it can.
+QString unavailable(Confinement confinement)
+{
+    if (confinement == Confinement::Namespaces && !namespacesPossible())
+        return QStringLiteral("the kernel makes no user namespaces here: the Landlock rows stand in");
+    if ((confinement == Confinement::Namespaces || confinement == Confinement::Landlock)
+        && DecoderLandlock::abiVersion() == 0)
+        return QStringLiteral("the kernel has no Landlock here: the filter-only rows stand in");
+    return {};
+}
+
+// The processes, zombies but for, whose environment holds `variable`: the
+// test decoder's and those it left, told apart by a tag of the test's.
+QStringList processesWith(const QByteArray &variable)
+{
+    QStringList found;
+    if (variable.isEmpty())
+        return found;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs))
+        if (fileBytes(QStringLiteral("/proc/%1/environ").arg(pid)).split('\0').contains(variable)
+            && statFields(pid).value(0) != "Z")
+            found << pid;
+    return found;
+}
+
+// A test run as root hands the user's files to the id the decoder then
+// runs as: they are its user's, open to it but for its confinement, as a
+// user's own files are to a decoder the user starts.
+void handToDecodersUser(const QString &name)
+{
+    if (::geteuid() == 0 && ::chown(QFile::encodeName(name).constData(), UnprivilegedId, UnprivilegedId) != 0)
+        qFatal("cannot hand %s over", qPrintable(name));
+}
+
+// A process of the test's own that waits to be killed; the decoder must
+// not reach it. Under the id the decoder runs as, so that only its filter
+// and namespaces keep it from the bystander, not the rule that a process
+// may signal only its own user's.
+class Bystander
+{
+public:
+    Bystander()
+        : m_pid(::fork())
+    {
+        if (m_pid != 0)
+            return;
+        if (::geteuid() == 0
+            && (::setgroups(0, nullptr) != 0 || ::setresgid(UnprivilegedId, UnprivilegedId, UnprivilegedId) != 0
+                || ::setresuid(UnprivilegedId, UnprivilegedId, UnprivilegedId) != 0))
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ~Bystander()
+    {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    Bystander(const Bystander &) = delete;
+    Bystander &operator=(const Bystander &) = delete;
+    pid_t pid() const { return m_pid; }
+    bool alive() const { return m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == 0; }
+
+private:
+    pid_t m_pid;
+};
+
+// The mounts of a process, from /proc/PID/mountinfo: where each is, its
+// root in its file system and its options.
+struct Mount
+{
+    QByteArray point, root, options;
+};
+QList<Mount> mountsOf(const QString &pid)
+{
+    QList<Mount> mounts;
+    for (const QByteArray &line : fileBytes(QStringLiteral("/proc/%1/mountinfo").arg(pid)).split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() > 5)
+            mounts.append({fields[4], fields[3], fields[5]});
+    }
+    return mounts;
+}
+
 } // namespace
 
 class TestDecoderProcess : public QObject
@@ -200,6 +332,7 @@ private slots:
     {
         QVERIFY(folder.isValid());
         QVERIFY(userFolder.isValid());
+        handToDecodersUser(userFolder.path());
         QVERIFY2(QFileInfo(testDecoder()).isExecutable(), qPrintable(testDecoder()));
     }
     void cleanup() { qunsetenv("ORVANE_DECODER_TEST"); }
@@ -212,6 +345,7 @@ private slots:
         QTest::addColumn<int>("outcomes"); // a bit for each outcome that may come
         QTest::addColumn<int>("wallMilliseconds");
         QTest::addColumn<bool>("byClock"); // the caller ended it when its time was up
+        QTest::addColumn<Confinement>("confinement");
         const auto either = [](std::initializer_list<DecoderOutcome> outcomes) {
             int bits = 0;
             for (const DecoderOutcome outcome : outcomes)
@@ -227,12 +361,25 @@ private slots:
 #else
         const int outOfMemory = either({DecoderOutcome::Crashed});
 #endif
-        QTest::newRow("waits for ever") << QByteArray("hang") << overTime << 2000 << true;
-        QTest::newRow("works for ever") << QByteArray("spin") << overTime << 10'000 << false;
-        QTest::newRow("takes all the memory") << QByteArray("hog") << outOfMemory << 10'000 << false;
-        QTest::newRow("crashes") << QByteArray("crash") << either({DecoderOutcome::Crashed}) << 2000 << false;
-        QTest::newRow("closes its pipes and lingers") << QByteArray("linger") << overTime << 2000 << true;
-        QTest::newRow("leaves a process holding its pipes") << QByteArray("fork-early") << overTime << 2000 << true;
+        const Confinement installed = Confinement::AsInstalled;
+        QTest::newRow("waits for ever") << QByteArray("hang") << overTime << 2000 << true << installed;
+        QTest::newRow("works for ever") << QByteArray("spin") << overTime << 10'000 << false << installed;
+        QTest::newRow("takes all the memory") << QByteArray("hog") << outOfMemory << 10'000 << false << installed;
+        QTest::newRow("crashes") << QByteArray("crash") << either({DecoderOutcome::Crashed}) << 2000 << false
+                                 << installed;
+        QTest::newRow("closes its pipes and lingers") << QByteArray("linger") << overTime << 2000 << true << installed;
+        // What it left ends with it, its PID namespace's init; without one,
+        // with its process group, when the caller's clock ends the wait
+        // for the pipes it holds. It may make no session of its own.
+        for (const Confinement confinement :
+             {Confinement::Namespaces, Confinement::Landlock, Confinement::FilterOnly}) {
+            const bool namespaces = confinement == Confinement::Namespaces;
+            const int outcome = namespaces ? either({DecoderOutcome::Refused}) : overTime;
+            QTest::addRow("leaves a process holding its pipes, %s", nameOf(confinement))
+                << QByteArray("fork-early") << outcome << 2000 << true << confinement;
+            QTest::addRow("leaves a process in a session of its own, %s", nameOf(confinement))
+                << QByteArray("fork-early-session") << outcome << 2000 << true << confinement;
+        }
     }
     void misbehavingDecoderIsRefusedWithinItsLimits()
     {
@@ -240,9 +387,17 @@ private slots:
         QFETCH(int, outcomes);
         QFETCH(int, wallMilliseconds);
         QFETCH(bool, byClock);
+        QFETCH(Confinement, confinement);
+        if (const QString why = unavailable(confinement); !why.isEmpty())
+            QSKIP(qPrintable(why));
         const QString picture = written(QStringLiteral("picture.png"), png(40, 30));
+        // What it leaves behind is known by this in its environment.
+        static int runs = 0;
+        const QByteArray tag = QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(++runs);
+        if (trigger.startsWith("fork-early"))
+            trigger += ' ' + tag;
         qputenv("ORVANE_DECODER_TEST", trigger);
-        DecoderLimits limits;
+        DecoderLimits limits = limitsFor(confinement);
         limits.addressSpaceBytes = qint64(512) << 20;
         limits.cpuSeconds = 1;
         limits.wallMilliseconds = wallMilliseconds;
@@ -259,16 +414,26 @@ private slots:
         }
         if (decoded.outcome == DecoderOutcome::OverTime)
             QCOMPARE(decoded.stoppedByClock, byClock);
-        // Nothing of it is left: not the decoder, not what it started.
+        // Nothing of it is left: not the decoder, not what it started. Killed
+        // with its group, what it left may take a moment to end; in its PID
+        // namespace it has ended with the decoder.
         QVERIFY(decoded.processId > 0);
-        QCOMPARE(processesInGroup(decoded.processId), QStringList());
         QCOMPARE(childProcesses(), QStringList());
-        if (decoded.errorOutput.startsWith("left ")) {
-            const QString left = QString::fromLatin1(decoded.errorOutput.mid(5).trimmed());
-            const QList<QByteArray> fields = statFields(left);
-            QVERIFY2(fields.size() < 1 || fields[0] == "Z", qPrintable(left + QStringLiteral(" is still there")));
+        // Only what this run left holds its tag; whatever outlives a failure
+        // is ended all the same.
+        const QByteArray left = trigger.startsWith("fork-early") ? "ORVANE_DECODER_TEST=" + trigger : QByteArray();
+        const auto endSurvivors = qScopeGuard([&left] {
+            for (const QString &pid : processesWith(left))
+                ::kill(pid_t(pid.toLongLong()), SIGKILL);
+        });
+        if (!left.isEmpty())
+            QVERIFY2(decoded.errorOutput.startsWith("left a process"), decoded.errorOutput.constData());
+        if (confinement == Confinement::Namespaces) {
+            QCOMPARE(processesWith(left), QStringList());
+            QCOMPARE(processesInGroup(decoded.processId), QStringList());
         } else {
-            QVERIFY(trigger != "fork-early");
+            QTRY_COMPARE_WITH_TIMEOUT(processesWith(left), QStringList(), 10'000);
+            QTRY_COMPARE_WITH_TIMEOUT(processesInGroup(decoded.processId), QStringList(), 10'000);
         }
         // The same decoder, well behaved, decodes the same file.
         qunsetenv("ORVANE_DECODER_TEST");
@@ -300,40 +465,68 @@ private slots:
     }
 
     // Each act a reader bug running code would try, once the decoder is
-    // confined; with and without its namespaces, since where the kernel
-    // gives none the filter must hold alone. Without them it can still read
-    // what the user can (the README says so): that row is left out there.
+    // confined; in its namespaces, with Landlock alone as where the kernel
+    // makes no namespaces, and with the filter alone as where it has
+    // neither, which must then hold by itself. Reading what the user can is
+    // closed only by the namespaces' view or Landlock (the README says so):
+    // those rows are left out with the filter alone, as is the thread limit,
+    // counted only in the decoder's own user namespace. In the targets,
+    // CALLER stands for this test's process id, BYSTANDER for a process of
+    // its own that the decoder must not reach.
     void confinedDecoderIsRefusedEachForbiddenAct_data()
     {
         QTest::addColumn<QByteArray>("act");
         QTest::addColumn<QString>("target");
-        QTest::addColumn<bool>("namespaces");
+        QTest::addColumn<Confinement>("confinement");
         const QString secret = userFile(QStringLiteral("secret"));
         const QString socket = userFile(QStringLiteral("socket"));
         const QString created = userFile(QStringLiteral("created"));
-        for (const bool namespaces : {true, false}) {
-            const char *mode = namespaces ? "in namespaces" : "filter only";
-            if (namespaces)
-                QTest::addRow("read a file of the user's, %s", mode) << QByteArray("read") << secret << namespaces;
-            QTest::addRow("write a file of the user's, %s", mode) << QByteArray("write") << secret << namespaces;
-            QTest::addRow("create a file, %s", mode) << QByteArray("create") << created << namespaces;
+        const QString bystander = QStringLiteral("BYSTANDER");
+        for (const Confinement confinement :
+             {Confinement::Namespaces, Confinement::Landlock, Confinement::FilterOnly}) {
+            const char *mode = nameOf(confinement);
+            const bool readsClosed = confinement != Confinement::FilterOnly;
+            if (readsClosed) {
+                QTest::addRow("read a file of the user's, %s", mode) << QByteArray("read") << secret << confinement;
+                QTest::addRow("read the caller's command line, %s", mode)
+                    << QByteArray("read") << QStringLiteral("/proc/CALLER/cmdline") << confinement;
+                QTest::addRow("read the caller's environment, %s", mode)
+                    << QByteArray("read") << QStringLiteral("/proc/CALLER/environ") << confinement;
+                QTest::addRow("open the caller's memory, %s", mode)
+                    << QByteArray("open") << QStringLiteral("/proc/CALLER/mem") << confinement;
+            }
+            if (confinement == Confinement::Namespaces)
+                QTest::addRow("start 100 threads, %s", mode) << QByteArray("threads") << QString() << confinement;
+            QTest::addRow("write a file of the user's, %s", mode) << QByteArray("write") << secret << confinement;
+            QTest::addRow("truncate a file of the user's, %s", mode) << QByteArray("truncate") << secret << confinement;
+            QTest::addRow("create a file, %s", mode) << QByteArray("create") << created << confinement;
             QTest::addRow("create a file in /tmp, %s", mode)
-                << QByteArray("create") << QStringLiteral("/tmp/orvane-decode-was-here") << namespaces;
-            QTest::addRow("connect to a socket, %s", mode) << QByteArray("connect") << socket << namespaces;
-            QTest::addRow("open a network socket, %s", mode) << QByteArray("socket") << QString() << namespaces;
-            QTest::addRow("fork, %s", mode) << QByteArray("fork") << QString() << namespaces;
-            QTest::addRow("run a program, %s", mode) << QByteArray("exec") << QString() << namespaces;
-            QTest::addRow("signal the caller, %s", mode) << QByteArray("signal") << QString() << namespaces;
-            QTest::addRow("trace the caller, %s", mode) << QByteArray("trace") << QString() << namespaces;
+                << QByteArray("create") << QStringLiteral("/tmp/orvane-decode-was-here") << confinement;
+            QTest::addRow("connect to a socket, %s", mode) << QByteArray("connect") << socket << confinement;
+            QTest::addRow("open a network socket, %s", mode) << QByteArray("socket") << QString() << confinement;
+            QTest::addRow("fork, %s", mode) << QByteArray("fork") << QString() << confinement;
+            QTest::addRow("run a program, %s", mode) << QByteArray("exec") << QString() << confinement;
+            QTest::addRow("signal the caller, %s", mode) << QByteArray("signal") << QString() << confinement;
+            QTest::addRow("trace the caller, %s", mode) << QByteArray("trace") << QString() << confinement;
+            QTest::addRow("kill another process by tgkill, %s", mode)
+                << QByteArray("tgkill") << bystander << confinement;
+            QTest::addRow("kill another process by a descriptor's signal, %s", mode)
+                << QByteArray("fcntl-signal") << bystander << confinement;
+            QTest::addRow("set a descriptor's O_ASYNC, %s", mode) << QByteArray("async") << QString() << confinement;
+            QTest::addRow("clear its parent-death signal, %s", mode)
+                << QByteArray("pdeathsig") << QString() << confinement;
         }
     }
     void confinedDecoderIsRefusedEachForbiddenAct()
     {
         QFETCH(QByteArray, act);
         QFETCH(QString, target);
-        QFETCH(bool, namespaces);
+        QFETCH(Confinement, confinement);
+        if (const QString why = unavailable(confinement); !why.isEmpty())
+            QSKIP(qPrintable(why));
         const QString secret = userFile(QStringLiteral("secret"));
         writeBytes(secret, "the user's secret\n");
+        handToDecodersUser(secret);
         // A socket of the user's, listening.
         const QByteArray socketName = QFile::encodeName(userFile(QStringLiteral("socket")));
         ::unlink(socketName.constData());
@@ -343,40 +536,56 @@ private slots:
         std::strncpy(address.sun_path, socketName.constData(), sizeof address.sun_path - 1);
         QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
         QCOMPARE(::listen(listener, 1), 0);
+        handToDecodersUser(QFile::decodeName(socketName));
         const auto closeListener = qScopeGuard([listener] { ::close(listener); });
         QFile::remove(userFile(QStringLiteral("created")));
         QFile::remove(QStringLiteral("/tmp/orvane-decode-was-here"));
+        const Bystander bystander;
+        QVERIFY(bystander.pid() > 0);
+        target.replace(QStringLiteral("CALLER"), QString::number(::getpid()));
+        target.replace(QStringLiteral("BYSTANDER"), QString::number(bystander.pid()));
 
         qputenv("ORVANE_DECODER_TEST", "try " + act + ' ' + QFile::encodeName(target));
-        DecoderLimits limits;
-        limits.namespaces = namespaces;
-        const DecodedPicture decoded =
-            decodeInDecoderProcess(written(QStringLiteral("picture.png"), png(8, 8)), testDecoder(), limits);
+        const DecodedPicture decoded = decodeInDecoderProcess(written(QStringLiteral("picture.png"), png(8, 8)),
+                                                              testDecoder(), limitsFor(confinement));
         QVERIFY2(decoded.errorOutput.startsWith(act + ": refused"), decoded.errorOutput.constData());
         QCOMPARE(decoded.outcome, DecoderOutcome::Refused);
         QCOMPARE(fileBytes(secret), QByteArray("the user's secret\n"));
         QVERIFY(!QFileInfo::exists(userFile(QStringLiteral("created"))));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/orvane-decode-was-here")));
+        QVERIFY(bystander.alive());
     }
 
-    // While a slow picture decodes, /proc shows the decoder confined; and
-    // the picture comes.
+    // While a slow picture decodes, /proc shows the decoder confined, its
+    // mounts as planned: the view's folders, read-only, and of /proc its
+    // own folder only; and the picture comes.
     void decoderIsConfinedWhileItDecodes_data()
     {
-        QTest::addColumn<bool>("namespaces");
-        QTest::newRow("in namespaces") << true;
-        QTest::newRow("filter only") << false;
+        QTest::addColumn<Confinement>("confinement");
+        for (const Confinement confinement : {Confinement::Namespaces, Confinement::Landlock, Confinement::FilterOnly})
+            QTest::newRow(nameOf(confinement)) << confinement;
     }
     void decoderIsConfinedWhileItDecodes()
     {
-        QFETCH(bool, namespaces);
+        QFETCH(Confinement, confinement);
+        if (const QString why = unavailable(confinement); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const bool namespaces = confinement == Confinement::Namespaces;
         const QString picture = written(QStringLiteral("picture.png"), png(40, 30));
         qputenv("ORVANE_DECODER_TEST", "slow");
+        // The caller's own secrets and tunables, which must not reach it.
         qputenv("ORVANE_SECRET_OF_THE_CALLER", "x");
-        const auto unset = qScopeGuard([] { qunsetenv("ORVANE_SECRET_OF_THE_CALLER"); });
+        qputenv("LC_SECRET_OF_THE_CALLER", "x");
+        qputenv("GLIBC_TUNABLES", "glibc.malloc.check=3");
+        const auto unset = qScopeGuard([] {
+            qunsetenv("ORVANE_SECRET_OF_THE_CALLER");
+            qunsetenv("LC_SECRET_OF_THE_CALLER");
+            qunsetenv("GLIBC_TUNABLES");
+        });
         QStringList seen;
-        QByteArray seccomp, noNewPrivileges, effective, environment, limits, workingFolder;
-        QByteArray network, users, mounts;
+        QByteArray seccomp, noNewPrivileges, effective, environment, limits, workingFolder, userIds;
+        QByteArray network, users, mounts, processes, ipc;
+        QList<Mount> view;
         qint64 group = 0;
         QTimer::singleShot(1000, [&] {
             seen = childProcesses();
@@ -386,17 +595,19 @@ private slots:
             seccomp = statusField(pid, "Seccomp");
             noNewPrivileges = statusField(pid, "NoNewPrivs");
             effective = statusField(pid, "CapEff");
+            userIds = statusField(pid, "Uid");
             environment = fileBytes(QStringLiteral("/proc/%1/environ").arg(pid));
             limits = fileBytes(QStringLiteral("/proc/%1/limits").arg(pid));
             workingFolder = QFile::encodeName(QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(pid)));
             network = namespaceOf(pid, "net");
             users = namespaceOf(pid, "user");
             mounts = namespaceOf(pid, "mnt");
+            processes = namespaceOf(pid, "pid");
+            ipc = namespaceOf(pid, "ipc");
+            view = mountsOf(pid);
             group = statFields(pid).value(2).toLongLong();
         });
-        DecoderLimits decoderLimits;
-        decoderLimits.namespaces = namespaces;
-        const DecodedPicture decoded = decodeInDecoderProcess(picture, testDecoder(), decoderLimits);
+        const DecodedPicture decoded = decodeInDecoderProcess(picture, testDecoder(), limitsFor(confinement));
         QCOMPARE(decoded.outcome, DecoderOutcome::Picture);
         QCOMPARE(decoded.picture.size(), QSize(40, 30));
         QCOMPARE(seen.size(), 1);
@@ -405,12 +616,33 @@ private slots:
         QCOMPARE(noNewPrivileges, QByteArray("1"));
         QCOMPARE(effective, QByteArray("0000000000000000"));
         QCOMPARE(group, decoded.processId);
-        // The locale and the test's trigger only: no home, display or other.
+        // Never root, which the limits do not hold and every file is open to.
+        QVERIFY(!userIds.isEmpty());
+        for (const QByteArray &id : userIds.simplified().split(' '))
+            QVERIFY2(id != "0", userIds.constData());
+        // The locale by name and the test's trigger only, and its own
+        // tunable: no home, display, the caller's tunables or other.
+        const QByteArrayList passed = {"LANG",
+                                       "LANGUAGE",
+                                       "LC_ALL",
+                                       "LC_CTYPE",
+                                       "LC_NUMERIC",
+                                       "LC_TIME",
+                                       "LC_COLLATE",
+                                       "LC_MONETARY",
+                                       "LC_MESSAGES",
+                                       "LC_PAPER",
+                                       "LC_NAME",
+                                       "LC_ADDRESS",
+                                       "LC_TELEPHONE",
+                                       "LC_MEASUREMENT",
+                                       "LC_IDENTIFICATION",
+                                       "ORVANE_DECODER_TEST"};
         for (const QByteArray &variable : environment.split('\0'))
-            QVERIFY2(variable.isEmpty() || variable.startsWith("LANG") || variable.startsWith("LC_")
-                         || variable.startsWith("GLIBC_TUNABLES=") || variable.startsWith("ORVANE_DECODER_TEST="),
+            QVERIFY2(variable.isEmpty() || passed.contains(variable.left(variable.indexOf('=')))
+                         || variable == "GLIBC_TUNABLES=glibc.malloc.hugetlb=1",
                      variable.constData());
-        QVERIFY(!environment.contains("ORVANE_SECRET_OF_THE_CALLER"));
+        QVERIFY(environment.contains("GLIBC_TUNABLES=glibc.malloc.hugetlb=1"));
         QCOMPARE(limitOf(limits, "Max file size"), QByteArray("0 0 bytes"));
         QCOMPARE(limitOf(limits, "Max open files"), QByteArray("64 64 files"));
         const QString self = QString::number(::getpid());
@@ -418,11 +650,38 @@ private slots:
         QCOMPARE(network != namespaceOf(self, "net"), namespaces);
         QCOMPARE(users != namespaceOf(self, "user"), namespaces);
         QCOMPARE(mounts != namespaceOf(self, "mnt"), namespaces);
-        if (namespaces) {
-            QCOMPARE(limitOf(limits, "Max processes"), QByteArray("64 64 processes"));
-        } else {
+        QCOMPARE(processes != namespaceOf(self, "pid"), namespaces);
+        QCOMPARE(ipc != namespaceOf(self, "ipc"), namespaces);
+        if (!namespaces) {
             QCOMPARE(workingFolder, QByteArray("/"));
+            return;
         }
+        QCOMPARE(limitOf(limits, "Max processes"), QByteArray("64 64 processes"));
+        // Its view: each mount one of the plan's, or within /usr, read-only;
+        // its /proc its own folder only.
+        const QByteArrayList planned = {"/",
+                                        "/usr",
+                                        "/lib",
+                                        "/lib64",
+                                        "/lib32",
+                                        "/libx32",
+                                        "/etc/ld.so.cache",
+                                        "/etc/fonts",
+                                        "/etc/alternatives",
+                                        "/var/cache/fontconfig",
+                                        "/proc/self",
+                                        "/sys/kernel/mm/transparent_hugepage"};
+        QVERIFY(view.size() > 2);
+        bool ownProcess = false;
+        for (const Mount &mount : view) {
+            QVERIFY2(planned.contains(mount.point) || mount.point.startsWith("/usr/"), mount.point.constData());
+            QVERIFY2(mount.options.split(',').contains("ro"), (mount.point + ' ' + mount.options).constData());
+            if (mount.point == "/proc/self") {
+                QCOMPARE(mount.root, '/' + QByteArray::number(decoded.processId));
+                ownProcess = true;
+            }
+        }
+        QVERIFY(ownProcess);
     }
 
     void decoderHandsBackWhatTheLibraryDecodes_data()
@@ -448,8 +707,42 @@ private slots:
                  inProcess.convertToFormat(QImage::Format_ARGB32));
     }
 
+    // Bitmaps whose pixels lie in the file uncompressed load up to the
+    // pixel limit, through the decoder as the window and the renderer load
+    // them: the largest the README names, and pictures larger than 64 MiB
+    // as files whose JPEG would load.
+    void largestUncompressedBitmapsLoad_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("the largest bmp, 16384 x 1525") << QSize(16384, 1525) << QByteArray("bmp");
+        QTest::newRow("a 5000 x 4500 bmp") << QSize(5000, 4500) << QByteArray("bmp");
+        QTest::newRow("a 5000 x 4500 uncompressed tiff") << QSize(5000, 4500) << QByteArray("tiff");
+    }
+    void largestUncompressedBitmapsLoad()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QByteArray, format);
+        QImage picture(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                row[x] = qRgb(x * 7, y, (x ^ y) & 0xff);
+        }
+        const QString file = path(QStringLiteral("large.") + QString::fromLatin1(format));
+        QVERIFY(QImageWriter(file, format).write(picture));
+        QVERIFY(QFileInfo(file).size() > 64 * 1024 * 1024);
+        const DecodedPicture decoded = decodeInDecoderProcess(file, testDecoder());
+        QFile::remove(file);
+        QCOMPARE(decoded.outcome, DecoderOutcome::Picture);
+        QVERIFY(decoded.picture.convertToFormat(QImage::Format_RGB32) == picture);
+    }
+
     // orvane-render says why an underlay could not be read when the
-    // decoder cannot be run, and where it looked for it.
+    // decoder cannot be run, and where it looked for it; a decoder that is
+    // there but cannot run (a script whose interpreter is missing, a
+    // library that is) is named as such, with the reason, never the
+    // picture called no picture.
     void rendererNamesAnUnusableDecoder_data()
     {
         QTest::addColumn<QString>("beside"); // what lies where orvane-render looks first
@@ -457,6 +750,12 @@ private slots:
         QTest::newRow("missing") << QString() << QStringLiteral("is missing");
         QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("is a folder");
         QTest::newRow("not executable") << QStringLiteral("file") << QStringLiteral("is not executable");
+        QTest::newRow("a script without its interpreter")
+            << QStringLiteral("script") << QStringLiteral(": No such file or directory");
+        QTest::newRow("a missing library")
+            << QStringLiteral("library")
+            << QStringLiteral(
+                   ": error while loading shared libraries: libemf2svX.so.1: cannot open shared object file");
     }
     void rendererNamesAnUnusableDecoder()
     {
@@ -472,6 +771,14 @@ private slots:
             QVERIFY(bin.mkdir(QStringLiteral("orvane-decode")));
         else if (beside == QLatin1String("file"))
             writeBytes(decoder, fileBytes(testDecoder())); // not marked executable
+        else if (beside == QLatin1String("script"))
+            writeBytes(decoder, "#!/no/such/interpreter\n");
+        else if (beside == QLatin1String("library")) // one library's name changed
+            writeBytes(decoder, fileBytes(testDecoder()).replace("libemf2svg.so.1", "libemf2svX.so.1"));
+        const bool runnable = beside == QLatin1String("script") || beside == QLatin1String("library");
+        if (runnable)
+            QVERIFY(QFile::setPermissions(
+                decoder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
         const QString outline = written(QStringLiteral("island.map"), "3\r\n1\r\n1\r\n5\r\n5\r\n9\r\n1\r\n");
         const QString underlay = written(QStringLiteral("underlay.png"), png(8, 8));
         QProcess render;
@@ -479,10 +786,16 @@ private slots:
         QVERIFY(render.waitForFinished(30000));
         const QString message = QString::fromLocal8Bit(render.readAllStandardError());
         QCOMPARE(render.exitCode(), 1);
-        QVERIFY2(message.contains(decoder + QLatin1Char(' ') + reason), qPrintable(message));
-        // The program's own folder, where it is looked for next.
-        const QString next = QDir::cleanPath(bin.filePath(QStringLiteral(ORVANE_DECODER_FROM_BIN "/orvane-decode")));
-        QVERIFY2(message.contains(next + QStringLiteral(" is missing")), qPrintable(message));
+        if (runnable) {
+            QVERIFY2(message.contains(QStringLiteral("the picture decoder cannot be run: ") + decoder + reason),
+                     qPrintable(message));
+        } else {
+            QVERIFY2(message.contains(decoder + QLatin1Char(' ') + reason), qPrintable(message));
+            // The program's own folder, where it is looked for next.
+            const QString next =
+                QDir::cleanPath(bin.filePath(QStringLiteral(ORVANE_DECODER_FROM_BIN "/orvane-decode")));
+            QVERIFY2(message.contains(next + QStringLiteral(" is missing")), qPrintable(message));
+        }
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("out.png"))));
     }
 

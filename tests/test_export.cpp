@@ -4,6 +4,7 @@
 #include "canvasops.h"
 #include "linedrawing.h"
 #include "mapexport.h"
+#include "pdfpagebox.h"
 #include "picturerecord.h"
 #include "picturereplay.h"
 #include "subdivide.h"
@@ -403,6 +404,54 @@ private slots:
         QCOMPARE(rgb(bmp), canvas->image);
     }
 
+    // Drawn N times larger, a picture is marked N times as fine (96 dpi
+    // times the scale), so it prints at the map's own size.
+    void resolutionFollowsTheScale_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("scale");
+        for (const char *name : {"map.png", "map.bmp"})
+            for (int scale : {1, 4, 16})
+                QTest::addRow("%s, %dx", name, scale) << QString::fromLatin1(name) << scale;
+    }
+    void resolutionFollowsTheScale()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, scale);
+        const auto canvas = draw(Scene::Width1);
+        QVERIFY(write(name, *canvas, {scale, false}));
+        const QByteArray bytes = contents(path(name));
+        const auto number = [&bytes](qsizetype at, bool bigEndian) {
+            quint32 v = 0;
+            for (int i = 0; i < 4; ++i) {
+                const quint32 byte = static_cast<unsigned char>(bytes.at(at + (bigEndian ? i : 3 - i)));
+                v = v << 8 | byte;
+            }
+            return v;
+        };
+        quint32 x = 0, y = 0;
+        if (name.endsWith(QLatin1String(".png"))) {
+            const qsizetype chunk = bytes.indexOf("pHYs");
+            QVERIFY(chunk > 0);
+            x = number(chunk + 4, true);
+            y = number(chunk + 8, true);
+            QCOMPARE(int(bytes.at(chunk + 12)), 1); // dots a metre
+        } else {
+            x = number(38, false);
+            y = number(42, false);
+        }
+        const auto expected = quint32(std::lround(96.0 * scale / 0.0254));
+        QCOMPARE(x, expected);
+        QCOMPARE(y, expected);
+        const QImage read(path(name));
+        QCOMPARE(read.dotsPerMeterX(), int(expected));
+        QCOMPARE(read.size(), canvas->image.size() * scale);
+        // Printed as wide as the canvas is at 96 dpi.
+        const double centimetres = 100.0 * read.width() / read.dotsPerMeterX();
+        QVERIFY2(std::abs(centimetres - 2.54 * canvas->image.width() / 96) < 0.01,
+                 qPrintable(QString::number(centimetres)));
+    }
+
     void transparentSeaOutsideTheUnderlay_data()
     {
         QTest::addColumn<int>("scale");
@@ -504,6 +553,93 @@ private slots:
         QCOMPARE(page.size(), size);
         const double unmatched = unmatchedRemainingInk(page, *canvas);
         QVERIFY2(unmatched < 0.02, qPrintable(QString::number(unmatched)));
+    }
+
+    // The page box is cut to the drawing's exact size in place: every offset
+    // the cross-reference table gives still points at its object, exactly
+    // (viewers that repair a broken table would hide the fault).
+    void pdfCrossReferencesPointAtTheirObjects_data()
+    {
+        QTest::addColumn<Scene>("scene");
+        QTest::addColumn<int>("scale");
+        QTest::newRow("width 1, 1x") << Scene::Width1 << 1;
+        QTest::newRow("underlay, 3x") << Scene::Underlay << 3;
+        QTest::newRow("shrink then grow, 1x") << Scene::ShrinkThenGrow << 1;
+    }
+    void pdfCrossReferencesPointAtTheirObjects()
+    {
+        QFETCH(Scene, scene);
+        QFETCH(int, scale);
+        auto canvas = draw(scene);
+        // 241 x 161 pixels: 180.75 x 120.75 points, a box Qt writes in whole points.
+        canvas->record.resizes.push_back({canvas->record.lines.size(), QSize(241, 161)});
+        QVERIFY(write(QStringLiteral("xref.pdf"), *canvas, {scale, false}));
+        const QByteArray pdf = contents(path(QStringLiteral("xref.pdf")));
+        QVERIFY(pdf.contains("/MediaBox [0 " + QByteArray::number(std::ceil(120.75 * scale) - 120.75 * scale, 'g', 12)
+                             + ' ' + QByteArray::number(180.75 * scale, 'g', 12) + ' '));
+        static const QRegularExpression tail(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
+        const QRegularExpressionMatch end = tail.match(QString::fromLatin1(pdf));
+        QVERIFY(end.hasMatch());
+        const qsizetype table = end.captured(1).toLongLong();
+        QVERIFY(pdf.mid(table).startsWith("xref\n"));
+        static const QRegularExpression header(QStringLiteral("^xref\\n(\\d+) (\\d+)\\n"));
+        const QRegularExpressionMatch h = header.match(QString::fromLatin1(pdf.mid(table, 40)));
+        QVERIFY(h.hasMatch());
+        const int first = h.captured(1).toInt(), count = h.captured(2).toInt();
+        QVERIFY(count > 5);
+        qsizetype at = table + h.capturedLength(0);
+        int objects = 0;
+        for (int i = 0; i < count; ++i, at += 20) {
+            const QByteArray entry = pdf.mid(at, 20);
+            QCOMPARE(entry.size(), 20);
+            QVERIFY2(entry.endsWith(" \n") || entry.endsWith("\r\n"), entry.constData());
+            if (entry.at(17) != 'n')
+                continue;
+            const qsizetype offset = entry.left(10).toLongLong();
+            const QByteArray object = QByteArray::number(first + i) + " 0 obj";
+            QVERIFY2(pdf.mid(offset, object.size()) == object,
+                     qPrintable(QStringLiteral("object %1 at %2: %3")
+                                    .arg(first + i)
+                                    .arg(offset)
+                                    .arg(QString::fromLatin1(pdf.mid(offset, 12)))));
+            ++objects;
+        }
+        QCOMPARE(objects, count - 1);
+    }
+
+    // A page box Qt does not write today is left as it is, and said so:
+    // the page is then Qt's whole points, a PDF all the same.
+    void pdfPageBoxLeftAloneWhenUnknown_data()
+    {
+        QTest::addColumn<QByteArray>("box");
+        QTest::addColumn<QByteArray>("patched"); // empty: left alone
+        QTest::newRow("as Qt writes it") << QByteArray("/MediaBox [0 0 181.000000 121.000000]")
+                                         << QByteArray("/MediaBox [0 0.25 180.75 121]");
+        QTest::newRow("spaces inside the brackets") << QByteArray("/MediaBox [ 0 0 181 121 ]") << QByteArray();
+        QTest::newRow("not at the origin") << QByteArray("/MediaBox [10 10 191 131]") << QByteArray();
+        QTest::newRow("a reference") << QByteArray("/MediaBox 7 0 R") << QByteArray();
+        QTest::newRow("four numbers after the origin") << QByteArray("/MediaBox [0 0 181 121 5 5]") << QByteArray();
+        QTest::newRow("smaller than the drawing") << QByteArray("/MediaBox [0 0 180 120]") << QByteArray();
+        QTest::newRow("two boxes") << QByteArray("/MediaBox [0 0 181 121] /MediaBox [0 0 181 121]") << QByteArray();
+        QTest::newRow("unclosed") << QByteArray("/MediaBox [0 0 181 121") << QByteArray();
+        QTest::newRow("no box") << QByteArray("/CropBox [0 0 181 121]") << QByteArray();
+    }
+    void pdfPageBoxLeftAloneWhenUnknown()
+    {
+        QFETCH(QByteArray, box);
+        QFETCH(QByteArray, patched);
+        const QByteArray pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Page " + box + " >>\nendobj\n";
+        QString note;
+        const QByteArray got = withExactPageBox(pdf, QSizeF(180.75, 120.75), 1, &note);
+        QCOMPARE(got.size(), pdf.size());
+        if (patched.isEmpty()) {
+            QCOMPARE(got, pdf);
+            QVERIFY(note.contains(QLatin1String("181 x 121 points")));
+        } else {
+            // Padded to the old length: no offset after it moves.
+            QCOMPARE(got, QByteArray(pdf).replace(box, patched.leftJustified(box.size())));
+            QVERIFY(note.isEmpty());
+        }
     }
 
     void writesAreRepeatable_data()

@@ -68,6 +68,12 @@ class TestFileCommands : public FileCommands
         QCOMPARE(a.message->text, text);
         QCOMPARE(a.message->icon, QMessageBox::NoIcon);
         QCOMPARE(a.message->buttons, 1);
+        // Wide enough for its title beside the frame's icon and three buttons.
+        QFont titleFont = QApplication::font();
+        titleFont.setBold(true);
+        const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title);
+        QVERIFY2(a.message->width >= titleWidth + 100,
+                 qPrintable(QStringLiteral("%1 px for a %2 px title").arg(a.message->width).arg(titleWidth)));
     }
 
 private slots:

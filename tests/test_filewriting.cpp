@@ -15,6 +15,7 @@
 #include "replacefile.h"
 #include "smalldisk.h"
 #include "temporaryfile.h"
+#include "writetesthooks.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -26,12 +27,14 @@
 
 #include <csignal>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,10 +133,51 @@ bool writeWith(Writer writer, const QString &fileName, FileResult *result = null
 // Where a planted link points, and which name is written.
 enum class Planted { File, Chain, Folder };
 
+// What a write meets between its check and its use, or on its way.
+enum class Hazard {
+    FolderSwapped,     // a folder of the path swapped for a link once the walk is done
+    StickyGroupFolder, // a teammate's link in a sticky folder only the group may write (1770)
+    NoUnnamedFiles,    // a file system without O_TMPFILE
+    LockHeld,          // another program keeps a lock on the file
+    LockReleased,      // another program lets its lock go soon
+    ReadOnlyMount,     // the file system takes no writes
+};
+
+// Ids for the sticky-folder row: a team and two of its members.
+constexpr uid_t Writer1 = 4321, Teammate = 4322;
+constexpr gid_t Team = 4320;
+
+// Runs `act` on a thread whose file-system ids are another user's (root's
+// override of permissions goes with them), as the kernel judges links.
+FileResult asTeamMember(const std::function<FileResult()> &act)
+{
+    FileResult result{FileError::WriteFailed};
+    std::thread([&] {
+        ::setfsgid(Team);
+        ::setfsuid(Writer1);
+        if (uid_t(::setfsuid(uid_t(-1))) == Writer1)
+            result = act();
+    }).join();
+    return result;
+}
+
+// "new" written over the file, replaced or in place.
+FileResult writeNew(const QString &fileName, bool inPlace)
+{
+    const auto write = [](QIODevice &out) { return out.write("new") == 3; };
+    return inPlace ? writeFileInPlace(fileName, write) : replaceFile(fileName, write);
+}
+
+QStringList hiddenFilesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral(".orvane"));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Writer)
 Q_DECLARE_METATYPE(Planted)
+Q_DECLARE_METATYPE(Hazard)
 
 class TestFileWriting : public QObject
 {
@@ -293,6 +337,153 @@ private slots:
         }
     }
 
+    // What a write checked is what it uses: the folder the walk reached,
+    // the links the kernel would follow, a named temporary file where no
+    // unnamed one can be made, a lock it waits for only so long, a file
+    // system that takes no writes named as such.
+    void writesUseWhatTheyChecked_data()
+    {
+        QTest::addColumn<Hazard>("hazard");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<FileError>("error");
+        QTest::newRow("folder swapped for a link after the walk, new file")
+            << Hazard::FolderSwapped << false << false << FileError::None;
+        QTest::newRow("folder swapped for a link after the walk, replaced file")
+            << Hazard::FolderSwapped << true << false << FileError::None;
+        QTest::newRow("folder swapped for a link after the walk, written in place")
+            << Hazard::FolderSwapped << true << true << FileError::None;
+        QTest::newRow("a teammate's link in a sticky group folder (1770)")
+            << Hazard::StickyGroupFolder << true << false << FileError::None;
+        QTest::newRow("no O_TMPFILE, new file") << Hazard::NoUnnamedFiles << false << false << FileError::None;
+        QTest::newRow("no O_TMPFILE, replaced file") << Hazard::NoUnnamedFiles << true << false << FileError::None;
+        QTest::newRow("a lock held past the deadline") << Hazard::LockHeld << true << true << FileError::Locked;
+        QTest::newRow("a lock released in time") << Hazard::LockReleased << true << true << FileError::None;
+        QTest::newRow("read-only mount, new name")
+            << Hazard::ReadOnlyMount << false << false << FileError::ReadOnlyFileSystem;
+        QTest::newRow("read-only mount, existing file")
+            << Hazard::ReadOnlyMount << true << false << FileError::ReadOnlyFileSystem;
+        QTest::newRow("read-only mount, existing file in place")
+            << Hazard::ReadOnlyMount << true << true << FileError::ReadOnlyFileSystem;
+    }
+    void writesUseWhatTheyChecked()
+    {
+        QFETCH(Hazard, hazard);
+        QFETCH(bool, exists);
+        QFETCH(bool, inPlace);
+        QFETCH(FileError, error);
+        const bool needsRoot = hazard == Hazard::StickyGroupFolder || hazard == Hazard::ReadOnlyMount;
+        if (needsRoot && ::geteuid() != 0)
+            QSKIP("needs root, to act as another user or to mount a file system");
+        QTemporaryDir base;
+        setMode(base.path(), 0755);
+        const QString folder = base.filePath(QStringLiteral("a/b"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString name = QDir(folder).filePath(QStringLiteral("out"));
+        std::optional<SmallDisk> disk;
+        if (hazard == Hazard::ReadOnlyMount) {
+            disk.emplace(folder);
+            if (!disk->isMounted())
+                QSKIP(SmallDisk::WhyNot);
+        }
+        if (exists)
+            writeBytes(name, "old");
+        const QByteArray before = exists ? QByteArray("old") : QByteArray();
+        const auto hooksOff = qScopeGuard([] {
+            WriteTestHooks::afterWalk = nullptr;
+            WriteTestHooks::noUnnamedFiles = false;
+        });
+
+        FileResult result{FileError::WriteFailed};
+        QString written = name; // where the new bytes must be, if anywhere
+        switch (hazard) {
+        case Hazard::FolderSwapped: {
+            // Another user's folder of the same shape, with a file to lose.
+            const QString victim = base.filePath(QStringLiteral("victim"));
+            QVERIFY(QDir().mkpath(victim + QStringLiteral("/b")));
+            writeBytes(victim + QStringLiteral("/b/out"), "victim's");
+            setMode(victim, 0700);
+            const QByteArray a = QFile::encodeName(base.filePath(QStringLiteral("a")));
+            const QByteArray moved = a + ".checked";
+            const QByteArray victimName = QFile::encodeName(victim);
+            bool swapped = false;
+            WriteTestHooks::afterWalk = [&] {
+                swapped = ::rename(a.constData(), moved.constData()) == 0
+                    && ::symlink(victimName.constData(), a.constData()) == 0;
+            };
+            result = writeNew(name, inPlace);
+            QVERIFY(swapped);
+            QCOMPARE(bytesOf(victim + QStringLiteral("/b/out")), QByteArray("victim's"));
+            QCOMPARE(QDir(victim + QStringLiteral("/b")).entryList(QDir::Files | QDir::Hidden), QStringList{"out"});
+            // Where the check said, or nowhere.
+            written = QFile::decodeName(moved) + QStringLiteral("/b/out");
+            if (!result.ok())
+                QCOMPARE(bytesOf(written), before);
+            break;
+        }
+        case Hazard::StickyGroupFolder: {
+            // The team's folder: sticky, but only the team may write in it.
+            const QString team = base.filePath(QStringLiteral("team")), own = base.filePath(QStringLiteral("own"));
+            QVERIFY(QDir().mkdir(team) && QDir().mkdir(own));
+            setMode(team, 01770);
+            QCOMPARE(::lchown(QFile::encodeName(team).constData(), 0, Team), 0);
+            setMode(own, 0755, Writer1);
+            written = QDir(own).filePath(QStringLiteral("out"));
+            writeBytes(written, "old");
+            setMode(written, 0644, Writer1);
+            const QString link = QDir(team).filePath(QStringLiteral("out"));
+            QVERIFY(QFile::link(written, link));
+            QCOMPARE(::lchown(QFile::encodeName(link).constData(), Teammate, Team), 0);
+            result =
+                asTeamMember([&] { return replaceFile(link, [](QIODevice &out) { return out.write("new") == 3; }); });
+            QVERIFY(QFileInfo(link).isSymLink());
+            break;
+        }
+        case Hazard::NoUnnamedFiles: {
+            WriteTestHooks::noUnnamedFiles = true;
+            QStringList whileWritten;
+            result = replaceFile(name, [&](QIODevice &out) {
+                whileWritten = hiddenFilesOf(folder);
+                return out.write("new") == 3;
+            });
+            QCOMPARE(whileWritten.size(), 1); // named from the start
+            break;
+        }
+        case Hazard::LockHeld:
+        case Hazard::LockReleased: {
+            QFile holder(name);
+            QVERIFY(holder.open(QIODevice::ReadOnly));
+            QCOMPARE(::flock(holder.handle(), LOCK_EX), 0);
+            std::promise<FileResult> promise;
+            std::future<FileResult> done = promise.get_future();
+            std::thread writer([&] { promise.set_value(writeNew(name, inPlace)); });
+            if (hazard == Hazard::LockReleased) {
+                QTest::qSleep(200); // the writer has begun to ask, on all but the busiest machine
+                ::flock(holder.handle(), LOCK_UN);
+            } else if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+                ::flock(holder.handle(), LOCK_UN);
+                writer.join();
+                QFAIL("the write waited for the lock without a deadline");
+            }
+            result = done.get();
+            writer.join();
+            break;
+        }
+        case Hazard::ReadOnlyMount:
+            QVERIFY(disk->makeReadOnly());
+            result = writeNew(name, inPlace);
+            break;
+        }
+        QCOMPARE(result.error, error);
+        QCOMPARE(bytesOf(written), result.ok() ? QByteArray("new") : before);
+        QCOMPARE(hiddenFilesOf(QFileInfo(written).path()), QStringList());
+        // The words the renderer prints after the output's name.
+        if (error == FileError::Locked)
+            QCOMPARE(fileErrorText(result), QStringLiteral("another program holds the file"));
+        if (error == FileError::ReadOnlyFileSystem)
+            QCOMPARE(fileErrorText(result), QStringLiteral("the file system is read-only"));
+    }
+
     // Where the folder takes no new file, the old file is overwritten in
     // place: only after room for every new byte is reserved, counting the
     // blocks the file has, not its length (a sparse file's holes are none).
@@ -396,13 +587,14 @@ private slots:
         QFETCH(bool, handledByTheProgram);
         const QString name = path(".orvane-signalled");
         writeBytes(name, "half");
+        const FileDescriptor folder(::open(QFile::encodeName(m_dir.path()).constData(), O_PATH | O_CLOEXEC));
         const pid_t child = ::fork();
         if (child == 0) {
             // As a program starts: the test library's own handlers set aside.
             std::signal(signalNumber, SIG_DFL);
             if (handledByTheProgram)
                 std::signal(signalNumber, [](int) {});
-            const RemovedOnSignal guard(QFile::encodeName(name));
+            const RemovedOnSignal guard(folder.get(), QByteArrayLiteral(".orvane-signalled"));
             ::raise(signalNumber);
             ::_exit(0);
         }
@@ -420,12 +612,12 @@ private slots:
     void temporaryFileIsUnnamedWhileWritten()
     {
         QTemporaryDir folder;
-        const QByteArray where = QFile::encodeName(folder.path());
-        TemporaryFile temporary(where);
+        const FileDescriptor where(::open(QFile::encodeName(folder.path()).constData(), O_PATH | O_CLOEXEC));
+        TemporaryFile temporary(where.get());
         QCOMPARE(temporary.openError(), 0);
         QCOMPARE(::write(temporary.descriptor().get(), "new", 3), ssize_t(3));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
-        QCOMPARE(temporary.moveOver(where + "/done"), 0);
+        QCOMPARE(temporary.moveOver("done"), 0);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"done"});
         QCOMPARE(bytesOf(folder.filePath(QStringLiteral("done"))), QByteArray("new"));
     }

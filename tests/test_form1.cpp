@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Orvane project
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "coveringwindows.h"
 #include "filenaming.h"
 #include "form4.h"
 #include "guidriver.h"
@@ -9,10 +10,12 @@
 #include "sessionfixture.h"
 
 #include <QDir>
+#include <QExposeEvent>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -293,6 +296,41 @@ private slots:
         QTRY_COMPARE(canvasOf(*w).size(), control<QWidget>(*w, "clientArea")->size());
     }
 
+    // The program's own menus, tooltips and message boxes closing over the
+    // button row leave the canvas an underlay grew as it is; the same area
+    // uncovered again later, by another program's window, sizes it.
+    void underlaySizeAfterWhatCoveredTheButtonRow_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("uncoveredAgain");
+        for (const QString &kind : CoveringWindows::kinds())
+            QTest::newRow(qPrintable(kind)) << kind << false;
+        QTest::newRow("another window where the menu was") << QStringLiteral("menu") << true;
+    }
+    void underlaySizeAfterWhatCoveredTheButtonRow()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, uncoveredAgain);
+        auto w = shownMainWindow();
+        QVERIFY(w);
+        QVERIFY(w->mapSession().setUnderlay(checkerboard({500, 380})));
+        QCOMPARE(canvasOf(*w).size(), QSize(500, 380));
+        const QRect covered = CoveringWindows::openAndClose(*w, kind);
+        const QWidget *row = control<QWidget>(*w, "clientArea");
+        QVERIFY(covered.intersects(QRect(row->mapTo(w.get(), QPoint(0, 0)), QSize(row->width(), 32))));
+        // What the window system asks to be drawn again as the window goes;
+        // the offscreen platform asks nothing.
+        QExposeEvent uncovered{QRegion(covered)};
+        QCoreApplication::sendEvent(w->windowHandle(), &uncovered);
+        QCOMPARE(canvasOf(*w).size(), QSize(500, 380));
+        QCOMPARE(control<Canvas>(*w, "Picture1")->size(), QSize(500, 380));
+        if (uncoveredAgain) {
+            QExposeEvent again{QRegion(covered)};
+            QCoreApplication::sendEvent(w->windowHandle(), &again);
+            QCOMPARE(canvasOf(*w).size(), row->size());
+        }
+    }
+
     void showingOrRestoringTheWindowSizesTheCanvas_data()
     {
         QTest::addColumn<bool>("minimise");
@@ -319,6 +357,24 @@ private slots:
         }
         QTRY_COMPARE(canvasOf(*w).size(), control<QWidget>(*w, "clientArea")->size());
         QCOMPARE(control<Canvas>(*w, "Picture1")->size(), QSize(401, 310));
+    }
+
+    // Under a dark desktop palette the picture buttons keep the light face
+    // their black line art was drawn on.
+    void pictureButtonsKeepALightFaceUnderADarkPalette()
+    {
+        const QPalette desktop = QApplication::palette();
+        QApplication::setPalette(QPalette(QColor(40, 40, 48)));
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(desktop); });
+        auto w = shownMainWindow();
+        QVERIFY(w);
+        for (const char *name : {"Command1", "Command2", "Command3"}) { // 16-pixel pictures: room beside them
+            const QImage face = control<QPushButton>(*w, name)->grab().toImage();
+            // Beside the picture, inside the bevel.
+            const QColor beside = face.pixelColor(4, face.height() / 2);
+            QVERIFY2(beside.lightness() > 200,
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), beside.name())));
+        }
     }
 
     // Each button does what its menu entry does.

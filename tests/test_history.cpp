@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 using namespace HistoryFixture;
 
 namespace {
@@ -120,6 +122,7 @@ QImage plainRun()
 }
 
 constexpr QRgb Blue = qRgb(0, 0, 200);
+constexpr QRgb Black = qRgb(0, 0, 0);
 
 } // namespace
 
@@ -587,20 +590,44 @@ private slots:
             for (int i = 0; i < 8; ++i)
                 s.mouseUp(1, 5 + i * 9, 5 + (i * 37) % 50);
             s.endDrawing();
-            for (int i = 0; i < runs; ++i)
+            // Each run in another colour from the one before, so none takes
+            // the place of the one before it.
+            for (int i = 0; i < runs; ++i) {
+                s.setLineColour(i % 2 ? Blue : Black);
                 runToEnd(s);
+            }
         };
         auto s = fresh();
         manyRuns(*s, 7); // 7 x 7 x 504 lines lie under the last run
         const State done = stateOf(*s);
         auto plain = fresh();
         manyRuns(*plain, 6);
+        plain->setLineColour(Black); // the colour of the seventh run, a step of its own
         s->undo();
         compareStates(stateOf(*s), stateOf(*plain));
         s->redo();
         compareStates(stateOf(*s), done);
         s->undo();
         compareStates(stateOf(*s), stateOf(*plain));
+    }
+
+    // A run that draws again what the run before it drew, with steps taken
+    // between its ticks: its lines stay where those steps left them, so the
+    // colour taken back goes back on the run's later lines too.
+    void stepsDuringARepeatedRunKeepItsLines()
+    {
+        auto s = fresh();
+        threePointsEnded(*s);
+        runToEnd(*s);
+        s->startRun();
+        s->tick();
+        s->setLineColour(Blue);
+        s->setLineColour(Black);
+        runToEndFromHere(*s);
+        QCOMPARE(pixelsOf(s->canvas().persistentImage(), Blue), 0);
+        s->undo();
+        QVERIFY(pixelsOf(s->canvas().persistentImage(), Blue) > 0);
+        QVERIFY(s->canvas().persistentImage() == replayRecord(s->canvas().record()));
     }
 
     // A run of many lines keeps the image it made when it is taken back, and
@@ -953,6 +980,42 @@ private slots:
         while (s->history.canUndo())
             s->undo();
         QCOMPARE(s->outline().PointCount, 50);
+    }
+
+    // Runs over runs of one long outline: every run's step keeps the picture
+    // it started on, and that is one picture, shared with the canvas, not a
+    // copy a run. Each is still taken back and done again.
+    void runsOverRunsKeepOnePicture()
+    {
+        auto s = std::make_unique<TrackedSession>();
+        s->resizeCanvas(QSize(400, 300));
+        s->startDrawing();
+        for (int i = 0; i < 48; ++i) // 48 segments, 24 192 lines: a run keeps its images
+            s->mouseUp(1, 200 + 150 * std::cos(i * 0.13), 150 + 120 * std::sin(i * 0.13));
+        s->connectFirstAndLast();
+        s->endDrawing();
+        runToEnd(*s);
+        const QImage once = s->canvas().persistentImage();
+        const std::size_t lines = s->canvas().record().lines.size();
+        for (int i = 0; i < 5; ++i)
+            runToEnd(*s);
+        const std::size_t afterFive = s->history.bytes();
+        for (int i = 0; i < 10; ++i)
+            runToEnd(*s);
+        QVERIFY2(s->history.bytes() - afterFive < std::size_t(once.sizeInBytes()),
+                 qPrintable(QString::number(s->history.bytes() - afterFive)));
+        QCOMPARE(s->canvas().record().lines.size(), lines);
+        QCOMPARE(s->canvas().persistentImage(), once);
+        for (int i = 0; i < 15; ++i) {
+            s->undo();
+            QCOMPARE(s->canvas().persistentImage(), once);
+        }
+        s->undo();
+        QVERIFY(s->canvas().record().lines.size() < lines);
+        for (int i = 0; i < 16; ++i)
+            s->redo();
+        QCOMPARE(s->canvas().persistentImage(), once);
+        QCOMPARE(s->canvas().record().lines.size(), lines);
     }
 
     void keepsWithinTheByteLimit()

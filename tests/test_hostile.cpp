@@ -34,6 +34,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -46,6 +47,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -68,6 +70,10 @@ using FileNaming::PictureError;
 constexpr int DecoderPatienceMs = DecoderLimits().wallMilliseconds + 10'000;
 
 enum class Command { Open, Save, Underlay, Export };
+
+// Another program's lock on the file written: none, one it keeps, one it
+// lets go once the window waits.
+enum class Lock { None, Kept, LetGo };
 
 struct CommandInfo
 {
@@ -244,6 +250,7 @@ struct ProgramState
 } // namespace
 
 Q_DECLARE_METATYPE(Command)
+Q_DECLARE_METATYPE(Lock)
 
 class TestHostileInputs : public QObject
 {
@@ -509,19 +516,27 @@ private slots:
     // A file the user may write, in a folder that takes no new file (a
     // shared file in someone else's folder): written in place, as an
     // existing file is emptied and overwritten.
+    // Another program's lock on the file: waited for with the window alive
+    // (its timers fire, the cursor shows it is busy), for a few seconds at most.
     void writableFileInAFolderThatTakesNoNewFile_data()
     {
         QTest::addColumn<Command>("command");
         QTest::addColumn<bool>("exists");
-        QTest::newRow("save over it") << Command::Save << true;
-        QTest::newRow("export over it") << Command::Export << true;
-        QTest::newRow("save a new file") << Command::Save << false;
-        QTest::newRow("export a new file") << Command::Export << false;
+        QTest::addColumn<Lock>("lock");
+        QTest::newRow("save over it") << Command::Save << true << Lock::None;
+        QTest::newRow("export over it") << Command::Export << true << Lock::None;
+        QTest::newRow("save a new file") << Command::Save << false << Lock::None;
+        QTest::newRow("export a new file") << Command::Export << false << Lock::None;
+        QTest::newRow("save over it, locked for good") << Command::Save << true << Lock::Kept;
+        QTest::newRow("export over it, locked for good") << Command::Export << true << Lock::Kept;
+        QTest::newRow("save over it, the lock let go while waiting") << Command::Save << true << Lock::LetGo;
+        QTest::newRow("export over it, the lock let go while waiting") << Command::Export << true << Lock::LetGo;
     }
     void writableFileInAFolderThatTakesNoNewFile()
     {
         QFETCH(Command, command);
         QFETCH(bool, exists);
+        QFETCH(Lock, lock);
         const QString shared = path(QStringLiteral("shared"));
         QVERIFY(QDir().mkdir(shared));
         const QString name = QDir(shared).filePath(QStringLiteral("common"));
@@ -531,6 +546,20 @@ private slots:
         {
         };
         ::stat(QFile::encodeName(name).constData(), &before);
+        QFile holder(name);
+        QTimer letGo;
+        if (lock != Lock::None) {
+            QVERIFY(holder.open(QIODevice::ReadOnly));
+            QCOMPARE(::flock(holder.handle(), LOCK_EX), 0);
+        }
+        if (lock == Lock::LetGo) {
+            // Fires only where the window's wait runs its event loop.
+            QObject::connect(&letGo, &QTimer::timeout, [&] {
+                if (QGuiApplication::overrideCursor())
+                    ::flock(holder.handle(), LOCK_UN);
+            });
+            letGo.start(20);
+        }
         QVERIFY(QFile::setPermissions(shared, QFile::ReadOwner | QFile::ExeOwner));
         const auto writableAgain =
             qScopeGuard([&] { QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
@@ -547,7 +576,14 @@ private slots:
             QVERIFY(!QFile::exists(name));
             return;
         }
+        if (lock == Lock::Kept) {
+            expectRefused(command, name);
+            QCOMPARE(fileBytes(name), QByteArray(100000, 'x'));
+            QVERIFY(!QGuiApplication::overrideCursor());
+            return;
+        }
         QCOMPARE(run(command, name), std::make_pair(QString(), QString()));
+        QVERIFY(!QGuiApplication::overrideCursor());
         struct stat after
         {
         };

@@ -4,9 +4,15 @@
 // The program's commands on the document, without a window: drawing, the
 // edit items, the generation run, sizes, files.
 
+#include "coastline.h"
+#include "geojson.h"
+#include "landshape.h"
+#include "maphistory.h"
 #include "maplimits.h"
 #include "mapsession.h"
+#include "mapsvg.h"
 #include "outlinefile.h"
+#include "picturereplay.h"
 #include "recordingcanvas.h"
 #include "sessionfixture.h"
 
@@ -14,6 +20,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 using namespace SessionFixture;
 
@@ -531,6 +539,89 @@ private slots:
         addPoints(*s, {{200, 150}});
         QCOMPARE(s->canvas().record().lines.size(), coastlineLines + 1);
         QVERIFY(s->canvas().screenLines().empty());
+    }
+
+    // 地図化 again and again over one outline, as the window gives it, with
+    // its history or without: the record holds one run's lines, and the
+    // picture, its SVG and its coast are one run's, byte for byte. Every run
+    // is still taken back and done again.
+    void runsOverRunsKeepOneRunsLines_data()
+    {
+        QTest::addColumn<bool>("withHistory");
+        QTest::addColumn<int>("width");
+        QTest::newRow("without a history") << false << 1;
+        QTest::newRow("with the window's history") << true << 1;
+        QTest::newRow("with the window's history, width 4") << true << 4;
+    }
+    void runsOverRunsKeepOneRunsLines()
+    {
+        QFETCH(bool, withHistory);
+        QFETCH(int, width);
+        constexpr int Runs = 60;
+        const auto closedSquare = [width](MapSession &s) {
+            s.setPenWidth(width);
+            addPoints(s, Square);
+            s.connectFirstAndLast();
+            s.endDrawing();
+        };
+        const auto run = [](MapSession &s) {
+            s.startRun();
+            while (s.timerRunning())
+                s.tick();
+        };
+        auto once = drawingSession();
+        closedSquare(*once);
+        run(*once);
+        const PictureRecord &one = once->canvas().record();
+
+        auto s = drawingSession();
+        std::optional<MapHistory> history;
+        if (withHistory)
+            history.emplace(*s);
+        closedSquare(*s);
+        for (int i = 0; i < Runs; ++i)
+            run(*s);
+        const auto sameAsOnce = [&] {
+            QCOMPARE(s->canvas().record().lines.size(), one.lines.size());
+            QVERIFY(s->canvas().record().lines == one.lines);
+            QCOMPARE(s->canvas().persistentImage(), once->canvas().persistentImage());
+            QVERIFY(mapSvg(s->canvas().record()) == mapSvg(one));
+            const std::vector<Coastline> coasts = coastlines(s->canvas().record()), onceCoasts = coastlines(one);
+            QVERIFY(coastGeoJson(coasts, landAreas(coasts)) == coastGeoJson(onceCoasts, landAreas(onceCoasts)));
+        };
+        sameAsOnce();
+        if (!withHistory)
+            return;
+        // Each run taken back leaves the one before it: the same picture.
+        for (int i = 1; i < Runs; ++i)
+            history->undo();
+        sameAsOnce();
+        history->undo();
+        QVERIFY(s->canvas().record().lines.size() < one.lines.size());
+        for (int i = 0; i < Runs; ++i)
+            history->redo();
+        sameAsOnce();
+    }
+
+    // A window resized during the run that repeats the one before: the two
+    // copies were cropped apart, and the record keeps both.
+    void aRunRepeatedAcrossAResizeKeepsBothCopies()
+    {
+        auto s = drawingSession(Square);
+        s->connectFirstAndLast();
+        s->endDrawing();
+        s->startRun();
+        while (s->timerRunning())
+            s->tick();
+        const std::size_t oneRun = s->canvas().record().lines.size();
+        s->startRun();
+        s->tick();
+        s->resizeCanvas(QSize(150, 120));
+        s->resizeCanvas(MapLimits::StartCanvasSize);
+        while (s->timerRunning())
+            s->tick();
+        QCOMPARE(s->canvas().persistentImage(), replayRecord(s->canvas().record()));
+        QVERIFY(s->canvas().record().lines.size() > oneRun);
     }
 
     void newDuringARunKeepsTheGrownSegment()

@@ -159,23 +159,38 @@ private slots:
     void refusesDamagedFiles_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("empty file") << QByteArray();
-        QTest::newRow("empty count line") << QByteArray("\r\n");
-        QTest::newRow("count abc") << QByteArray("abc\r\n");
-        QTest::newRow("count 201") << QByteArray("201\r\n") + QByteArray("1\r\n").repeated(402);
-        QTest::newRow("count -1") << QByteArray("-1\r\n1\r\n1\r\n");
-        QTest::newRow("count 3, five lines") << QByteArray("3\r\n1\r\n2\r\n3\r\n4\r\n5\r\n");
-        QTest::newRow("x 40000") << QByteArray("1\r\n40000\r\n1\r\n");
-        QTest::newRow("y abc") << QByteArray("2\r\n1\r\n2\r\n3\r\nabc\r\n");
-        QTest::newRow("empty value line") << QByteArray("1\r\n\r\n1\r\n");
-        QTest::newRow("CR alone") << QByteArray("1\r2\r3\r");
-        QTest::newRow("long line") << QByteArray("1\r\n") + QByteArray(300, ' ') + "4\r\n5\r\n";
-        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + QByteArray(100000, '\xff');
+        QTest::addColumn<QString>("fault"); // what the refusal says
+        QTest::newRow("empty file") << QByteArray() << QStringLiteral("the file is empty");
+        QTest::newRow("empty count line")
+            << QByteArray("\r\n") << QStringLiteral("line 1, the count of points, is no whole number");
+        QTest::newRow("count abc") << QByteArray("abc\r\n")
+                                   << QStringLiteral("line 1, the count of points, is no whole number");
+        QTest::newRow("count 201") << QByteArray("201\r\n") + QByteArray("1\r\n").repeated(402)
+                                   << QStringLiteral("a count of 201 points is above the limit of 200");
+        QTest::newRow("count -1") << QByteArray("-1\r\n1\r\n1\r\n")
+                                  << QStringLiteral("a count of -1 points is below 0");
+        QTest::newRow("count 3, five lines") << QByteArray("3\r\n1\r\n2\r\n3\r\n4\r\n5\r\n")
+                                             << QStringLiteral("the file ends before line 7; 3 points need 7 lines");
+        QTest::newRow("x 40000") << QByteArray("1\r\n40000\r\n1\r\n")
+                                 << QStringLiteral("line 2 is no number from -32768 to 32767");
+        QTest::newRow("y abc") << QByteArray("2\r\n1\r\n2\r\n3\r\nabc\r\n")
+                               << QStringLiteral("line 5 is no number from -32768 to 32767");
+        QTest::newRow("empty value line")
+            << QByteArray("1\r\n\r\n1\r\n") << QStringLiteral("line 2 is no number from -32768 to 32767");
+        QTest::newRow("CR alone") << QByteArray("1\r2\r3\r")
+                                  << QStringLiteral("line 1, the count of points, is no whole number");
+        QTest::newRow("long line") << QByteArray("1\r\n") + QByteArray(300, ' ') + "4\r\n5\r\n"
+                                   << QStringLiteral("line 2 is longer than 256 bytes");
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + QByteArray(100000, '\xff')
+                                << QStringLiteral("line 1, the count of points, is no whole number");
     }
     void refusesDamagedFiles()
     {
         QFETCH(QByteArray, bytes);
-        QVERIFY(!readOutline(bytes));
+        QFETCH(QString, fault);
+        QString said;
+        QVERIFY(!readOutline(bytes, &said));
+        QCOMPARE(said, fault);
     }
 
     void refusesNamesThatNameNoFile()

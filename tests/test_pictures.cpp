@@ -3,8 +3,10 @@
 
 #include "loadpicture.h"
 #include "picture.h"
+#include "picturefile.h"
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -70,6 +72,27 @@ QByteArray bmpHeader(qint32 width, qint32 height)
     out << quint32(40) << width << height << quint16(1) << quint16(24) << quint32(0) << quint32(0) << qint32(3780)
         << qint32(3780) << quint32(0) << quint32(0);
     return bytes + QByteArray(16, '\0');
+}
+
+// A 16-bit BMP of one row, uncompressed (5 bits a channel) or with the
+// channel masks given.
+QByteArray bmp16(const QList<quint16> &pixels, const QList<quint32> &masks = {})
+{
+    QByteArray bytes("BM");
+    QDataStream out(&bytes, QIODevice::Append);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 rowBytes = quint32(pixels.size() * 2 + 3) / 4 * 4;
+    const quint32 offset = 54 + 4 * quint32(masks.size());
+    out << quint32(offset + rowBytes) << quint32(0) << offset;
+    out << quint32(40) << qint32(pixels.size()) << qint32(1) << quint16(1) << quint16(16)
+        << quint32(masks.isEmpty() ? 0 : 3) << rowBytes << qint32(3780) << qint32(3780) << quint32(0) << quint32(0);
+    for (const quint32 mask : masks)
+        out << mask;
+    for (const quint16 pixel : pixels)
+        out << pixel;
+    for (quint32 i = quint32(pixels.size()) * 2; i < rowBytes; ++i)
+        out << quint8(0);
+    return bytes;
 }
 
 QByteArray gzipped(const QByteArray &text)
@@ -187,7 +210,61 @@ private slots:
             QVERIFY2(near(picture.pixel(at2), colour2), qPrintable(QString::number(picture.pixel(at2), 16)));
     }
 
+    // A fill without a pen ends at its own edge, in either kind of
+    // metafile: its colour inside (libwmf's edges lose a few hundredths of
+    // their cover), nothing of it outside.
+    void metafileFillsHaveSharpEdges_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("fill");
+        QTest::addColumn<QRgb>("colour");
+        QTest::newRow("wmf") << QStringLiteral("underlay.wmf") << QRect(20, 20, 60, 40) << Red;
+        QTest::newRow("emf") << QStringLiteral("underlay.emf") << QRect(24, 24, 48, 24) << Blue;
+    }
+    void metafileFillsHaveSharpEdges()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, fill);
+        QFETCH(QRgb, colour);
+        const QImage picture = decodePicture(fixtureBytes(name.toLatin1().constData()));
+        QVERIFY(!picture.isNull());
+        int blended = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb p = picture.pixel(x, y);
+                const auto off = [](int a, int b) { return std::abs(a - b) > 16; };
+                const bool wrong = fill.contains(x, y) ? qAlpha(p) < 240 || off(qRed(p), qRed(colour))
+                        || off(qGreen(p), qGreen(colour)) || off(qBlue(p), qBlue(colour))
+                                                       : qAlpha(p) != 0;
+                blended += wrong;
+            }
+        QCOMPARE(blended, 0);
+    }
+
     // Colours no colour name has, in three bands, come out exactly.
+    // 16-bit BMPs hold 4 to 6 bits a channel: their brightest value is the
+    // brightest 8-bit one, and the steps between spread evenly.
+    void sixteenBitBitmapsReachWhite_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<QRgb>>("colours");
+        const QList<quint32> rgb565{0xf800, 0x07e0, 0x001f}, rgb444{0x0f00, 0x00f0, 0x000f};
+        QTest::newRow("5 bits a channel")
+            << bmp16({0x7fff, 0x0000, 0x4210, 0x7c00}) << QList<QRgb>{White, qRgb(0, 0, 0), qRgb(132, 132, 132), Red};
+        QTest::newRow("5, 6 and 5 bits") << bmp16({0xffff, 0x07e0, 0x8410}, rgb565)
+                                         << QList<QRgb>{White, Green, qRgb(132, 130, 132)};
+        QTest::newRow("4 bits a channel") << bmp16({0x0fff, 0x0800}, rgb444) << QList<QRgb>{White, qRgb(136, 0, 0)};
+    }
+    void sixteenBitBitmapsReachWhite()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<QRgb>, colours);
+        const QImage picture = decodePicture(bytes);
+        QCOMPARE(picture.size(), QSize(int(colours.size()), 1));
+        for (int x = 0; x < picture.width(); ++x)
+            QCOMPARE(picture.pixel(x, 0) | 0xff000000u, colours[x]);
+    }
+
     void metafileColoursAreExact()
     {
         const QImage picture = loadPicture(fixture("colours.wmf"));
@@ -470,6 +547,36 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QVERIFY(decodePicture(bytes).isNull());
+    }
+
+    // A file is read up to its kind's limit: uncompressed kinds as large as
+    // the largest picture's pixels, the others 64 MiB.
+    void fileLimitFollowsTheKind_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("read");
+        const QByteArray bmp("BM"), tiff("II*\0", 4), png("\x89PNG\r\n\x1a\n");
+        using namespace PictureLimits;
+        QTest::newRow("bmp at its limit") << bmp << MaxUncompressedFileBytes << true;
+        QTest::newRow("bmp beyond it") << bmp << MaxUncompressedFileBytes + 1 << false;
+        QTest::newRow("tiff at its limit") << tiff << MaxUncompressedFileBytes << true;
+        QTest::newRow("png at its limit") << png << MaxFileBytes << true;
+        QTest::newRow("png beyond it") << png << MaxFileBytes + 1 << false;
+    }
+    void fileLimitFollowsTheKind()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(qint64, size);
+        QFETCH(bool, read);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("picture")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(start), start.size());
+        QVERIFY(file.resize(size)); // the rest a hole of zeros
+        file.close();
+        QVERIFY(openPictureFile(file, file.fileName()));
+        QCOMPARE(readPictureFile(file).has_value(), read);
     }
 
     void refusesNamesThatNameNoPicture()

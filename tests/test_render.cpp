@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -27,6 +28,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,6 +127,19 @@ Outline triangle()
     for (int i = 0; i < 4; ++i) {
         o.PointX[i + 1] = std::int16_t(xs[i]);
         o.PointY[i + 1] = std::int16_t(ys[i]);
+    }
+    return o;
+}
+
+// 200 points round the default canvas: 199 segments, 10 million lines at
+// the most subdivisions.
+Outline roundIsland()
+{
+    Outline o;
+    o.PointCount = 200;
+    for (int i = 1; i <= 200; ++i) {
+        o.PointX[i] = std::int16_t(200 + std::lround(150 * std::cos(i * 0.0314)));
+        o.PointY[i] = std::int16_t(155 + std::lround(120 * std::sin(i * 0.0314)));
     }
     return o;
 }
@@ -261,6 +276,33 @@ private slots:
         QVERIFY(render({m_outline, path("a.bmp")}).status == 0);
         QVERIFY(render({m_outline, path("b.bmp")}).status == 0);
         QCOMPARE(bytesOf(path("a.bmp")), bytesOf(path("b.bmp")));
+    }
+
+    // The same outline grown 60 times over gives one run's file, byte for
+    // byte: the runs that repeat the one before add nothing.
+    void runsOverRunsGiveOneRunsFile_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("PNG") << "png" << QStringList();
+        QTest::newRow("SVG") << "svg" << QStringList();
+        QTest::newRow("SVG with land") << "svg"
+                                       << QStringList{QStringLiteral("--land-colour"), QStringLiteral("d8c890")};
+        QTest::newRow("GeoJSON, seeded") << "geojson" << QStringList{QStringLiteral("--seed"), QStringLiteral("9")};
+    }
+    void runsOverRunsGiveOneRunsFile()
+    {
+        QFETCH(QString, output);
+        QFETCH(QStringList, options);
+        const QString once = m_dir.filePath(QStringLiteral("once.") + output);
+        const QString sixty = m_dir.filePath(QStringLiteral("sixty.") + output);
+        QVERIFY(render(QStringList(options) << m_outline << once).status == 0);
+        QStringList runs = options;
+        for (int i = 0; i < 60; ++i)
+            runs << m_outline;
+        QVERIFY(render(runs << sixty).status == 0);
+        QVERIFY(!bytesOf(once).isEmpty());
+        QVERIFY(bytesOf(once) == bytesOf(sixty));
     }
 
     // The coast's roughness: the defaults are today's coastline, a seed
@@ -459,7 +501,12 @@ private slots:
     {
         QTest::addColumn<QString>("outline");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("damaged") << QStringLiteral("damaged.map") << QStringLiteral("not a valid outline file");
+        QTest::newRow("damaged") << QStringLiteral("damaged.map")
+                                 << QStringLiteral("not a valid outline file (the file ends before line 3; 3 points "
+                                                   "need 7 lines)");
+        QTest::newRow("201 points") << QStringLiteral("201.map")
+                                    << QStringLiteral("not a valid outline file (a count of 201 points is above the "
+                                                      "limit of 200)");
         QTest::newRow("missing") << QStringLiteral("missing.map") << QStringLiteral("no such file");
         QTest::newRow("read error") << QStringLiteral("/proc/self/mem") << QStringLiteral("could not be read");
     }
@@ -468,6 +515,7 @@ private slots:
         QFETCH(QString, outline);
         QFETCH(QString, reason);
         writeFile(path("damaged.map"), "3\r\n10\r\n");
+        writeFile(path("201.map"), "201\r\n" + QByteArray("1\r\n").repeated(402));
         const Result r = render({outline, QStringLiteral("out.bmp")}, m_dir.path());
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.contains(reason), qPrintable(r.err));
@@ -679,6 +727,86 @@ private slots:
         QCOMPARE(bytesOf(outline), outlineBefore);
         QCOMPARE(bytesOf(path("under-own.png")), underlayBefore);
         QVERIFY(QFileInfo(path("link-to-own.map")).isSymLink());
+    }
+
+    // Refused before anything is drawn, with a line that names the fault:
+    // an output that looks like an outline (the output name forgotten), and
+    // a map beyond the line limit, with its cost. The file named last is
+    // left as it was, or not made.
+    void refusedBeforeDrawing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("untouched");
+        QTest::newRow("three outlines, no output")
+            << QStringList{"a.map", "b.map", "c.map"} << "'c.map' looks like an outline: give the output name last"
+            << "c.map";
+        QTest::newRow("an output named .MAP") << QStringList{"a.map", "new.MAP"} << "'new.MAP' looks like an outline"
+                                              << "new.MAP";
+        QTest::newRow("an outline by another name")
+            << QStringList{"a.map", "outline.txt"} << "'outline.txt' looks like an outline"
+            << "outline.txt";
+        QTest::newRow("four islands at the most subdivisions")
+            << QStringList{"--subdivisions", "10100", "round.map", "round.map", "round.map", "round.map", "four.bmp"}
+            << "this map would draw 40197204 lines; the limit is 32000000: use fewer subdivisions or islands"
+            << "four.bmp";
+    }
+    void refusedBeforeDrawing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, said);
+        QFETCH(QString, untouched);
+        for (const char *name : {"a.map", "b.map", "c.map", "outline.txt"})
+            QVERIFY(writeOutlineFile(path(name), triangle()));
+        QVERIFY(writeOutlineFile(path("round.map"), roundIsland()));
+        const QString kept = path(untouched.toLatin1().constData());
+        const QByteArray before = bytesOf(kept);
+        const bool existed = QFile::exists(kept);
+
+        const Result r = render(arguments, m_dir.path());
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.startsWith(QStringLiteral("orvane-render: ") + said), qPrintable(r.err));
+        QCOMPARE(QFile::exists(kept), existed);
+        QCOMPARE(bytesOf(kept), before);
+    }
+
+    // Memory running out ends with one line, never an abort: the canvas's
+    // pixels, the record of the lines, and an enlarged picture, each within
+    // an address space too small for it.
+    void outOfMemoryIsOneLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("the canvas") << QStringList{"--size", "16384x16384", "a.map", "oom.bmp"};
+        QTest::newRow("the lines") << QStringList{"--subdivisions", "10100",     "round.map",
+                                                  "round.map",      "round.map", "oom.bmp"};
+        QTest::newRow("an enlarged picture") << QStringList{"--size", "1000x1000", "--scale", "16", "a.map", "oom.png"};
+    }
+    void outOfMemoryIsOneLine()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer reserves far more address space than any limit here leaves");
+#endif
+        QFETCH(QStringList, arguments);
+        QVERIFY(writeOutlineFile(path("a.map"), triangle()));
+        QVERIFY(writeOutlineFile(path("round.map"), roundIsland()));
+        const QString output = path(arguments.back().toLatin1().constData());
+        QFile::remove(output);
+
+        QProcess process;
+        process.setProcessEnvironment(QProcessEnvironment());
+        process.setWorkingDirectory(m_dir.path());
+        process.setChildProcessModifier([] {
+            const rlimit halfAGibibyte{rlim_t(512) << 20, rlim_t(512) << 20};
+            ::setrlimit(RLIMIT_AS, &halfAGibibyte);
+        });
+        process.start(QStringLiteral(ORVANE_RENDER_PATH), arguments);
+        QVERIFY(process.waitForFinished(120000));
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(err.startsWith(QStringLiteral("orvane-render: out of memory")), qPrintable(err));
+        QCOMPARE(err.count(QLatin1Char('\n')), 1);
+        QVERIFY(!QFile::exists(output));
     }
 
     // A symbolic link as the output stays; the file it names is replaced.

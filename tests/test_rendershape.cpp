@@ -3,8 +3,8 @@
 
 // orvane-render's coast as a shape, judged by independent tools: land filled
 // under the strokes in every format (rsvg-convert for SVG, pdftocairo for
-// PDF), islands grown in turn, the PDF page the canvas's size (pdfinfo),
-// and GeoJSON as GDAL's ogrinfo reads it.
+// PDF), islands grown in turn, the PDF page the canvas's size (pdfinfo) and
+// whole (qpdf), and GeoJSON as GDAL's ogrinfo reads it.
 
 #include "coastline.h"
 #include "landfill.h"
@@ -24,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <cmath>
 #include <optional>
@@ -73,6 +74,11 @@ QList<QPoint> moved(const QList<QPoint> &points, double factor, QPoint by)
 // Two closed islands and an open coast on the start canvas.
 const QList<QPoint> SmallIsland = moved(Blob, 0.4, {230, 150});
 const QList<QPoint> OpenCoast = moved(OpenBlob, 0.3, {10, 200});
+// An island with a wedge of a bay opening to the right, and an islet in it.
+const QList<QPoint> Bay{{40, 40}, {370, 40}, {370, 90}, {220, 150}, {370, 210}, {370, 270}, {40, 270}, {40, 40}};
+const QList<QPoint> Islet{{320, 145}, {350, 142}, {352, 158}, {322, 156}, {320, 145}};
+// A small island in the top left corner, clear of the blob's coast.
+const QList<QPoint> FarIsland{{20, 30}, {80, 20}, {90, 70}, {30, 80}, {20, 30}};
 
 QStringList colours(int width = 1)
 {
@@ -232,7 +238,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        for (const char *tool : {"rsvg-convert", "pdftocairo", "pdfinfo", "ogrinfo"})
+        for (const char *tool : {"rsvg-convert", "pdftocairo", "pdfinfo", "qpdf", "ogrinfo"})
             if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
                 QSKIP(qPrintable(QStringLiteral("%1 is missing: sh scripts/setup-debian.sh").arg(QLatin1String(tool))));
     }
@@ -403,30 +409,224 @@ private slots:
         }
     }
 
-    // One closed path an island, under the strokes, with its fill and rule.
-    void svgHoldsOneLandPathAnIsland()
+    // PDF readers take at most 14400 units a side: a larger page is given in
+    // units of /UserUnit points, the same picture drawn in them (poppler,
+    // which ignores the key, shows it smaller), and the cross-reference
+    // table still finds every object when the box's text grew.
+    void largePdfPageIsWithinTheLimit_data()
     {
-        const QString svg = path(QStringLiteral("islands.svg"));
+        QTest::addColumn<QSize>("canvas");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<QString>("units");
+        QTest::addColumn<int>("userUnit");
+        QTest::newRow("at the limit") << QSize(9600, 320) << 2 << QStringLiteral("14400 x 480 pts") << 1;
+        QTest::newRow("beyond it, the box longer than Qt's")
+            << QSize(9601, 321) << 2 << QStringLiteral("7200.75 x 240.75 pts") << 2;
+        QTest::newRow("the largest side at the largest scale")
+            << QSize(16384, 320) << 16 << QStringLiteral("12288 x 240 pts") << 16;
+    }
+    void largePdfPageIsWithinTheLimit()
+    {
+        QFETCH(QSize, canvas);
+        QFETCH(int, scale);
+        QFETCH(QString, units);
+        QFETCH(int, userUnit);
+        const QString pdf = path(QStringLiteral("large.pdf"));
+        QCOMPARE(
+            render(colours()
+                   + QStringList{QStringLiteral("--land-colour"), QStringLiteral("d8c890"), QStringLiteral("--size"),
+                                 QStringLiteral("%1x%2").arg(canvas.width()).arg(canvas.height()),
+                                 QStringLiteral("--scale"), QString::number(scale),
+                                 outlineFile(QStringLiteral("large.map"), Blob), pdf})
+                .status,
+            0);
+        const Result info = run(QStringLiteral("pdfinfo"), {pdf});
+        QCOMPARE(info.status, 0);
+        QVERIFY2(info.out.contains("Page size:       " + units.toLatin1()), info.out.constData());
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QRegularExpression key(QStringLiteral("/UserUnit %1\\s").arg(userUnit));
+        QCOMPARE(QString::fromLatin1(bytes).contains(key), userUnit != 1);
+        QCOMPARE(bytes.contains("/UserUnit"), userUnit != 1);
+        QVERIFY(bytes.startsWith(userUnit != 1 ? "%PDF-1.6\n" : "%PDF-1.4\n"));
+        // poppler mends a broken cross-reference table in silence; qpdf names it.
+        const Result check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+        QVERIFY2(check.status == 0 && check.err.isEmpty(), check.err.constData());
+        const QImage page = looked(pdf);
+        QCOMPARE(page.size(), canvas * scale / userUnit);
+        const int s = scale / userUnit;
+        QCOMPARE(page.pixel(200 * s, 150 * s), LandColour); // the blob's middle
+        QCOMPARE(page.pixel(2, 2), Sea);
+        QCOMPARE(page.pixel(page.width() - 3, page.height() - 3), Sea);
+    }
+
+    // Each island in a group of its own, named as the GeoJSON numbers it,
+    // with a title: its land (one closed path, with its fill and rule)
+    // under its coast, so a drawing program picks out one island whole.
+    void svgHoldsEachIslandInItsGroup()
+    {
+        const QString svg = path(QStringLiteral("groups.svg"));
         QCOMPARE(render(colours()
                         + QStringList{QStringLiteral("--land-colour"), QStringLiteral("d8c890"),
                                       outlineFile(QStringLiteral("a.map"), Blob),
-                                      outlineFile(QStringLiteral("b.map"), SmallIsland), svg})
+                                      outlineFile(QStringLiteral("c.map"), OpenCoast),
+                                      outlineFile(QStringLiteral("far.map"), FarIsland), svg})
                      .status,
                  0);
         QFile file(svg);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray text = file.readAll();
-        const qsizetype land = text.indexOf("<g id=\"land\"");
-        QVERIFY(land > 0);
-        const qsizetype landEnd = text.indexOf("</g>", land);
-        QVERIFY(land < text.indexOf("stroke=\"#403020\""));
-        const QByteArray group = text.mid(land, landEnd - land);
-        QVERIFY(group.contains("fill=\"#d8c890\""));
-        QVERIFY(group.contains("fill-rule=\"nonzero\""));
-        QCOMPARE(group.count("<path d=\"M"), 2);
-        QCOMPARE(group.count("Z\"/>"), 2);
-        // The strokes as the screen's pen ends and bends them.
-        QVERIFY(text.contains("stroke-width=\"1\" stroke-linecap=\"square\" stroke-linejoin=\"round\""));
+        QXmlStreamReader xml(&file);
+        QVERIFY(xml.readNextStartElement() && xml.name() == QLatin1String("svg"));
+        // Each child of the document: its element, id and title; within an
+        // island's group, what lies in it in order ("land", "coast").
+        QStringList children, islandTitles, islandIds;
+        QList<QStringList> islandParts;
+        while (xml.readNextStartElement()) {
+            children.append(xml.name().toString());
+            if (xml.name() == QLatin1String("title")) {
+                QCOMPARE(xml.readElementText(), QStringLiteral("Orvane map"));
+                continue;
+            }
+            if (xml.name() != QLatin1String("g")) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            islandIds.append(xml.attributes().value(QLatin1String("id")).toString());
+            QStringList parts;
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("title")) {
+                    islandTitles.append(xml.readElementText());
+                    continue;
+                }
+                QCOMPARE(xml.name(), QLatin1String("g"));
+                const QXmlStreamAttributes group = xml.attributes();
+                const bool land = group.value(QLatin1String("class")) == QLatin1String("land");
+                parts.append(land ? QStringLiteral("land") : QStringLiteral("coast"));
+                if (land) {
+                    QCOMPARE(group.value(QLatin1String("fill")), QLatin1String("#d8c890"));
+                    QCOMPARE(group.value(QLatin1String("fill-rule")), QLatin1String("nonzero"));
+                } else {
+                    QCOMPARE(group.value(QLatin1String("fill")), QLatin1String("none"));
+                }
+                int paths = 0;
+                while (xml.readNextStartElement()) {
+                    QCOMPARE(xml.name(), QLatin1String("path"));
+                    const QXmlStreamAttributes a = xml.attributes();
+                    if (land) {
+                        QVERIFY(a.value(QLatin1String("d")).endsWith(QLatin1Char('Z')));
+                    } else {
+                        // The strokes as the screen's pen ends and bends them.
+                        QCOMPARE(a.value(QLatin1String("stroke")), QLatin1String("#403020"));
+                        QCOMPARE(a.value(QLatin1String("stroke-linecap")), QLatin1String("square"));
+                        QCOMPARE(a.value(QLatin1String("stroke-linejoin")), QLatin1String("round"));
+                    }
+                    ++paths;
+                    xml.skipCurrentElement();
+                }
+                QCOMPARE(paths, 1);
+            }
+            islandParts.append(parts);
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(children,
+                 (QStringList{QStringLiteral("title"), QStringLiteral("rect"), QStringLiteral("g"), QStringLiteral("g"),
+                              QStringLiteral("g")}));
+        QCOMPARE(islandIds,
+                 (QStringList{QStringLiteral("island-1"), QStringLiteral("island-2"), QStringLiteral("island-3")}));
+        QCOMPARE(islandTitles,
+                 (QStringList{QStringLiteral("Island 1"), QStringLiteral("Island 2"), QStringLiteral("Island 3")}));
+        const QStringList closed{QStringLiteral("land"), QStringLiteral("coast")};
+        QCOMPARE(islandParts, (QList<QStringList>{closed, {QStringLiteral("coast")}, closed}));
+    }
+
+    // Islands whose land would cover another's coast share one group, all
+    // their land first; and the PDF, which has no groups, draws each
+    // island's land and coast together in the same order (pdftocairo -svg
+    // shows the order of its fills and strokes).
+    void overlappingIslandsShareAGroup_data()
+    {
+        QTest::addColumn<QList<QList<QPoint>>>("islands");
+        QTest::addColumn<QString>("titles");
+        QTest::addColumn<QString>("pdfOrder"); // L a land fill, S a coast stroke, repeats joined
+        QTest::newRow("apart") << QList<QList<QPoint>>{Blob, moved(Blob, 0.3, {300, 200}), FarIsland}
+                               << QStringLiteral("Island 1|Island 2|Island 3") << QStringLiteral("LSLSLS");
+        QTest::newRow("overlapping") << QList<QList<QPoint>>{Blob, SmallIsland, FarIsland}
+                                     << QStringLiteral("Islands 1 and 2|Island 3") << QStringLiteral("LSLS");
+        // Within the bounds of the bay's slanting shores, clear of them.
+        QTest::newRow("an islet in a bay")
+            << QList<QList<QPoint>>{Bay, Islet} << QStringLiteral("Island 1|Island 2") << QStringLiteral("LSLS");
+        // The lake's coast is its own group; the island's land, holed, stays under its own coast.
+        QTest::newRow("a lake in an island")
+            << QList<QList<QPoint>>{around(12, {200, 155}, 140, 0.1), around(7, {200, 155}, 50, 0.2)}
+            << QStringLiteral("Island 1|Island 2") << QStringLiteral("LS");
+    }
+    void overlappingIslandsShareAGroup()
+    {
+        QFETCH(QList<QList<QPoint>>, islands);
+        QFETCH(QString, titles);
+        QFETCH(QString, pdfOrder);
+        QStringList arguments = colours() + QStringList{QStringLiteral("--land-colour"), QStringLiteral("d8c890")};
+        for (int i = 0; i < islands.size(); ++i)
+            arguments.append(outlineFile(QStringLiteral("island%1.map").arg(i), islands[i]));
+        const QString svg = path(QStringLiteral("overlap.svg")), pdf = path(QStringLiteral("overlap.pdf"));
+        QCOMPARE(render(arguments + QStringList{svg}).status, 0);
+        QCOMPARE(render(arguments + QStringList{pdf}).status, 0);
+        QFile file(svg);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        static const QRegularExpression title(QStringLiteral("<g id=\"island-\\d+\">\\n<title>([^<]*)</title>"));
+        QStringList got;
+        for (const QRegularExpressionMatch &m : title.globalMatch(QString::fromUtf8(file.readAll())))
+            got.append(m.captured(1));
+        QCOMPARE(got.join(QLatin1Char('|')), titles);
+
+        const QString drawn = path(QStringLiteral("overlap-pdf.svg"));
+        QCOMPARE(run(QStringLiteral("pdftocairo"), {QStringLiteral("-svg"), pdf, drawn}).status, 0);
+        QFile cairo(drawn);
+        QVERIFY(cairo.open(QIODevice::ReadOnly));
+        static const QRegularExpression paint(QStringLiteral("(fill|stroke):rgb\\(([0-9.]+)%"));
+        QString order;
+        for (const QRegularExpressionMatch &m : paint.globalMatch(QString::fromUtf8(cairo.readAll()))) {
+            const bool land = m.captured(1) == QLatin1String("fill") && std::lround(m.captured(2).toDouble()) == 85;
+            const QChar step = land                        ? QLatin1Char('L')
+                : m.captured(1) == QLatin1String("stroke") ? QLatin1Char('S')
+                                                           : QChar();
+            if (!step.isNull() && !order.endsWith(step))
+                order += step;
+        }
+        QCOMPARE(order, pdfOrder);
+
+        // Every stroke pixel of the raster, where the land lies under all
+        // ink, is ink in the SVG and the PDF too: no land covers a coast.
+        // Lone pixels are left out: the ends of erased pieces the canvas
+        // keeps, which the vectors, drawn from the pieces that stay, lack.
+        QCOMPARE(render(arguments + QStringList{path(QStringLiteral("overlap.png"))}).status, 0);
+        const QImage reference = looked(path(QStringLiteral("overlap.png")));
+        for (const QString &vector : {svg, pdf}) {
+            const QImage picture = looked(vector);
+            QCOMPARE(picture.size(), reference.size());
+            int ink = 0, covered = 0;
+            for (int y = 0; y < reference.height(); ++y)
+                for (int x = 0; x < reference.width(); ++x) {
+                    if (reference.pixel(x, y) != Ink)
+                        continue;
+                    bool lone = true;
+                    for (int v = y - 1; v <= y + 1 && lone; ++v)
+                        for (int u = x - 1; u <= x + 1 && lone; ++u)
+                            lone = (u == x && v == y) || !reference.valid(u, v) || reference.pixel(u, v) != Ink;
+                    if (lone)
+                        continue;
+                    ++ink;
+                    bool found = false;
+                    for (int v = y - 1; v <= y + 1 && !found; ++v)
+                        for (int u = x - 1; u <= x + 1 && !found; ++u)
+                            found = picture.valid(u, v) && qGray(picture.pixel(u, v)) < 128;
+                    covered += !found;
+                }
+            QVERIFY2(
+                ink > 1000 && covered <= ink / 200,
+                qPrintable(QStringLiteral("%1: %2 of %3 stroke pixels covered").arg(vector).arg(covered).arg(ink)));
+        }
     }
 
     // The land judged by tools that are not ours: a bucket fill of the sea

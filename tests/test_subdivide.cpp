@@ -393,7 +393,8 @@ private slots:
         QCOMPARE(first.size(), runLines);
         QCOMPARE(session.canvas().record().lines.size(), runLines);
         const std::vector<RecordedLine> second = run();
-        QCOMPARE(session.canvas().record().lines.size(), 2 * runLines);
+        // Drawn again line for line, the second run takes the first's place.
+        QCOMPARE(session.canvas().record().lines.size(), runLines);
         QVERIFY(second == first);
 
         Call segment[3];

@@ -3,8 +3,9 @@
 
 // orvane-render --thumbnail as a file manager runs it: the map fitted into a
 // square PNG, the outline named by a path or a file:// URI, the thumbnail
-// read through a descriptor the file manager opened before, and a damaged
-// outline leaving no picture behind, so the file manager shows its icon.
+// read through a descriptor the file manager opened before, a lock kept on
+// it named, and a damaged outline leaving no picture behind, so the file
+// manager shows its icon.
 
 #include "outlinefile.h"
 #include "sessionfixture.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,13 +28,16 @@ using SessionFixture::outlineOf;
 
 namespace {
 
-int render(const QStringList &arguments)
+// The renderer's exit status; `errors` gets what it printed on stderr.
+int render(const QStringList &arguments, QString *errors = nullptr)
 {
     QProcess process;
     process.setProcessEnvironment(QProcessEnvironment()); // file managers run thumbnailers without a display
     process.start(QStringLiteral(ORVANE_RENDER_PATH), arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return -1;
+    if (errors)
+        *errors = QString::fromLocal8Bit(process.readAllStandardError());
     return process.exitCode();
 }
 
@@ -71,8 +76,8 @@ private slots:
     }
 
     // The thumbnail is the outline's coast fitted into the square: its ink
-    // reaches across nearly the whole picture, the longer side is the
-    // square's, and a small map is never enlarged.
+    // reaches across nearly the whole picture and the longer side is the
+    // square's, a small map enlarged as a large one is shrunk.
     void fitsTheMapIntoTheSquare_data()
     {
         QTest::addColumn<int>("side");
@@ -81,7 +86,9 @@ private slots:
         const QList<QPoint> island{{40, 50}, {300, 80}, {360, 260}, {60, 240}, {40, 50}};
         QTest::newRow("256") << 256 << island << 256;
         QTest::newRow("128") << 128 << island << 128;
-        QTest::newRow("larger than the map") << 512 << island << 0;
+        QTest::newRow("larger than the map") << 512 << island << 512;
+        QTest::newRow("a small outline, 256")
+            << 256 << QList<QPoint>{{100, 100}, {140, 104}, {138, 140}, {102, 136}, {100, 100}} << 256;
         QTest::newRow("wide, 128") << 128 << QList<QPoint>{{40, 50}, {1700, 80}, {1650, 880}, {60, 860}, {40, 50}}
                                    << 128;
         QTest::newRow("tall, 64") << 64 << QList<QPoint>{{40, 50}, {300, 80}, {260, 1600}, {60, 1560}, {40, 50}} << 64;
@@ -104,13 +111,7 @@ private slots:
         QRect extent;
         for (const QPoint &p : points)
             extent |= QRect(p, QSize(1, 1));
-        if (longerSide) {
-            QCOMPARE(std::max(got.width(), got.height()), longerSide);
-        } else {
-            // Not enlarged: the coast's own size, a few pixels of bumps and margin more.
-            QVERIFY2(got.width() >= extent.width() && got.width() < extent.width() * 1.2,
-                     qPrintable(QString::number(got.width())));
-        }
+        QCOMPARE(std::max(got.width(), got.height()), longerSide);
         QRect ink;
         for (int y = 0; y < got.height(); ++y)
             for (int x = 0; x < got.width(); ++x)
@@ -175,6 +176,88 @@ private slots:
         QVERIFY2(both > spanned * 0.9 && spanned > got.width() / 2,
                  qPrintable(QStringLiteral("%1 of %2").arg(both).arg(spanned)));
         QVERIFY(exact > got.width());
+    }
+
+    // Enlarged, a line keeps its width in pixels: a small coast stays a
+    // fine line across the square, not a smear as thick as the enlargement.
+    void enlargedLinesStayFine_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("width 1") << 1;
+        QTest::newRow("width 3") << 3;
+    }
+    void enlargedLinesStayFine()
+    {
+        QFETCH(int, width);
+        const QString outline = path(QStringLiteral("small.map")), thumbnail = path(QStringLiteral("small.png"));
+        QVERIFY(writeOutlineFile(outline, outlineOf({{100, 100}, {140, 104}, {138, 140}, {102, 136}, {100, 100}})));
+        QCOMPARE(render({QStringLiteral("--line-width"), QString::number(width), QStringLiteral("--thumbnail"),
+                         QStringLiteral("256"), outline, thumbnail}),
+                 0);
+        const QImage got = QImage(thumbnail).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(std::max(got.width(), got.height()), 256);
+        // The coast (its two copies close together) about as many pixels
+        // as its length times the line's width, not six times as wide.
+        QRect bounds;
+        int ink = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x)
+                if (got.pixel(x, y) == qRgb(0, 0, 0)) {
+                    ++ink;
+                    bounds |= QRect(x, y, 1, 1);
+                }
+        const int perimeter = 2 * (bounds.width() + bounds.height());
+        QVERIFY2(ink >= perimeter && ink <= 2.5 * width * perimeter,
+                 qPrintable(QStringLiteral("%1 ink pixels along %2").arg(ink).arg(perimeter)));
+    }
+
+    // With a size or an underlay the canvas is part of the map: the
+    // thumbnail shows all of it, the coast in its place there, not the
+    // coast alone.
+    void showsTheWholeCanvas_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QSize>("canvas");
+        QTest::newRow("--size 3000x2000") << QStringLiteral("--size") << QSize(3000, 2000);
+        QTest::newRow("--size 500x1000") << QStringLiteral("--size") << QSize(500, 1000);
+        QTest::newRow("--underlay 1200x900") << QStringLiteral("--underlay") << QSize(1200, 900);
+    }
+    void showsTheWholeCanvas()
+    {
+        QFETCH(QString, option);
+        QFETCH(QSize, canvas);
+        QString value = QStringLiteral("%1x%2").arg(canvas.width()).arg(canvas.height());
+        if (option == QLatin1String("--underlay")) {
+            value = path(QStringLiteral("underlay.png"));
+            QImage underlay(canvas, QImage::Format_RGB32);
+            underlay.fill(qRgb(0, 160, 0));
+            QVERIFY(underlay.save(value));
+        }
+        const QString thumbnail = path(QStringLiteral("canvas.png"));
+        QCOMPARE(render({option, value, QStringLiteral("--thumbnail"), QStringLiteral("256"), island, thumbnail}), 0);
+        const QImage got = QImage(thumbnail).convertToFormat(QImage::Format_RGB32);
+        const QSize expected = canvas.scaled(256, 256, Qt::KeepAspectRatio);
+        QVERIFY2(std::abs(got.width() - expected.width()) <= 1 && std::abs(got.height() - expected.height()) <= 1,
+                 qPrintable(QStringLiteral("%1x%2").arg(got.width()).arg(got.height())));
+        // The island (40..360, 50..260) where the canvas has it.
+        const double scale = double(got.width()) / canvas.width();
+        QRect ink;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x)
+                if (got.pixel(x, y) == qRgb(0, 0, 0))
+                    ink |= QRect(x, y, 1, 1);
+        QVERIFY(!ink.isEmpty());
+        const QRect expectedInk(QPoint(int(40 * scale), int(50 * scale)), QPoint(int(360 * scale), int(260 * scale)));
+        const double bumps = 0.1 * 320 * scale + 2; // how far the coast may stray from the outline
+        QVERIFY2(
+            std::abs(ink.left() - expectedInk.left()) <= bumps && std::abs(ink.right() - expectedInk.right()) <= bumps
+                && std::abs(ink.top() - expectedInk.top()) <= bumps
+                && std::abs(ink.bottom() - expectedInk.bottom()) <= bumps,
+            qPrintable(
+                QStringLiteral("ink %1,%2 %3x%4").arg(ink.left()).arg(ink.top()).arg(ink.width()).arg(ink.height())));
+        // The far corner is the canvas: the underlay, or the sea.
+        const QRgb corner = got.pixel(got.width() - 1, got.height() - 1);
+        QCOMPARE(corner, option == QLatin1String("--underlay") ? qRgb(0, 160, 0) : qRgb(255, 255, 255));
     }
 
     // File managers hand over a path or a file:// URI, percent-encoded.
@@ -262,6 +345,20 @@ private slots:
         const QImage got = QImage::fromData(read, "PNG");
         QCOMPARE(std::max(got.width(), got.height()), 128);
         QVERIFY(hasLine(got, got.rect()));
+    }
+
+    // A lock another program keeps on the thumbnail file ends the render
+    // after a few seconds, with the reason, the file as it was.
+    void aLockKeptOnTheFileIsNamed()
+    {
+        const QString thumbnail = path(QStringLiteral("locked.png"));
+        QFile holder(thumbnail);
+        QVERIFY(holder.open(QIODevice::WriteOnly | QIODevice::Truncate) && holder.write("old") == 3 && holder.flush());
+        QCOMPARE(::flock(holder.handle(), LOCK_EX), 0);
+        QString errors;
+        QCOMPARE(render({QStringLiteral("--thumbnail"), QStringLiteral("128"), island, thumbnail}, &errors), 1);
+        QVERIFY2(errors.contains(QStringLiteral("another program holds the file")), qPrintable(errors));
+        QCOMPARE(bytesOf(thumbnail), QByteArray("old"));
     }
 
     // A map drawn in a larger window shows whole, not cut at the start size.

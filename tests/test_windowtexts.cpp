@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -353,6 +354,35 @@ private slots:
                   .horizontalAdvance(control<QLabel>(*about, "lblWarning")->text());
         QVERIFY(warningEnd < control<QPushButton>(*about, "Command1")->x());
         delete about;
+    }
+
+    // A 12-point desktop font leaves the small windows' fixed fonts alone:
+    // every caption still fits its button, clear of its edges.
+    void captionsFitAtATwelvePointDesktopFont()
+    {
+        const QFont desktop = QApplication::font();
+        QFont large = desktop;
+        large.setPointSizeF(12);
+        QApplication::setFont(large);
+        const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+        Form2 form2;
+        Form3 form3;
+        for (QWidget *window : {static_cast<QWidget *>(&form2), static_cast<QWidget *>(&form3)}) {
+            const auto buttons = window->findChildren<QPushButton *>();
+            for (const QPushButton *button : buttons) {
+                if (button->window() != window)
+                    continue; // the colour dialog's own
+                const QFontMetrics metrics = button->fontMetrics();
+                const QSize text(metrics.horizontalAdvance(button->text()), metrics.height());
+                QVERIFY2(text.width() + 8 <= button->width() && text.height() + 2 <= button->height(),
+                         qPrintable(QStringLiteral("%1/%2 \"%3\": %4 x %5 in %6 x %7")
+                                        .arg(window->objectName(), button->objectName(), button->text())
+                                        .arg(text.width())
+                                        .arg(text.height())
+                                        .arg(button->width())
+                                        .arg(button->height())));
+            }
+        }
     }
 
     // Qt's standard dialogs speak the interface's language.
