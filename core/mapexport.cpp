@@ -8,6 +8,7 @@
 #include "geojson.h"
 #include "imagecanvas.h"
 #include "landfill.h"
+#include "landshape.h"
 #include "maplimits.h"
 #include "mappage.h"
 #include "mapsvg.h"
@@ -110,7 +111,7 @@ bool writePicture(QIODevice &out, const PictureRecord &record, const QImage &per
             // The land laid on each row as it is written: the canvas's
             // picture is read, never copied.
             const QImage image = raster();
-            const LandRows rows(record, *land, scale, image.size());
+            const LandRows rows(record, *land, scale, image);
             return writeBmp(
                 out, image,
                 [&rows](int row, const QRgb *pixels, unsigned char *bytes) { rows.bmpRow(row, pixels, bytes); },
@@ -147,7 +148,9 @@ bool writePicture(QIODevice &out, const PictureRecord &record, const QImage &per
         return !record.finalSize().isEmpty()
             && writePdf(out, record, scale, options.transparentSea, land ? &*land : nullptr, options.notes);
     case PictureFormat::GeoJson: {
-        const QByteArray json = coastGeoJson(coastlines(record), options.landColour);
+        const std::vector<Coastline> coasts = coastlines(record);
+        const QByteArray json =
+            coastGeoJson(coasts, landAreas(coasts), options.landColour, options.geoBounds, record.finalSize());
         return out.write(json) == json.size();
     }
     }
