@@ -7,6 +7,7 @@
 #include "coastline.h"
 #include "decoderprocess.h"
 #include "descriptorwriter.h"
+#include "geojson.h"
 #include "geojsonoutline.h"
 #include "maplimits.h"
 #include "mapsession.h"
@@ -17,6 +18,8 @@
 
 #include <QFile>
 #include <QImageWriter>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +55,7 @@ ExportOptions exportOptionsOf(const RenderOptions &options, QStringList *notes)
 {
     ExportOptions e{options.scale, options.transparentSea};
     e.landColour = options.landColour;
+    e.geoBounds = options.geoBounds;
     e.notes = notes;
     return e;
 }
@@ -211,6 +215,13 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
             growOutline(session, firstLine);
         }
         const PictureRecord &record = session.canvas().record();
+        if (notes && options.format == PictureFormat::GeoJson) {
+            const std::vector<Coastline> coasts = coastlines(record, firstLine, record.lines.size());
+            if (std::none_of(coasts.begin(), coasts.end(), hasLength))
+                notes->append(QStringLiteral("outline %1 has no length: its coast is written as a point, "
+                                             "with no land")
+                                  .arg(quoted(outlineFile)));
+        }
         if (options.landColour && notes && !anyClosed(record, firstLine, record.lines.size()))
             notes->append(QStringLiteral("outline %1 is open (its last point is not on its first): "
                                          "drawn without land")

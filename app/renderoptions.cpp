@@ -73,6 +73,21 @@ std::optional<double> shareFrom(const QString &text)
     return value;
 }
 
+// "W,S,E,N" in degrees, each a decimal read as C reads it: west below east
+// within -180..180, south below north within -90..90.
+std::optional<GeoBounds> geoBoundsFrom(const QString &text)
+{
+    const QString number = QStringLiteral("(-?(?:[0-9]{1,3}(?:\\.[0-9]{0,17})?|\\.[0-9]{1,17}))");
+    const auto match = wholeMatch(QStringList(4, number).join(QLatin1Char(',')), text);
+    if (!match)
+        return std::nullopt;
+    const GeoBounds b{match->captured(1).toDouble(), match->captured(2).toDouble(), match->captured(3).toDouble(),
+                      match->captured(4).toDouble()};
+    if (!(b.west >= -180 && b.west < b.east && b.east <= 180 && b.south >= -90 && b.south < b.north && b.north <= 90))
+        return std::nullopt;
+    return b;
+}
+
 // Any unsigned 64-bit number.
 std::optional<std::uint64_t> seedFrom(const QString &text)
 {
@@ -172,13 +187,18 @@ struct Options
                             QStringLiteral("Vary each bump's height (0.5 to 1.5 times) and side from this seed, 0 "
                                            "to 2^64-1: the same seed draws the same coast everywhere."),
                             QStringLiteral("N")};
+    QCommandLineOption geoBounds{QStringLiteral("geo-bounds"),
+                                 QStringLiteral("GeoJSON: the canvas on the globe, its left, bottom, right and top "
+                                                "edges at these longitudes and latitudes in degrees (e.g. "
+                                                "-10,35,30,60); without it, canvas pixels with y negated."),
+                                 QStringLiteral("W,S,E,N")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version.")};
 
     QList<QCommandLineOption> all() const
     {
-        return {size,        underlay,  format, sea,          line, land, width,  scale,
-                transparent, thumbnail, bump,   subdivisions, seed, help, version};
+        return {size,        underlay,  format, sea,          line, land,      width, scale,
+                transparent, thumbnail, bump,   subdivisions, seed, geoBounds, help,  version};
     }
 };
 
@@ -387,6 +407,15 @@ ParsedCommandLine parseRenderCommandLine(const QStringList &arguments)
         if (!options.subdivision.seed)
             return usageError(QStringLiteral("--seed takes a whole number from 0 to 18446744073709551615: '%1'")
                                   .arg(printable(parser.value(o.seed))));
+    }
+    if (parser.isSet(o.geoBounds)) {
+        options.geoBounds = geoBoundsFrom(parser.value(o.geoBounds));
+        if (!options.geoBounds)
+            return usageError(QStringLiteral("--geo-bounds takes W,S,E,N in degrees, west below east within -180 "
+                                             "to 180, south below north within -90 to 90: '%1'")
+                                  .arg(printable(parser.value(o.geoBounds))));
+        if (options.format != PictureFormat::GeoJson)
+            return usageError(QStringLiteral("--geo-bounds works only for GeoJSON output"));
     }
     options.transparentSea = parser.isSet(o.transparent);
     if (parser.isSet(o.thumbnail)) {

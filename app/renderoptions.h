@@ -32,6 +32,8 @@ struct RenderOptions
     SubdivisionParameters subdivision;
     // --land-colour: closed coastlines filled in it, under their strokes.
     std::optional<QRgb> landColour;
+    // --geo-bounds W,S,E,N: GeoJSON in degrees, the canvas laid over them.
+    std::optional<GeoBounds> geoBounds;
     // --thumbnail SIZE: a PNG of the map fitted into a SIZE-pixel square,
     // for file managers; the outline may then be given as a file:// URI.
     std::optional<int> thumbnailSize;

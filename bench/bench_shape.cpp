@@ -2,15 +2,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // The coast as a shape: orvane-render of a 200-point outline at
-// 1920 x 1080 with --land-colour against the same render without it (whole
-// processes), and the GeoJSON of that run (the coastlines taken from the
-// record and written) against a bare writer of the same coordinates.
+// 1920 x 1080 with --land-colour (GEOS's noding, faces and union of the
+// land included) against the same render without it (whole processes), and
+// the GeoJSON of that run (the coastlines taken from the record, written
+// with the land) against a bare writer of the same coordinates; the land's
+// shape by itself, for the figures.
 
 #include "benchmain.h"
 
 #include "canvasexport.h"
 #include "coastline.h"
+#include "geojson.h"
 #include "islandoutline.h"
+#include "landshape.h"
 #include "mapsession.h"
 #include "outline.h"
 #include "outlinefile.h"
@@ -84,34 +88,54 @@ const MapSession &grownSession()
     return *session;
 }
 
+// The land of the run, made once for the writers.
+const std::vector<LandArea> &grownLand()
+{
+    static const std::vector<LandArea> areas = landAreas(coastlines(grownSession().canvas().record()));
+    return areas;
+}
+
+// The land's shape alone: the coastlines and GEOS's work.
+void BM_LandShape(benchmark::State &state)
+{
+    const PictureRecord &record = grownSession().canvas().record();
+    std::size_t points = 0;
+    for (auto _ : state) {
+        const std::vector<LandArea> areas = landAreas(coastlines(record));
+        points = areas.empty() || areas[0].isEmpty() ? 0 : std::size_t(areas[0].polygons[0].outer.size());
+        benchmark::DoNotOptimize(areas.data());
+    }
+    state.counters["points"] = double(points);
+}
+BENCHMARK(BM_LandShape)->Apply(bestOfRepetitions)->Unit(benchmark::kMillisecond);
+
 void BM_GeoJson(benchmark::State &state)
 {
-    const ImageCanvas &canvas = grownSession().canvas();
-    ExportOptions options;
-    options.landColour = qRgb(0xd8, 0xc8, 0x90);
+    const PictureRecord &record = grownSession().canvas().record();
+    const std::vector<LandArea> &areas = grownLand();
     qint64 bytes = 0;
     for (auto _ : state) {
-        QByteArray json;
-        QBuffer out(&json);
+        const QByteArray json = coastGeoJson(coastlines(record), areas, qRgb(0xd8, 0xc8, 0x90));
+        QBuffer out;
         out.open(QIODevice::WriteOnly);
-        if (!writeMapPicture(out, canvas, PictureFormat::GeoJson, options)) {
+        if (out.write(json) != json.size()) {
             state.SkipWithError("GeoJSON not written");
             break;
         }
-        bytes = json.size();
-        benchmark::DoNotOptimize(json.data());
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data().data());
     }
     state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_GeoJson)->Apply(bestOfRepetitions)->Unit(benchmark::kMillisecond);
 
 // The same numbers, known beforehand, written in the same form with nothing
-// around them (every segment's points, then the ring) into the same kind
-// of device.
+// around them (every segment's points in single precision, then the land's
+// in double) into the same kind of device.
 void BM_BareGeoJsonWriter(benchmark::State &state)
 {
     const Coastline coast = coastlines(grownSession().canvas().record()).front();
-    const QPolygonF ring = coast.ring();
+    const std::vector<LandArea> &areas = grownLand();
     qint64 bytes = 0;
     for (auto _ : state) {
         std::string out;
@@ -124,6 +148,13 @@ void BM_BareGeoJsonWriter(benchmark::State &state)
             out.append(buffer, std::to_chars(buffer, buffer + 32, float(-p.y())).ptr);
             out += "],";
         };
+        const auto putExactly = [&](const QPointF &p) {
+            out += '[';
+            out.append(buffer, std::to_chars(buffer, buffer + 32, p.x()).ptr);
+            out += ',';
+            out.append(buffer, std::to_chars(buffer, buffer + 32, -p.y()).ptr);
+            out += "],";
+        };
         out += "{\"type\":\"FeatureCollection\",\"features\":[{\"coordinates\":[";
         for (const auto &segment : coast.segments) {
             out += '[';
@@ -132,8 +163,10 @@ void BM_BareGeoJsonWriter(benchmark::State &state)
             out += "],";
         }
         out += "]},{\"coordinates\":[[";
-        for (const QPointF &p : ring)
-            put(p);
+        for (const LandArea &area : areas)
+            for (const LandPolygon &polygon : area.polygons)
+                for (const QPointF &p : polygon.outer)
+                    putExactly(p);
         out += "]]}]}\n";
         QByteArray written;
         QBuffer device(&written);
@@ -153,9 +186,9 @@ BENCHMARK(BM_BareGeoJsonWriter)->Apply(bestOfRepetitions)->Unit(benchmark::kMill
 
 int main(int argc, char **argv)
 {
-    return runBenchmarks(
-        argc, argv,
-        {{"orvane-render --land-colour, 200 points at 1920 x 1080, whole process", "BM_RenderWithLand",
-          "BM_RenderWithoutLand", 1.2},
-         {"GeoJSON of a 200-point run, coastlines taken from the record", "BM_GeoJson", "BM_BareGeoJsonWriter", 1.3}});
+    return runBenchmarks(argc, argv,
+                         {{"orvane-render --land-colour, 200 points at 1920 x 1080, whole process", "BM_RenderWithLand",
+                           "BM_RenderWithoutLand", 1.3},
+                          {"GeoJSON of a 200-point run, coastlines taken from the record, with the land", "BM_GeoJson",
+                           "BM_BareGeoJsonWriter", 1.3}});
 }

@@ -83,11 +83,10 @@ void subdivideWithin(benchmark::State &state, int subdivisions)
     image.resize(CanvasSize);
     startRun(image, subdivisions);
     const SubdivisionParameters parameters{subdivisions, MapLimits::DefaultBumpShare, 1};
-    SplitMix64 variation(1);
     int calls = 0;
     for (auto _ : state) {
         SegmentValues seg = diagonal();
-        SubdivideSegment(seg, image, parameters, &variation);
+        SubdivideSegment(seg, image, parameters);
         if (++calls % RunSegments == 0) {
             state.PauseTiming();
             startRun(image, subdivisions);

@@ -230,7 +230,7 @@ done
 dpkg-deb -c "$deb" | awk '$6 ~ /^\.\/usr\/libexec\/orvane\/[^/]+$/ && $1 !~ /^-rwxr-xr-x$/ {print}' >"$work/modes.bad"
 [ ! -s "$work/modes.bad" ] || { cat "$work/modes.bad" >&2; fail "a program in the package is not executable"; }
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6svg6 libwmf-0.2-7 libemf2svg1 libseccomp2 qt6-translations-l10n fonts-ipafont-gothic qt6-image-formats-plugins; do
+for needed in libqt6widgets6 libqt6svg6 libwmf-0.2-7 libemf2svg1 libseccomp2 libgeos-c1v5 qt6-translations-l10n fonts-ipafont-gothic qt6-image-formats-plugins; do
     echo "$depends" | grep -q "$needed" || fail "package does not depend on $needed: $depends"
 done
 # The paint programs the launcher tries, in its order, the light one first.

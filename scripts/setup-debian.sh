@@ -14,7 +14,7 @@ qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n qt6-image-form
 qt6-tools-dev qt6-l10n-tools
 libgl-dev
 fonts-ipafont-gothic fonts-urw-base35
-libwmf-dev libemf2svg-dev libseccomp-dev libjpeg-dev libexpat1-dev libfontconfig-dev zlib1g-dev
+libwmf-dev libemf2svg-dev libseccomp-dev libgeos-dev libjpeg-dev libexpat1-dev libfontconfig-dev zlib1g-dev
 libbenchmark-dev
 xvfb xdotool imagemagick
 desktop-file-utils appstream dpkg-dev file xdg-utils

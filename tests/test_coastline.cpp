@@ -145,9 +145,8 @@ private slots:
         QVERIFY(!canvas.persistent);
     }
 
-    // A seed, another bump share and another number of subdivisions: the
-    // table's segments grown one after another as a run grows them, from
-    // one generator.
+    // A seed, another bump share and another number of subdivisions: each
+    // bump drawn from the seed and its piece's ends.
     void aSeededRunToTheLastBit()
     {
         const GoldenTable table = readGolden("coastline_seed2026.txt");
@@ -157,12 +156,11 @@ private slots:
         QVERIFY(parameters.subdivisions != MapLimits::DefaultSubdivisions);
         QVERIFY(parameters.bumpShare != MapLimits::DefaultBumpShare);
 
-        SplitMix64 variation(*parameters.seed);
         for (const GoldenSegment &golden : table.segments) {
             QCOMPARE(golden.lines.size(), MapLimits::linesPerSegment(parameters.subdivisions));
             RecordingCanvas canvas = goldenCanvas();
             SegmentValues seg = segmentOf(golden);
-            SubdivideSegment(seg, canvas, parameters, &variation);
+            SubdivideSegment(seg, canvas, parameters);
             const QString difference = firstDifference(canvas.lines, golden.lines);
             QVERIFY2(difference.isEmpty(), qPrintable(golden.name + ": " + difference));
             QVERIFY(!canvas.persistent);

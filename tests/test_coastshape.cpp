@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -212,10 +213,12 @@ private slots:
                 QCOMPARE(anyClosed(record, from, to), anyClosed(coastlines(record, from, to)));
     }
 
-    void landIsJoinedWithoutTheContours_data() { closedRunsAreFoundWithoutTheContours_data(); }
-    // landOf() of the record gives the rings of its coastlines, point for
-    // point, in their order.
-    void landIsJoinedWithoutTheContours()
+    void landIsValidRings_data() { closedRunsAreFoundWithoutTheContours_data(); }
+    // landOf() of the record has land for each closed coast that encloses
+    // some, in their order; every ring is closed, outer rings run
+    // counter-clockwise as the canvas shows them (twice the area with y
+    // down negative) and lakes the other way, as nonzero and GeoJSON want.
+    void landIsValidRings()
     {
         QFETCH(QList<QList<QPoint>>, outlines);
         QFETCH(int, subdivisions);
@@ -225,17 +228,36 @@ private slots:
         for (const QList<QPoint> &outline : outlines)
             growOutline(session, outline);
         const PictureRecord &record = session.canvas().record();
-        const Land expected = landOf(coastlines(record), qRgb(1, 2, 3));
+        const std::vector<Coastline> coasts = coastlines(record);
         const Land land = landOf(record, qRgb(1, 2, 3));
-        QCOMPARE(land.colour, expected.colour);
-        QCOMPARE(land.islands.size(), expected.islands.size());
-        for (std::size_t i = 0; i < land.islands.size(); ++i) {
-            QCOMPARE(land.islands[i].size(), expected.islands[i].size());
-            for (qsizetype k = 0; k < land.islands[i].size(); ++k) {
-                QCOMPARE(land.islands[i][k].x(), expected.islands[i][k].x());
-                QCOMPARE(land.islands[i][k].y(), expected.islands[i][k].y());
+        QCOMPARE(land.colour, qRgb(1, 2, 3));
+        const auto twiceArea = [](const QPolygonF &ring) {
+            double sum = 0;
+            for (qsizetype k = 0; k + 1 < ring.size(); ++k)
+                sum += ring[k].x() * ring[k + 1].y() - ring[k + 1].x() * ring[k].y();
+            return sum;
+        };
+        std::size_t previous = 0;
+        for (const LandArea &island : land.islands) {
+            QVERIFY(island.coast < coasts.size());
+            QVERIFY(coasts[island.coast].closed);
+            QVERIFY(island.coast >= previous);
+            previous = island.coast + 1;
+            QVERIFY(!island.isEmpty());
+            for (const LandPolygon &p : island.polygons) {
+                QVERIFY(p.outer.size() >= 4);
+                QCOMPARE(p.outer.front(), p.outer.back());
+                QVERIFY(twiceArea(p.outer) < 0);
+                for (const QPolygonF &hole : p.holes) {
+                    QVERIFY(hole.size() >= 4);
+                    QCOMPARE(hole.front(), hole.back());
+                    QVERIFY(twiceArea(hole) > 0);
+                }
             }
         }
+        // A point twice is still a closed coast round land.
+        QCOMPARE(qsizetype(land.islands.size()),
+                 std::count_if(coasts.begin(), coasts.end(), [](const Coastline &c) { return c.closed; }));
     }
 
     void ringFilledIsTheLandOfTodaysPicture_data()
@@ -374,7 +396,7 @@ private slots:
         const QJsonObject land = features[1].toObject()[QLatin1String("geometry")].toObject();
         QCOMPARE(land[QLatin1String("type")].toString(), QStringLiteral("Polygon"));
         const QJsonArray ring = land[QLatin1String("coordinates")].toArray()[0].toArray();
-        QCOMPARE(ring.size(), coast.ring().size());
+        QVERIFY(ring.size() >= 4);
         QCOMPARE(ring.first(), ring.last());
         double area = 0;
         for (qsizetype k = 1; k < ring.size(); ++k) {
@@ -382,6 +404,13 @@ private slots:
             area += a[0].toDouble() * b[1].toDouble() - b[0].toDouble() * a[1].toDouble();
         }
         QVERIFY(area > 0);
+        // What the coast goes round, and a hair more where both copies' strokes bulge.
+        const QPolygonF contour = coast.ring();
+        double contourArea = 0;
+        for (qsizetype k = 1; k < contour.size(); ++k)
+            contourArea += contour[k - 1].x() * -contour[k].y() - contour[k].x() * -contour[k - 1].y();
+        QVERIFY2(std::abs(area) >= std::abs(contourArea) * 0.999 && std::abs(area) <= std::abs(contourArea) * 1.02,
+                 qPrintable(QStringLiteral("%1 %2").arg(area).arg(contourArea)));
     }
 
     void lineRolesOtherThanGrowthMakeNoCoast()

@@ -6,6 +6,7 @@
 
 #include "coastline.h"
 #include "geojson.h"
+#include "landshape.h"
 #include "maphistory.h"
 #include "maplimits.h"
 #include "mapsession.h"
@@ -585,7 +586,8 @@ private slots:
             QVERIFY(s->canvas().record().lines == one.lines);
             QCOMPARE(s->canvas().persistentImage(), once->canvas().persistentImage());
             QVERIFY(mapSvg(s->canvas().record()) == mapSvg(one));
-            QVERIFY(coastGeoJson(coastlines(s->canvas().record())) == coastGeoJson(coastlines(one)));
+            const std::vector<Coastline> coasts = coastlines(s->canvas().record()), onceCoasts = coastlines(one);
+            QVERIFY(coastGeoJson(coasts, landAreas(coasts)) == coastGeoJson(onceCoasts, landAreas(onceCoasts)));
         };
         sameAsOnce();
         if (!withHistory)

@@ -320,6 +320,9 @@ private slots:
         QTest::newRow("two seeds") << QStringList{"--seed", "7"} << QStringList{"--seed", "8"} << false;
         QTest::newRow("a seed or none") << QStringList{"--seed", "0"} << QStringList() << false;
         QTest::newRow("a larger bump") << QStringList{"--bump", "0.2"} << QStringList() << false;
+        // The lowest share: a flat coast, which no seed can vary.
+        QTest::newRow("no bump, seeded or not")
+            << QStringList{"--bump", "0"} << QStringList{"--bump", "0", "--seed", "3"} << true;
         QTest::newRow("more subdivisions") << QStringList{"--subdivisions", "202"} << QStringList() << false;
         QTest::newRow("seeded, larger bump, twice")
             << QStringList{"--seed", "31", "--bump", ".3", "--subdivisions", "500"}
@@ -662,6 +665,13 @@ private slots:
         QTest::newRow("seed, negative") << QStringList{"--seed", "-1"};
         QTest::newRow("seed beyond 64 bits") << QStringList{"--seed", "18446744073709551616"};
         QTest::newRow("seed, blank") << QStringList{"--seed", " 5"};
+        const QStringList geo{"--format", "geojson", "--geo-bounds"};
+        QTest::newRow("geo bounds, three numbers") << geo + QStringList{"-10,35,30"};
+        QTest::newRow("geo bounds, west not below east") << geo + QStringList{"30,35,-10,60"};
+        QTest::newRow("geo bounds, latitude beyond 90") << geo + QStringList{"-10,35,30,90.5"};
+        QTest::newRow("geo bounds, longitude beyond 180") << geo + QStringList{"-181,35,30,60"};
+        QTest::newRow("geo bounds, blank") << geo + QStringList{"-10, 35,30,60"};
+        QTest::newRow("geo bounds, not GeoJSON") << QStringList{"--geo-bounds", "-10,35,30,60"};
     }
     void valuesMustBeWhole()
     {

@@ -7,13 +7,18 @@
 // whole (qpdf), and GeoJSON as GDAL's ogrinfo reads it.
 
 #include "coastline.h"
+#include "landfill.h"
 #include "landfixture.h"
 #include "mapsession.h"
+#include "mapsvg.h"
 #include "outlinefile.h"
 #include "sessionfixture.h"
 
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -22,6 +27,8 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 using namespace LandFixture;
 
@@ -105,7 +112,91 @@ bool samePoints(const std::vector<QPointF> &fromFile, const std::vector<QPointF>
     return true;
 }
 
+// A closed outline through n points on a circle, from `turn` radians on,
+// visiting every `step`-th: step 2 of 5 draws a pentagram.
+QList<QPoint> around(int n, QPointF centre, double radius, double turn, int step = 1)
+{
+    QList<QPoint> points;
+    for (int k = 0; k <= n; ++k) {
+        const double angle = turn + 2 * M_PI * double((k * step) % n) / n;
+        points.append((centre + radius * QPointF(std::cos(angle), std::sin(angle))).toPoint());
+    }
+    return points;
+}
+
+// The outlines the land is judged on, each a list of islands grown in turn.
+struct Map
+{
+    QList<QList<QPoint>> islands;
+    std::optional<QPoint> lake; // a point inside its lake
+};
+
+// The rough coast of the seeded map, and its roughness alone.
+QStringList rough(bool seeded)
+{
+    QStringList options{QStringLiteral("--bump"), QStringLiteral("0.2"), QStringLiteral("--subdivisions"),
+                        QStringLiteral("400")};
+    if (seeded)
+        options += QStringList{QStringLiteral("--seed"), QStringLiteral("42")};
+    return options;
+}
+
+// Pixels of `colour` 4-connected to `from` over that colour.
+std::vector<bool> reachedFrom(const QImage &image, QRgb colour, const std::vector<QPoint> &from)
+{
+    const int w = image.width(), h = image.height();
+    std::vector<bool> reached(std::size_t(w) * h, false);
+    std::vector<QPoint> todo;
+    const auto visit = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h || reached[std::size_t(y) * w + x] || image.pixel(x, y) != colour)
+            return;
+        reached[std::size_t(y) * w + x] = true;
+        todo.emplace_back(x, y);
+    };
+    for (const QPoint &p : from)
+        visit(p.x(), p.y());
+    while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        visit(p.x() + 1, p.y());
+        visit(p.x() - 1, p.y());
+        visit(p.x(), p.y() + 1);
+        visit(p.x(), p.y() - 1);
+    }
+    return reached;
+}
+
+std::vector<QPoint> border(QSize size)
+{
+    std::vector<QPoint> points;
+    for (int x = 0; x < size.width(); ++x)
+        points.insert(points.end(), {QPoint(x, 0), QPoint(x, size.height() - 1)});
+    for (int y = 0; y < size.height(); ++y)
+        points.insert(points.end(), {QPoint(0, y), QPoint(size.width() - 1, y)});
+    return points;
+}
+
+// Stroke pixels with no sea within three pixels: lines across the land.
+int inkInsideLand(const QImage &image)
+{
+    constexpr int Reach = 3;
+    int count = 0;
+    for (int y = Reach; y + Reach < image.height(); ++y)
+        for (int x = Reach; x + Reach < image.width(); ++x) {
+            if (image.pixel(x, y) != Ink)
+                continue;
+            bool nearSea = false;
+            for (int v = y - Reach; v <= y + Reach && !nearSea; ++v)
+                for (int u = x - Reach; u <= x + Reach && !nearSea; ++u)
+                    nearSea = image.pixel(u, v) == Sea;
+            count += !nearSea;
+        }
+    return count;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Map)
 
 class TestRenderShape : public QObject
 {
@@ -465,6 +556,10 @@ private slots:
         // Within the bounds of the bay's slanting shores, clear of them.
         QTest::newRow("an islet in a bay")
             << QList<QList<QPoint>>{Bay, Islet} << QStringLiteral("Island 1|Island 2") << QStringLiteral("LSLS");
+        // The lake's coast is its own group; the island's land, holed, stays under its own coast.
+        QTest::newRow("a lake in an island")
+            << QList<QList<QPoint>>{around(12, {200, 155}, 140, 0.1), around(7, {200, 155}, 50, 0.2)}
+            << QStringLiteral("Island 1|Island 2") << QStringLiteral("LS");
     }
     void overlappingIslandsShareAGroup()
     {
@@ -503,6 +598,8 @@ private slots:
 
         // Every stroke pixel of the raster, where the land lies under all
         // ink, is ink in the SVG and the PDF too: no land covers a coast.
+        // Lone pixels are left out: the ends of erased pieces the canvas
+        // keeps, which the vectors, drawn from the pieces that stay, lack.
         QCOMPARE(render(arguments + QStringList{path(QStringLiteral("overlap.png"))}).status, 0);
         const QImage reference = looked(path(QStringLiteral("overlap.png")));
         for (const QString &vector : {svg, pdf}) {
@@ -512,6 +609,12 @@ private slots:
             for (int y = 0; y < reference.height(); ++y)
                 for (int x = 0; x < reference.width(); ++x) {
                     if (reference.pixel(x, y) != Ink)
+                        continue;
+                    bool lone = true;
+                    for (int v = y - 1; v <= y + 1 && lone; ++v)
+                        for (int u = x - 1; u <= x + 1 && lone; ++u)
+                            lone = (u == x && v == y) || !reference.valid(u, v) || reference.pixel(u, v) != Ink;
+                    if (lone)
                         continue;
                     ++ink;
                     bool found = false;
@@ -524,6 +627,244 @@ private slots:
                 ink > 1000 && covered <= ink / 200,
                 qPrintable(QStringLiteral("%1: %2 of %3 stroke pixels covered").arg(vector).arg(covered).arg(ink)));
         }
+    }
+
+    // The land judged by tools that are not ours: a bucket fill of the sea
+    // from the border on the PNG (no sea left inside a coast but a lake;
+    // no more lines across the land than the same coast grown unseeded),
+    // GEOS's validity through GDAL (ogrinfo's SQLite dialect), and
+    // rsvg-convert's picture of the SVG (the same land), for the program's
+    // coast and the rough seeded one.
+    void landJudgedByOtherTools_data()
+    {
+        QTest::addColumn<Map>("map");
+        QTest::addColumn<bool>("seeded");
+        const QList<QPoint> rectangle{{60, 60}, {340, 60}, {340, 250}, {60, 250}, {60, 60}};
+        const Map maps[] = {
+            {{rectangle}, {}},
+            {{around(9, {200, 155}, 120, 0.3)}, {}},
+            {{moved(Blob, 0.5, {0, 0}), moved(Blob, 0.4, {220, 10}), moved(Blob, 0.45, {120, 150})}, {}},
+            {{around(5, {200, 160}, 130, -M_PI / 2, 2)}, {}},
+            {{around(12, {200, 155}, 140, 0.1), around(7, {200, 155}, 50, 0.2)}, QPoint(200, 155)},
+        };
+        const char *names[] = {"rectangle", "tilted 9-gon", "archipelago", "pentagram", "lake"};
+        for (int i = 0; i < 5; ++i) {
+            QTest::newRow(names[i]) << maps[i] << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, seeded").arg(QLatin1String(names[i])))) << maps[i] << true;
+        }
+    }
+    void landJudgedByOtherTools()
+    {
+        QFETCH(Map, map);
+        QFETCH(bool, seeded);
+        QStringList files;
+        for (qsizetype i = 0; i < map.islands.size(); ++i)
+            files.append(outlineFile(QStringLiteral("judged%1.map").arg(i), map.islands[i]));
+        const QStringList land{QStringLiteral("--land-colour"), QStringLiteral("d8c890")};
+        const QStringList roughness = seeded ? rough(true) : QStringList();
+        const auto draw = [&](const QStringList &options, const QString &name) {
+            const Result r = render(colours() + land + options + files + QStringList{path(name)});
+            return r.status == 0 && r.err.isEmpty();
+        };
+        QVERIFY(draw(roughness, QStringLiteral("judged.png")));
+        QVERIFY(draw(roughness, QStringLiteral("judged.svg")));
+        QVERIFY(draw(roughness, QStringLiteral("judged.geojson")));
+        const QImage png = looked(path(QStringLiteral("judged.png")));
+        QVERIFY(!png.isNull());
+
+        // No sea shut in by the strokes but the lake.
+        const std::vector<bool> outside = reachedFrom(png, Sea, border(png.size()));
+        std::vector<bool> lake(outside.size(), false);
+        if (map.lake) {
+            QCOMPARE(png.pixel(*map.lake), Sea);
+            lake = reachedFrom(png, Sea, {*map.lake});
+        }
+        int pockets = 0, lakePixels = 0;
+        for (int y = 0; y < png.height(); ++y)
+            for (int x = 0; x < png.width(); ++x) {
+                const std::size_t i = std::size_t(y) * png.width() + x;
+                lakePixels += lake[i];
+                pockets += png.pixel(x, y) == Sea && !outside[i] && !lake[i];
+            }
+        QCOMPARE(pockets, 0);
+        QVERIFY(!map.lake || lakePixels > 2000);
+        QVERIFY(SessionFixture::countPixels(png, LandColour) > 10000);
+
+        // A seeded coast is one coast: no more lines inside the land than
+        // the same outline grown as roughly without a seed.
+        if (seeded) {
+            QVERIFY(draw(rough(false), QStringLiteral("unseeded.png")));
+            const int unseeded = inkInsideLand(looked(path(QStringLiteral("unseeded.png"))));
+            const int inside = inkInsideLand(png);
+            QVERIFY2(inside <= unseeded + unseeded / 4 + 8,
+                     qPrintable(QStringLiteral("%1 against %2").arg(inside).arg(unseeded)));
+        }
+
+        // rsvg-convert draws the SVG's land where the PNG has it, but for a
+        // pixel or two beside the strokes, where it blends.
+        const QImage svg = looked(path(QStringLiteral("judged.svg")));
+        QCOMPARE(svg.size(), png.size());
+        const std::vector<bool> coast = nearInk(png, Sea, 2);
+        int differ = 0;
+        for (int y = 0; y < png.height(); ++y)
+            for (int x = 0; x < png.width(); ++x)
+                differ += !coast[std::size_t(y) * png.width() + x]
+                    && (png.pixel(x, y) == LandColour) != (svg.pixel(x, y) == LandColour);
+        QCOMPARE(differ, 0);
+
+        // GEOS, through GDAL, calls every land valid; one land an island,
+        // the lake a hole in its island.
+        const Result valid = run(QStringLiteral("ogrinfo"),
+                                 {QStringLiteral("-ro"), QStringLiteral("-q"), QStringLiteral("-dialect"),
+                                  QStringLiteral("sqlite"), QStringLiteral("-sql"),
+                                  QStringLiteral("select count(*) as lands, sum(ST_IsValid(geometry)) as valid, "
+                                                 "sum(ST_NumInteriorRing(geometry)) as lakes from judged "
+                                                 "where kind = 'land'"),
+                                  path(QStringLiteral("judged.geojson"))});
+        QCOMPARE(valid.status, 0);
+        const QByteArray islands = QByteArray::number(map.islands.size() - (map.lake ? 1 : 0));
+        QVERIFY2(valid.out.contains("lands (Integer) = " + islands), valid.out.constData());
+        QVERIFY2(valid.out.contains("valid (Integer) = " + islands), valid.out.constData());
+        QVERIFY2(valid.out.contains(map.lake ? "lakes (Integer) = 1" : "lakes (Integer) = 0"), valid.out.constData());
+    }
+
+    // One fill rule for every picture: land whose ring crosses itself (a
+    // pentagram in one line, its middle wound round twice) is filled by
+    // LandFillRule alike in the raster's own scanline fill and in the SVG
+    // as rsvg-convert draws it.
+    void oneFillRuleForRasterAndVectors()
+    {
+        MapSession session;
+        session.resizeCanvas(QSize(401, 310));
+        session.setSeaColour(Sea);
+        const PictureRecord &record = session.canvas().record();
+        LandPolygon star;
+        for (const QPoint &p : around(5, {200, 160}, 130, -M_PI / 2, 2))
+            star.outer.append(QPointF(p));
+        const Land land{LandColour, {LandArea{0, {star}}}};
+        const QImage raster = withLand(session.canvas().persistentImage(), record, land, 1);
+        QFile file(path(QStringLiteral("star.svg")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(mapSvg(record, 1, false, &land));
+        file.close();
+        const QImage vectors = looked(path(QStringLiteral("star.svg")));
+        QCOMPARE(vectors.size(), raster.size());
+        for (const QImage &picture : {raster, vectors}) {
+            QCOMPARE(picture.pixel(200, 160), LandColour); // the middle
+            QCOMPARE(picture.pixel(200, 60), LandColour);  // a point
+            QCOMPARE(picture.pixel(200, 300), Sea);
+        }
+        int differ = 0;
+        for (int y = 0; y < raster.height(); ++y)
+            for (int x = 0; x < raster.width(); ++x)
+                differ += (raster.pixel(x, y) == LandColour) != (vectors.pixel(x, y) == LandColour);
+        QVERIFY2(differ < 300, qPrintable(QString::number(differ))); // edges only, blended by rsvg-convert
+    }
+
+    void geoJsonIsValidForDegenerateOutlines_data()
+    {
+        QTest::addColumn<QList<QPoint>>("points");
+        QTest::addColumn<QString>("note"); // on standard error, empty for none
+        QTest::addColumn<int>("lands");    // land features, -1: any (slivers between the strokes)
+        QList<QPoint> doubled = Blob;      // a segment of no length
+        doubled.insert(3, doubled[3]);
+        QTest::newRow("one point, closed")
+            << QList<QPoint>{{90, 90}, {90, 90}, {90, 90}} << QStringLiteral("has no length") << 0;
+        QTest::newRow("there and back") << QList<QPoint>{{40, 50}, {300, 200}, {40, 50}} << QString() << -1;
+        QTest::newRow("a point twice") << doubled << QString() << 1;
+    }
+    // RFC 7946: every line two positions or more, every ring four or more
+    // and closed; an outline of no length is a Point, and the renderer says so.
+    void geoJsonIsValidForDegenerateOutlines()
+    {
+        QFETCH(QList<QPoint>, points);
+        QFETCH(QString, note);
+        QFETCH(int, lands);
+        const QString json = path(QStringLiteral("degenerate.geojson"));
+        const Result r = render(colours() + QStringList{outlineFile(QStringLiteral("degenerate.map"), points), json});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(note.isEmpty() ? r.err.isEmpty() : r.err.contains(note.toUtf8()), r.err.constData());
+        QFile file(json);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonArray features =
+            QJsonDocument::fromJson(file.readAll()).object()[QLatin1String("features")].toArray();
+        QVERIFY(!features.isEmpty());
+        const auto positions = [](const QJsonArray &list) {
+            for (const QJsonValue &p : list)
+                if (p.toArray().size() != 2 || !p.toArray()[0].isDouble() || !p.toArray()[1].isDouble())
+                    return false;
+            return true;
+        };
+        int landFeatures = 0;
+        for (const QJsonValue &f : features) {
+            const QJsonObject geometry = f.toObject()[QLatin1String("geometry")].toObject();
+            const QString type = geometry[QLatin1String("type")].toString();
+            const QJsonArray coordinates = geometry[QLatin1String("coordinates")].toArray();
+            if (type == QLatin1String("Point")) {
+                QCOMPARE(coordinates.size(), 2);
+            } else if (type == QLatin1String("MultiLineString")) {
+                QVERIFY(!coordinates.isEmpty());
+                for (const QJsonValue &line : coordinates) {
+                    QVERIFY(line.toArray().size() >= 2);
+                    QVERIFY(positions(line.toArray()));
+                }
+            } else {
+                QVERIFY2(type == QLatin1String("Polygon") || type == QLatin1String("MultiPolygon"), qPrintable(type));
+                ++landFeatures;
+                const QJsonArray polygons = type == QLatin1String("Polygon") ? QJsonArray{coordinates} : coordinates;
+                for (const QJsonValue &polygon : polygons)
+                    for (const QJsonValue &ring : polygon.toArray()) {
+                        const QJsonArray r = ring.toArray();
+                        QVERIFY(r.size() >= 4);
+                        QVERIFY(positions(r));
+                        QCOMPARE(r.first(), r.last());
+                    }
+            }
+        }
+        if (lands >= 0)
+            QCOMPARE(landFeatures, lands);
+    }
+
+    // Placed on the globe, the map converts to Web Mercator in GDAL, and
+    // every coordinate lies within the bounds given.
+    void geoBoundsPlaceTheCanvasOnTheGlobe()
+    {
+        const QString json = path(QStringLiteral("placed.geojson"));
+        const QString mercator = path(QStringLiteral("mercator.geojson"));
+        QFile::remove(mercator);
+        QCOMPARE(render(colours()
+                        + QStringList{QStringLiteral("--geo-bounds"), QStringLiteral("-10.5,35,30,60"),
+                                      outlineFile(QStringLiteral("a.map"), Blob),
+                                      outlineFile(QStringLiteral("b.map"), SmallIsland), json})
+                     .status,
+                 0);
+        const Result converted = run(QStringLiteral("ogr2ogr"),
+                                     {QStringLiteral("-t_srs"), QStringLiteral("EPSG:3857"), QStringLiteral("-f"),
+                                      QStringLiteral("GeoJSON"), mercator, json});
+        QVERIFY2(converted.status == 0 && converted.err.isEmpty(), converted.err.constData());
+        QVERIFY(QFile::exists(mercator));
+        QFile file(json);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        static const QRegularExpression position(QStringLiteral("\\[(-?[0-9.e+-]+),(-?[0-9.e+-]+)\\]"));
+        int count = 0;
+        double west = 180, east = -180, south = 90, north = -90;
+        for (const QRegularExpressionMatch &m : position.globalMatch(QString::fromLatin1(text))) {
+            const double x = m.captured(1).toDouble(), y = m.captured(2).toDouble();
+            west = std::min(west, x);
+            east = std::max(east, x);
+            south = std::min(south, y);
+            north = std::max(north, y);
+            ++count;
+        }
+        QVERIFY(count > 1000);
+        // The islands span x 90 to 360 and y 60 to 250 of the 401 x 310 canvas.
+        const auto longitude = [](double x) { return -10.5 + 40.5 * x / 401; };
+        const auto latitude = [](double y) { return 60 - 25.0 * y / 310; };
+        QVERIFY2(west > longitude(85) && west < longitude(95) && east > longitude(350) && east < longitude(370),
+                 qPrintable(QStringLiteral("%1 %2").arg(west).arg(east)));
+        QVERIFY2(north < latitude(55) && north > latitude(65) && south > latitude(255) && south < latitude(245),
+                 qPrintable(QStringLiteral("%1 %2").arg(south).arg(north)));
     }
 
     // Read back by GDAL: a MultiLineString a coastline, one line a segment,
@@ -582,13 +923,19 @@ private slots:
                 QVERIFY2(samePoints(lines[s], coasts[c].segments[s]),
                          qPrintable(QStringLiteral("%1 %2").arg(c).arg(s)));
         }
+        // Each land a polygon of one ring, all the coast goes round.
         for (std::size_t c = 0; c < 2; ++c) {
             const std::vector<std::vector<QPointF>> rings = wktParts(wkts[lineFeature[c] + 1]);
             QCOMPARE(rings.size(), std::size_t(1));
-            const QPolygonF ring = coasts[c].ring();
-            std::vector<QPointF> contour(ring.begin(), ring.end());
-            std::vector<QPointF> reversed(ring.rbegin(), ring.rend());
-            QVERIFY(samePoints(rings[0], contour) || samePoints(rings[0], reversed));
+            const auto area = [](const auto &ring) {
+                double sum = 0;
+                for (std::size_t k = 0; k + 1 < std::size_t(ring.size()); ++k)
+                    sum += ring[k].x() * ring[k + 1].y() - ring[k + 1].x() * ring[k].y();
+                return std::abs(sum / 2);
+            };
+            const double coastArea = area(coasts[c].ring()), landArea = area(rings[0]);
+            QVERIFY2(landArea >= coastArea * 0.999 && landArea <= coastArea * 1.02,
+                     qPrintable(QStringLiteral("%1 %2").arg(landArea).arg(coastArea)));
         }
     }
 };

@@ -10,7 +10,10 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -29,14 +32,13 @@ struct Call
 };
 
 // One call on a fresh canvas whose persistent drawing is off, as between two ticks.
-void subdivide(Call &call, double x1, int y1, double x2, int y2, const SubdivisionParameters &parameters = {},
-               SplitMix64 *variation = nullptr)
+void subdivide(Call &call, double x1, int y1, double x2, int y2, const SubdivisionParameters &parameters = {})
 {
     call.canvas.line = Ink;
     call.canvas.sea = Sea;
     call.canvas.persistent = false;
     call.seg = {x1, std::int16_t(y1), x2, std::int16_t(y2)};
-    SubdivideSegment(call.seg, call.canvas, parameters, variation);
+    SubdivideSegment(call.seg, call.canvas, parameters);
 }
 
 // Each subdivision's bump, measured on the lines drawn: its height over the
@@ -280,9 +282,9 @@ private slots:
         QFETCH(double, share);
         QFETCH(bool, seeded);
         constexpr int Subdivisions = 1010;
-        SplitMix64 variation(99);
         Call call;
-        subdivide(call, -3000, 200, 9000, 200, {Subdivisions, share, {}}, seeded ? &variation : nullptr);
+        subdivide(call, -3000, 200, 9000, 200,
+                  {Subdivisions, share, seeded ? std::optional<std::uint64_t>(99) : std::nullopt});
         const QList<Bump> bumps = bumpsOf(call, Subdivisions);
         QVERIFY(bumps.size() > 100);
         double lowest = 2, highest = 0;
@@ -303,6 +305,62 @@ private slots:
         }
     }
 
+    // Pair (5, 6) grows the segment again from its end back to its start.
+    // Each piece that stays of that reversed copy lies on a piece of the
+    // first copy, ends in either order: one coast, seeded or not.
+    void theReversedCopyRetracesTheFirst_data()
+    {
+        QTest::addColumn<int>("subdivisions");
+        QTest::addColumn<double>("share");
+        QTest::addColumn<qint64>("seed"); // -1: none
+        QTest::newRow("default") << MapLimits::DefaultSubdivisions << MapLimits::DefaultBumpShare << qint64(-1);
+        QTest::newRow("seed 42, bump 0.2") << MapLimits::DefaultSubdivisions << 0.2 << qint64(42);
+        QTest::newRow("seed 42, bump 0.2, 400 subdivisions") << 400 << 0.2 << qint64(42);
+        QTest::newRow("seed 7, 37 subdivisions") << 37 << 0.3 << qint64(7);
+    }
+    void theReversedCopyRetracesTheFirst()
+    {
+        QFETCH(int, subdivisions);
+        QFETCH(double, share);
+        QFETCH(qint64, seed);
+        Call call;
+        subdivide(call, 40, 50, 330, 210,
+                  {subdivisions, share, seed < 0 ? std::nullopt : std::optional<std::uint64_t>(seed)});
+        // Subdivision g (from 0) drew lines 5g .. 5g + 3; its piece k is
+        // taken apart by subdivision 5g + k + 1, piece 4 (the join to the
+        // next group) included.
+        const auto copyOf = [subdivisions](int root) {
+            std::vector<int> copy{root};
+            for (std::size_t i = 0; i < copy.size(); ++i)
+                for (int k = 0; k < 4; ++k)
+                    if (const int next = 5 * copy[i] + k + 1; next < subdivisions && next != 5)
+                        copy.push_back(next);
+            return copy;
+        };
+        const std::vector<int> first = copyOf(0), reversed = copyOf(5);
+        const auto pieces = [&call](const std::vector<int> &copy, bool stayingOnly, int subdivisions) {
+            QList<Line> out;
+            for (int g : copy)
+                for (int k = 0; k < 4; ++k)
+                    if (!stayingOnly || 5 * g + k + 1 >= subdivisions)
+                        out.append(call.canvas.lines.at(5 * g + k));
+            return out;
+        };
+        const QList<Line> firstPieces = pieces(first, false, subdivisions);
+        const QList<Line> reversedStaying = pieces(reversed, true, subdivisions);
+        QVERIFY(reversedStaying.size() >= 16);
+        const auto nearly = [](QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()) < 1e-3; };
+        int apart = 0;
+        for (const Line &r : reversedStaying) {
+            const bool on = std::any_of(firstPieces.begin(), firstPieces.end(), [&](const Line &f) {
+                return (nearly(start(r), start(f)) && nearly(finish(r), finish(f)))
+                    || (nearly(start(r), finish(f)) && nearly(finish(r), start(f)));
+            });
+            apart += !on;
+        }
+        QCOMPARE(apart, 0);
+    }
+
     void aFlatCoastWithoutBumps()
     {
         Call call;
@@ -311,9 +369,8 @@ private slots:
             QVERIFY(l.y1 == 50 && l.y2 == 50);
     }
 
-    // A run draws every bump of every segment from one generator, seeded
-    // afresh when the run starts: the same run twice is the same coast, and
-    // segment two goes on where segment one left the generator.
+    // A seeded run draws the same coast each time, and each segment grows
+    // in it as it grows alone: its bumps depend on its pieces only.
     void aSeededRunDrawsTheSameCoastEachTime()
     {
         const Outline outline = SessionFixture::outlineOf({{40, 50}, {300, 80}, {200, 260}, {40, 50}});
@@ -340,11 +397,10 @@ private slots:
         QCOMPARE(session.canvas().record().lines.size(), runLines);
         QVERIFY(second == first);
 
-        SplitMix64 variation(77);
         Call segment[3];
-        for (int k = 0; k < 3; ++k)
+        for (int k = 3; k-- > 0;)
             subdivide(segment[k], outline.PointX[k + 1], outline.PointY[k + 1], outline.PointX[k + 2],
-                      outline.PointY[k + 2], parameters, &variation);
+                      outline.PointY[k + 2], parameters);
         const int perSegment = MapLimits::linesPerSegment(202);
         for (int k = 0; k < 3; ++k)
             for (int i = 0; i < perSegment; ++i) {

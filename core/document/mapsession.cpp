@@ -358,9 +358,6 @@ void MapSession::startRun()
     if (m_outline.PointCount > 1)
         m_canvas.reserveLines(std::size_t(m_outline.PointCount - 1)
                               * MapLimits::linesPerSegment(m_subdivision.subdivisions));
-    m_bumpVariation.reset();
-    if (m_subdivision.seed)
-        m_bumpVariation.emplace(*m_subdivision.seed);
     setRunState(m_run.timerRunning, m_run.buttonShown, m_run.button);
 }
 
@@ -386,7 +383,7 @@ void MapSession::tick()
     m_run.segment.SegY1 = m_outline.PointY[g];
     m_run.segment.SegX2 = m_outline.PointX[g + 1];
     m_run.segment.SegY2 = m_outline.PointY[g + 1];
-    SubdivideSegment(m_run.segment, m_canvas, m_subdivision, m_bumpVariation ? &*m_bumpVariation : nullptr);
+    SubdivideSegment(m_run.segment, m_canvas, m_subdivision);
     if (m_run.genPos == m_outline.PointCount) {
         setRunState(false, false, m_run.button);
         forgetRepeatedRun();

@@ -144,7 +144,6 @@ private:
 
     RunState m_run;
     SubdivisionParameters m_subdivision;
-    std::optional<SplitMix64> m_bumpVariation; // from the seed, from the start of each run
     std::size_t m_runFirstLine = 0;
     // No step was taken, back or again since the run's first tick: a run
     // that drew again what the run before it drew may then leave only its

@@ -10,18 +10,43 @@
 
 namespace {
 
-// The longest a position may take: "[", two floats of at most 15
-// characters each ("-1.2345678e+09"), ",", "]" and the "," after it.
-constexpr std::size_t LongestPosition = 40;
+// The longest a position may take: "[", two numbers of at most 24
+// characters each ("-1.2345678901234567e+100"), ",", "]" and the "," after it.
+constexpr std::size_t LongestPosition = 56;
 // The most any text between positions may take.
 constexpr std::size_t LongestFeatureText = 512;
+
+// Canvas pixels to the file's coordinates.
+class Placement
+{
+public:
+    Placement(std::optional<GeoBounds> bounds, QSize canvas)
+        : m_bounds(bounds)
+    {
+        if (m_bounds && !canvas.isEmpty()) {
+            m_perX = (m_bounds->east - m_bounds->west) / canvas.width();
+            m_perY = (m_bounds->north - m_bounds->south) / canvas.height();
+        } else {
+            m_bounds.reset();
+        }
+    }
+
+    bool onGlobe() const { return m_bounds.has_value(); }
+    double x(const QPointF &p) const { return m_bounds ? m_bounds->west + p.x() * m_perX : p.x(); }
+    double y(const QPointF &p) const { return m_bounds ? m_bounds->north - p.y() * m_perY : -p.y(); }
+
+private:
+    std::optional<GeoBounds> m_bounds;
+    double m_perX = 1, m_perY = 1;
+};
 
 // Writes into a buffer made large enough beforehand, so a coast of tens of
 // thousands of points costs no growing and no checks.
 class Writer
 {
 public:
-    explicit Writer(std::size_t capacity)
+    Writer(std::size_t capacity, const Placement &placement)
+        : m_placement(placement)
     {
         m_out.resize(qsizetype(capacity));
         m_p = m_out.data();
@@ -41,14 +66,25 @@ public:
     }
     void character(char c) { *m_p++ = c; }
     void integer(long long v) { m_p = std::to_chars(m_p, m_p + 24, v).ptr; }
-    // Lines were drawn in single precision: the float's shortest digits.
-    void number(double v) { m_p = std::to_chars(m_p, m_p + 16, static_cast<float>(v)).ptr; }
-    void position(const QPointF &p)
+    // "-0" is a number too, but an odd one. Lines were drawn in single
+    // precision: the float's shortest digits; the land's corners where
+    // GEOS cut two edges, and degrees, in full, so that what GEOS made
+    // valid stays so.
+    void number(double v, bool full)
+    {
+        if (v == 0)
+            v = 0;
+        if (full || m_placement.onGlobe())
+            m_p = std::to_chars(m_p, m_p + 24, v).ptr;
+        else
+            m_p = std::to_chars(m_p, m_p + 16, static_cast<float>(v)).ptr;
+    }
+    void position(const QPointF &p, bool full = false)
     {
         *m_p++ = '[';
-        number(p.x());
+        number(m_placement.x(p), full);
         *m_p++ = ',';
-        number(p.y() == 0 ? 0.0 : -p.y()); // "-0" is a number too, but an odd one
+        number(m_placement.y(p), full);
         *m_p++ = ']';
     }
     void colour(QRgb c)
@@ -66,99 +102,140 @@ public:
     }
 
 private:
+    const Placement &m_placement;
     QByteArray m_out;
     char *m_p = nullptr;
 };
 
-// Twice the ring's signed area once y is negated: positive when it runs
-// counter-clockwise there, as RFC 7946 asks of an outer ring.
-double areaWithYUp(const std::vector<std::vector<QPointF>> &segments)
+// A segment whose points lie on one spot draws no line.
+bool isLine(const std::vector<QPointF> &segment)
 {
-    double sum = 0;
-    const QPointF *previous = nullptr;
-    for (const auto &s : segments)
-        for (const QPointF &p : s) {
-            if (previous)
-                sum += previous->x() * p.y() - p.x() * previous->y();
-            previous = &p;
-        }
-    return -sum;
+    for (const QPointF &p : segment)
+        if (p != segment.front())
+            return true;
+    return false;
 }
 
-// The ring as Coastline::ring() joins it, forwards or backwards.
-void writeRing(Writer &w, const std::vector<std::vector<QPointF>> &segments, bool backwards)
+void writeRing(Writer &w, const QPolygonF &ring)
 {
-    const QPointF *last = nullptr;
-    const auto put = [&](const QPointF &p) {
-        if (last && *last == p)
-            return;
-        w.position(p);
+    w.character('[');
+    for (const QPointF &p : ring) {
+        w.position(p, true);
         w.character(',');
-        last = &p;
-    };
-    if (!backwards) {
-        for (const auto &s : segments)
-            for (const QPointF &p : s)
-                put(p);
+    }
+    w.endList(']');
+    w.character(',');
+}
+
+void writePolygon(Writer &w, const LandPolygon &polygon)
+{
+    w.character('[');
+    writeRing(w, polygon.outer);
+    for (const QPolygonF &hole : polygon.holes)
+        writeRing(w, hole);
+    w.endList(']');
+}
+
+void writeCoast(Writer &w, const Coastline &coast)
+{
+    if (!hasLength(coast)) {
+        w.text("\"geometry\":{\"type\":\"Point\",\"coordinates\":");
+        w.position(coast.segments.front().front());
+        w.text("}}");
         return;
     }
-    for (auto s = segments.rbegin(); s != segments.rend(); ++s)
-        for (auto p = s->rbegin(); p != s->rend(); ++p)
-            put(*p);
+    w.text("\"geometry\":{\"type\":\"MultiLineString\",\"coordinates\":[");
+    for (const auto &segment : coast.segments) {
+        if (!isLine(segment))
+            continue;
+        w.character('[');
+        for (const QPointF &p : segment) {
+            w.position(p);
+            w.character(',');
+        }
+        w.endList(']');
+        w.character(',');
+    }
+    w.endList(']');
+    w.text("}}");
 }
 
-std::size_t capacityFor(const std::vector<Coastline> &coasts)
+void writeLand(Writer &w, const LandArea &area)
+{
+    if (area.polygons.size() == 1) {
+        w.text("\"geometry\":{\"type\":\"Polygon\",\"coordinates\":");
+        writePolygon(w, area.polygons.front());
+    } else {
+        w.text("\"geometry\":{\"type\":\"MultiPolygon\",\"coordinates\":[");
+        for (const LandPolygon &p : area.polygons) {
+            writePolygon(w, p);
+            w.character(',');
+        }
+        w.endList(']');
+    }
+    w.text("}}");
+}
+
+std::size_t capacityFor(const std::vector<Coastline> &coasts, const std::vector<LandArea> &areas)
 {
     std::size_t n = LongestFeatureText;
     for (const Coastline &c : coasts) {
         n += 2 * LongestFeatureText;
         for (const auto &s : c.segments)
-            n += (s.size() + 1) * LongestPosition * (c.closed ? 2 : 1);
+            n += (s.size() + 1) * LongestPosition;
     }
+    for (const LandArea &a : areas)
+        for (const LandPolygon &p : a.polygons) {
+            n += (std::size_t(p.outer.size()) + 2) * LongestPosition;
+            for (const QPolygonF &hole : p.holes)
+                n += (std::size_t(hole.size()) + 2) * LongestPosition;
+        }
     return n;
 }
 
 } // namespace
 
-QByteArray coastGeoJson(const std::vector<Coastline> &coasts, std::optional<QRgb> landColour)
+bool hasLength(const Coastline &coast)
 {
-    Writer w(capacityFor(coasts));
+    for (const auto &segment : coast.segments)
+        if (!segment.empty() && isLine(segment))
+            return true;
+    return false;
+}
+
+QByteArray coastGeoJson(const std::vector<Coastline> &coasts, const std::vector<LandArea> &areas,
+                        std::optional<QRgb> landColour, std::optional<GeoBounds> bounds, QSize canvasSize)
+{
+    const Placement placement(bounds, canvasSize);
+    Writer w(capacityFor(coasts, areas), placement);
     w.text("{\"type\":\"FeatureCollection\",\"features\":[");
+    bool first = true;
     for (std::size_t i = 0; i < coasts.size(); ++i) {
         const Coastline &coast = coasts[i];
-        if (i > 0)
+        if (coast.segments.empty() || coast.segments.front().empty())
+            continue;
+        if (!first)
             w.character(',');
-        w.text("\n{\"type\":\"Feature\",\"properties\":{\"island\":");
+        first = false;
+        w.text("\n{\"type\":\"Feature\",\"properties\":{\"kind\":\"coast\",\"island\":");
         w.integer(qint64(i) + 1);
         w.text(coast.closed ? ",\"closed\":true" : ",\"closed\":false");
         w.text(",\"stroke\":");
         w.colour(coast.colour);
         w.text(",\"stroke-width\":");
         w.integer(coast.width);
-        w.text("},\"geometry\":{\"type\":\"MultiLineString\",\"coordinates\":[");
-        for (const auto &segment : coast.segments) {
-            w.character('[');
-            for (const QPointF &p : segment) {
-                w.position(p);
-                w.character(',');
-            }
-            w.endList(']');
-            w.character(',');
-        }
-        w.endList(']');
-        w.text("}}");
-        if (!coast.closed)
+        w.text("},");
+        writeCoast(w, coast);
+        if (i >= areas.size() || areas[i].isEmpty())
             continue;
-        w.text(",\n{\"type\":\"Feature\",\"properties\":{\"island\":");
+        w.text(",\n{\"type\":\"Feature\",\"properties\":{\"kind\":\"land\",\"island\":");
         w.integer(qint64(i) + 1);
         if (landColour) {
             w.text(",\"fill\":");
             w.colour(*landColour);
         }
-        w.text(",\"fill-rule\":\"nonzero\"},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[");
-        writeRing(w, coast.segments, areaWithYUp(coast.segments) < 0);
-        w.endList(']');
-        w.text("]}}");
+        w.text(",\"fill-rule\":\"nonzero\"},");
+        writeLand(w, areas[i]);
     }
     w.text("\n]}\n");
     return w.finish();

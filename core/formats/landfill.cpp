@@ -50,31 +50,44 @@ struct Crossing
     bool operator<(const Crossing &o) const { return x < o.x; }
 };
 
-// The rows and columns whose pixel centres lie inside the rings (an island
-// and its lakes) by the non-zero winding rule, scanline by scanline:
-// `span(row, first, end)` for each run of such pixels. Qt's rasteriser is
-// slow on a ring of tens of thousands of points; this walks each row's
-// crossings only.
+// The edges of a ring at the scale that some row centre meets.
+void addEdges(std::vector<Edge> &edges, const QPolygonF &ring, int scale, QSize pixels)
+{
+    for (qsizetype i = 0; i < ring.size(); ++i) {
+        const QPointF a = ring[i] * scale, b = ring[i + 1 < ring.size() ? i + 1 : 0] * scale;
+        if (a.y() == b.y() || !std::isfinite(a.x() + a.y() + b.x() + b.y()))
+            continue;
+        const double top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
+        // Rows whose centre (row + 0.5) lies in [top, bottom).
+        const int first = std::max(0, ceilOfClamped(std::clamp(top - 0.5, -1.0, double(pixels.height()))));
+        const int last =
+            std::min(pixels.height() - 1, ceilOfClamped(std::clamp(bottom - 0.5, -1.0, double(pixels.height()))) - 1);
+        if (first > last)
+            continue;
+        edges.push_back({a.x(), a.y(), b.x(), b.y(), first, last, b.y() > a.y() ? 1 : -1});
+    }
+}
+
+// The rows and columns whose pixel centres lie inside the island's rings
+// by LandFillRule (insideLand), scanline by scanline: `span(row, first,
+// end)` for each run of such pixels. Qt's rasteriser is slow on rings of
+// tens of thousands of points; this walks each row's crossings only.
 template <typename Span>
-void forEachSpan(const std::vector<const QPolygonF *> &rings, int scale, QSize pixels, Span span)
+void forEachSpan(const LandArea &island, int scale, QSize pixels, Span span)
 {
     std::vector<Edge> edges;
-    edges.reserve(std::size_t(rings.front()->size()));
-    for (const QPolygonF *r : rings)
-        for (qsizetype i = 0; i < r->size(); ++i) {
-            const QPolygonF &ring = *r;
-            const QPointF a = ring[i] * scale, b = ring[i + 1 < ring.size() ? i + 1 : 0] * scale;
-            if (a.y() == b.y() || !std::isfinite(a.x() + a.y() + b.x() + b.y()))
-                continue;
-            const double top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
-            // Rows whose centre (row + 0.5) lies in [top, bottom).
-            const int first = std::max(0, ceilOfClamped(std::clamp(top - 0.5, -1.0, double(pixels.height()))));
-            const int last = std::min(pixels.height() - 1,
-                                      ceilOfClamped(std::clamp(bottom - 0.5, -1.0, double(pixels.height()))) - 1);
-            if (first > last)
-                continue;
-            edges.push_back({a.x(), a.y(), b.x(), b.y(), first, last, b.y() > a.y() ? 1 : -1});
-        }
+    std::size_t points = 0;
+    for (const LandPolygon &p : island.polygons) {
+        points += std::size_t(p.outer.size());
+        for (const QPolygonF &hole : p.holes)
+            points += std::size_t(hole.size());
+    }
+    edges.reserve(points);
+    for (const LandPolygon &p : island.polygons) {
+        addEdges(edges, p.outer, scale, pixels);
+        for (const QPolygonF &hole : p.holes)
+            addEdges(edges, hole, scale, pixels);
+    }
     std::sort(edges.begin(), edges.end(), [](const Edge &l, const Edge &r) { return l.firstRow < r.firstRow; });
     std::vector<const Edge *> active;
     std::vector<Crossing> crossings;
@@ -93,7 +106,7 @@ void forEachSpan(const std::vector<const QPolygonF *> &rings, int scale, QSize p
         int winding = 0;
         for (std::size_t k = 0; k + 1 < crossings.size(); ++k) {
             winding += crossings[k].direction;
-            if (winding == 0)
+            if (!insideLand(winding))
                 continue;
             // Columns whose centre (column + 0.5) lies in [x, next x).
             const double from = std::clamp(crossings[k].x - 0.5, -1.0, double(pixels.width()));
@@ -108,11 +121,12 @@ void forEachSpan(const std::vector<const QPolygonF *> &rings, int scale, QSize p
 
 } // namespace
 
-LandRows::LandRows(const PictureRecord &record, const Land &land, int scale, QSize pictureSize)
+LandRows::LandRows(const PictureRecord &record, const Land &land, int scale, const QImage &picture)
     : sea(record.sea | 0xff000000u)
     , colour(land.colour | 0xff000000u)
-    , width(std::max(0, pictureSize.width()))
+    , width(std::max(0, picture.width()))
 {
+    const QSize pictureSize = picture.size();
     if (land.isEmpty() || pictureSize.isEmpty())
         return;
     if (!record.underlay.isNull()) {
@@ -123,10 +137,8 @@ LandRows::LandRows(const PictureRecord &record, const Land &land, int scale, QSi
             under.convertTo(QImage::Format_RGB32);
     }
     const QSize visible = (record.finalSize() * scale).boundedTo(pictureSize);
-    for (std::size_t i = 0; i < land.islands.size(); ++i)
-        forEachSpan(land.ringsOf(i), scale, visible, [&](int row, int first, int end) {
-            spans.push_back({row, first, end});
-        });
+    for (const LandArea &island : land.islands)
+        forEachSpan(island, scale, visible, [&](int row, int first, int end) { spans.push_back({row, first, end}); });
     // A pixel inside any island takes the land or stays, and once it has
     // the land it keeps it: islands that overlap fill their pixels once,
     // in one span. Each island's spans come by row and column already.
@@ -143,11 +155,100 @@ LandRows::LandRows(const PictureRecord &record, const Land &land, int scale, QSi
             spans[kept++] = s;
     }
     spans.resize(kept);
-    at.assign(std::size_t(pictureSize.height()) + 1, 0);
+    index(pictureSize.height());
+    if (picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32)
+        addPockets(picture, visible, std::max(1, scale));
+    else
+        addPockets(picture.convertToFormat(QImage::Format_RGB32), visible, std::max(1, scale));
+}
+
+void LandRows::index(int rows)
+{
+    at.assign(std::size_t(std::max(0, rows)) + 1, 0);
     for (const Span &s : spans)
         ++at[std::size_t(s.row) + 1];
     for (std::size_t row = 1; row < at.size(); ++row)
         at[row] += at[row - 1];
+}
+
+// A stroke is drawn a pixel at a time, so where two strokes come closer
+// than a pixel, or a stroke bends back on itself, their pixels can shut in
+// a pixel or two of sea whose centres lie outside the land's rings. A
+// bucket fill of the sea from the border would leave them, as it leaves
+// the land: they take the land too. Runs of pixels that still show what
+// lies under the lines are joined row to row (4-connected, by union and
+// find over the runs, not the pixels); groups that reach no edge of the
+// picture and are small are such pockets, larger ones are lakes.
+void LandRows::addPockets(const QImage &picture, QSize visible, int scale)
+{
+    struct Run
+    {
+        int row, first, end;
+    };
+    std::vector<Run> runs;
+    std::vector<std::size_t> rowRuns(std::size_t(visible.height()) + 1, 0);
+    const QRgb bare = sea;
+    for (int row = 0; row < visible.height(); ++row) {
+        rowRuns[std::size_t(row)] = runs.size();
+        const QRgb *pixels = reinterpret_cast<const QRgb *>(picture.constScanLine(row));
+        const QRgb *shown = under.isNull() ? nullptr : reinterpret_cast<const QRgb *>(under.constScanLine(row));
+        std::size_t k = at[std::size_t(row)];
+        const std::size_t last = at[std::size_t(row) + 1];
+        for (int x = 0; x < visible.width();) {
+            if (k < last && x >= spans[k].first) {
+                x = std::max(x, spans[k].end);
+                ++k;
+                continue;
+            }
+            const int limit = std::min(visible.width(), k < last ? spans[k].first : visible.width());
+            const auto isFree = [&](int at) { return shown ? pixels[at] == shown[at] : pixels[at] == bare; };
+            while (x < limit && !isFree(x))
+                ++x;
+            const int first = x;
+            while (x < limit && isFree(x))
+                ++x;
+            if (first < x)
+                runs.push_back({row, first, x});
+        }
+    }
+    rowRuns[std::size_t(visible.height())] = runs.size();
+
+    std::vector<std::size_t> parent(runs.size());
+    for (std::size_t i = 0; i < parent.size(); ++i)
+        parent[i] = i;
+    const auto root = [&parent](std::size_t i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (int row = 1; row < visible.height(); ++row) {
+        std::size_t a = rowRuns[std::size_t(row) - 1], b = rowRuns[std::size_t(row)];
+        const std::size_t aEnd = rowRuns[std::size_t(row)], bEnd = rowRuns[std::size_t(row) + 1];
+        while (a < aEnd && b < bEnd) {
+            if (std::max(runs[a].first, runs[b].first) < std::min(runs[a].end, runs[b].end))
+                parent[root(a)] = root(b);
+            if (runs[a].end < runs[b].end)
+                ++a;
+            else
+                ++b;
+        }
+    }
+    const qint64 largestPocket = qint64(PocketPixels) * scale * scale;
+    std::vector<qint64> pixels(runs.size(), 0);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Run &r = runs[i];
+        const bool edge = r.row == 0 || r.row + 1 == visible.height() || r.first == 0 || r.end == visible.width();
+        pixels[root(i)] += edge ? largestPocket + 1 : r.end - r.first;
+    }
+    const std::size_t before = spans.size();
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        if (pixels[root(i)] <= largestPocket)
+            spans.push_back({runs[i].row, runs[i].first, runs[i].end});
+    if (spans.size() == before)
+        return;
+    std::sort(spans.begin(), spans.end(),
+              [](const Span &l, const Span &r) { return l.row < r.row || (l.row == r.row && l.first < r.first); });
+    index(int(at.size()) - 1);
 }
 
 void LandRows::fill(int row, QRgb *pixels) const
@@ -206,7 +307,7 @@ QImage withLand(QImage picture, const PictureRecord &record, const Land &land, i
         return picture;
     if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)
         picture.convertTo(QImage::Format_RGB32);
-    const LandRows rows(record, land, scale, picture.size());
+    const LandRows rows(record, land, scale, picture);
     if (rows.isEmpty())
         return picture;
     for (int row = 0; row < picture.height(); ++row)

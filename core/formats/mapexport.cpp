@@ -7,6 +7,7 @@
 #include "coastline.h"
 #include "geojson.h"
 #include "landfill.h"
+#include "landshape.h"
 #include "maplimits.h"
 #include "mappage.h"
 #include "mapsvg.h"
@@ -109,7 +110,7 @@ bool writeMapPicture(QIODevice &out, const PictureRecord &record, const QImage &
             // The land laid on each row as it is written: the canvas's
             // picture is read, never copied.
             const QImage image = raster();
-            const LandRows rows(record, *land, scale, image.size());
+            const LandRows rows(record, *land, scale, image);
             return writeBmp(
                 out, image,
                 [&rows](int row, const QRgb *pixels, unsigned char *bytes) { rows.bmpRow(row, pixels, bytes); },
@@ -146,7 +147,9 @@ bool writeMapPicture(QIODevice &out, const PictureRecord &record, const QImage &
         return !record.finalSize().isEmpty()
             && writePdf(out, record, scale, options.transparentSea, land ? &*land : nullptr, options.notes);
     case PictureFormat::GeoJson: {
-        const QByteArray json = coastGeoJson(coastlines(record), options.landColour);
+        const std::vector<Coastline> coasts = coastlines(record);
+        const QByteArray json =
+            coastGeoJson(coasts, landAreas(coasts), options.landColour, options.geoBounds, record.finalSize());
         return out.write(json) == json.size();
     }
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fileerror.h"
+#include "geojson.h"
 #include "picturerecord.h"
 
 #include <QImage>
@@ -29,6 +30,8 @@ struct ExportOptions
     // Closed coastlines filled in this colour under their strokes (see
     // withLand, Land); in GeoJSON the land's "fill".
     std::optional<QRgb> landColour = std::nullopt;
+    // GeoJSON: the canvas laid over these bounds, coordinates in degrees.
+    std::optional<GeoBounds> geoBounds = std::nullopt;
     // Remarks on a picture written otherwise than asked (a PDF left on Qt's
     // whole-point page), for the caller to show; without it they are Qt warnings.
     QStringList *notes = nullptr;

@@ -223,22 +223,32 @@ private:
 
     // Under the strokes, one closed path an island; aliased like the
     // strokes, so its edge lies under them.
-    void writeLand(const Land &land, const std::vector<std::size_t> &rings, const QByteArray &translate)
+    void writeLand(const Land &land, const std::vector<std::size_t> &islands, const QByteArray &translate)
     {
         m_out += "<g class=\"land\" stroke=\"none\" shape-rendering=\"crispEdges\" fill=\"";
         appendColour(m_out, land.colour);
         m_out += "\" fill-rule=\"";
         m_out += fillRuleName(LandFillRule);
         m_out += "\" " + translate + ">\n";
-        for (const std::size_t i : rings) {
+        for (const std::size_t i : islands) {
             m_out += "<path d=\"";
-            for (const QPolygonF *ring : land.ringsOf(i)) {
-                appendPoints(ring->constData(), std::uint32_t(ring->size()));
-                m_out += 'Z';
+            for (const LandPolygon &p : land.islands[i].polygons) {
+                appendRing(p.outer);
+                for (const QPolygonF &hole : p.holes)
+                    appendRing(hole);
             }
             m_out += "\"/>\n";
         }
         m_out += "</g>\n";
+    }
+
+    // A closed ring without its last point, which "Z" draws back to.
+    void appendRing(const QPolygonF &ring)
+    {
+        if (ring.size() < 2)
+            return;
+        appendPoints(ring.constData(), std::uint32_t(ring.size() - 1));
+        m_out += 'Z';
     }
 
     // "M" and the first point, then "l" and each next one relative to it.

@@ -18,8 +18,16 @@ public:
 
     std::uint64_t next()
     {
+        const std::uint64_t draw = mixed(m_state);
         m_state += 0x9e3779b97f4a7c15u;
-        std::uint64_t z = m_state;
+        return draw;
+    }
+
+    // The draw a generator in state `state` gives next: a 64-bit hash of
+    // the state, which also makes a draw of any value.
+    static std::uint64_t mixed(std::uint64_t state)
+    {
+        std::uint64_t z = state + 0x9e3779b97f4a7c15u;
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
         return z ^ (z >> 31);

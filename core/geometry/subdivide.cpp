@@ -60,8 +60,28 @@ void drawPiece(CanvasOps &canvas, LineRole role, double x1, double y1, double x2
     canvas.drawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2));
 }
 
+// A point of a piece as a key: x to the nearest whole pixel (y is whole
+// already). The reversed copy of a piece computes its bump point a hair
+// away from the first copy's (the slope guard acts the other way), and
+// rounding keeps the key of the pieces that end there the same.
+std::uint64_t pointKey(double x, double y)
+{
+    const auto whole = [](double v) { return std::uint32_t(std::int32_t(std::floor(std::clamp(v, -1e9, 1e9) + 0.5))); };
+    return (std::uint64_t(whole(x)) << 32) | whole(y);
+}
+
+// The seeded draw of the piece from (X1, Y1) to (X2, Y2): a hash of the
+// seed and the two ends, the smaller key first, so that the piece drawn
+// either way, in any order, at any place of a run, draws the same bump.
+std::uint64_t pieceDraw(std::uint64_t seed, double X1, double Y1, double X2, double Y2)
+{
+    const std::uint64_t a = pointKey(X1, Y1), b = pointKey(X2, Y2);
+    const std::uint64_t first = std::min(a, b), second = std::max(a, b);
+    return SplitMix64::mixed(SplitMix64::mixed(SplitMix64::mixed(seed) ^ first) ^ second);
+}
+
 void subdivideOnce(const SegmentValues &seg, CanvasOps &canvas, WorkQueue &queue, double bumpShare,
-                   SplitMix64 *variation)
+                   const std::optional<std::uint64_t> &seed)
 {
     const double X1 = seg.SegX1;
     const double Y1 = seg.SegY1;
@@ -70,8 +90,8 @@ void subdivideOnce(const SegmentValues &seg, CanvasOps &canvas, WorkQueue &queue
 
     const double L = std::sqrt((X2 - X1) * (X2 - X1) + (Y2 - Y1) * (Y2 - Y1));
     double h = bumpShare * L;
-    if (variation) {
-        const std::uint64_t draw = variation->next();
+    if (seed) {
+        const std::uint64_t draw = pieceDraw(*seed, X1, Y1, X2, Y2);
         h = h * (0.5 + SplitMix64::fraction(draw));
         if (draw & 1u)
             h = -h;
@@ -114,8 +134,7 @@ void subdivideOnce(const SegmentValues &seg, CanvasOps &canvas, WorkQueue &queue
 
 } // namespace
 
-void SubdivideSegment(SegmentValues &seg, CanvasOps &canvas, const SubdivisionParameters &parameters,
-                      SplitMix64 *variation)
+void SubdivideSegment(SegmentValues &seg, CanvasOps &canvas, const SubdivisionParameters &parameters)
 {
     canvas.setPersistentDrawing(true);
     const QRgb notedLineColour = canvas.lineColour();
@@ -123,7 +142,7 @@ void SubdivideSegment(SegmentValues &seg, CanvasOps &canvas, const SubdivisionPa
         std::clamp(parameters.subdivisions, MapLimits::SmallestSubdivisions, MapLimits::LargestSubdivisions));
 
     for (;;) {
-        subdivideOnce(seg, canvas, queue, parameters.bumpShare, variation);
+        subdivideOnce(seg, canvas, queue, parameters.bumpShare, parameters.seed);
         if (queue.QueueIndex > queue.LastPairStart)
             break;
         seg.SegX1 = queue.QueueX[queue.QueueIndex];

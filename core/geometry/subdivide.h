@@ -30,8 +30,10 @@ struct SubdivisionParameters
     int subdivisions = MapLimits::DefaultSubdivisions;
     // Each bump's height as a share of its piece's length, 0 .. MapLimits::LargestBumpShare.
     double bumpShare = MapLimits::DefaultBumpShare;
-    // With a seed, a run draws each bump's height and side from
-    // SplitMix64(seed), one draw a bump, segment after segment.
+    // With a seed, each bump's height and side come from a draw that
+    // depends on the seed and the piece alone (its two ends, in either
+    // order): the reversed copy of a segment retraces the first, and a
+    // segment grows the same wherever it lies in a run.
     std::optional<std::uint64_t> seed;
 
     bool operator==(const SubdivisionParameters &) const = default;
@@ -46,10 +48,13 @@ struct SubdivisionParameters
 // sea-coloured line is an eraser (over those pieces and over the joins
 // between groups).
 //
-// `variation`, when given, varies each bump: its height is multiplied by
-// 0.5 + f, f = SplitMix64::fraction(draw) in [0, 1), and the lowest bit of
-// the draw set puts it on the other side. Without it every bump is alike.
+// A seed varies each bump: its height is multiplied by 0.5 + f, f =
+// SplitMix64::fraction(draw) in [0, 1), and the lowest bit of the draw set
+// puts it on the other side. The draw is SplitMix64::mixed applied three
+// times, to the seed, then xor the smaller key of the piece's two ends,
+// then xor the larger; a key is x rounded to the nearest whole pixel
+// (halves up) in the high 32 bits, y in the low 32, both two's complement.
+// Without a seed every bump is alike.
 //
 // Deterministic; persistent drawing is on for the call and off after it.
-void SubdivideSegment(SegmentValues &seg, CanvasOps &canvas, const SubdivisionParameters &parameters = {},
-                      SplitMix64 *variation = nullptr);
+void SubdivideSegment(SegmentValues &seg, CanvasOps &canvas, const SubdivisionParameters &parameters = {});

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int PiecesPerSubdivision = 4;
+// The subdivision (from 0) of pair (5, 6): the segment from its end back to its start.
+constexpr int ReversedCopy = 5;
 
 // QPointF's ==, quicker where the points are exactly the same, as the
 // pieces that meet mostly are: those QPointF calls equal too.
@@ -53,6 +55,20 @@ public:
         std::vector<QPointF> points;
         points.reserve(std::size_t(m_subdivisions) * 3); // 209 points for 101 subdivisions
         forEachContourPoint([&points](const QPointF &p) { points.push_back(p); });
+        return points;
+    }
+
+    // The reversed copy: the pieces that stay of the subdivision of pair
+    // (5, 6), from the segment's end back to its start. Empty when the call
+    // had too few subdivisions to draw it.
+    std::vector<QPointF> reversedContour() const
+    {
+        std::vector<QPointF> points;
+        if (m_subdivisions <= ReversedCopy)
+            return points;
+        ContourEnd end;
+        auto keep = [&points](const QPointF &p) { points.push_back(p); };
+        follow(ReversedCopy, end, keep);
         return points;
     }
 
@@ -195,6 +211,14 @@ QPolygonF Coastline::ring() const
     return closed ? joined<QPolygonF>(segments) : QPolygonF();
 }
 
+QPolygonF Coastline::reversedRing() const
+{
+    if (!closed)
+        return {};
+    std::vector<std::vector<QPointF>> backwards(reversedSegments.rbegin(), reversedSegments.rend());
+    return joined<QPolygonF>(backwards);
+}
+
 namespace {
 
 // Each subdivision call among the lines from `firstLine` to `endLine`, in
@@ -240,6 +264,7 @@ std::vector<Coastline> coastlines(const PictureRecord &record, std::size_t first
         }
         Coastline &coast = coasts.back();
         coast.segments.push_back(segment.contour());
+        coast.reversedSegments.push_back(segment.reversedContour());
         closeIfReturned(coast);
     });
     return coasts;
@@ -290,107 +315,4 @@ std::vector<CoastLines> coastLines(const PictureRecord &record)
 bool anyClosed(const std::vector<Coastline> &coasts)
 {
     return std::any_of(coasts.begin(), coasts.end(), [](const Coastline &c) { return c.closed; });
-}
-
-namespace {
-
-// Twice the ring's signed area.
-double signedArea(const QPolygonF &ring)
-{
-    double sum = 0;
-    for (qsizetype i = 0; i < ring.size(); ++i) {
-        const QPointF &a = ring[i], &b = ring[(i + 1) % ring.size()];
-        sum += a.x() * b.y() - b.x() * a.y();
-    }
-    return sum;
-}
-
-// Whether `p` lies inside `ring` by the non-zero winding rule.
-bool inside(const QPointF &p, const QPolygonF &ring)
-{
-    int winding = 0;
-    for (qsizetype i = 0; i < ring.size(); ++i) {
-        const QPointF &a = ring[i], &b = ring[(i + 1) % ring.size()];
-        const double side = (b.x() - a.x()) * (p.y() - a.y()) - (p.x() - a.x()) * (b.y() - a.y());
-        if (a.y() <= p.y() && b.y() > p.y() && side > 0)
-            ++winding;
-        else if (a.y() > p.y() && b.y() <= p.y() && side < 0)
-            --winding;
-    }
-    return winding != 0;
-}
-
-// Moves each ring that lies inside an earlier island and winds the other
-// way round into that island's lakes (the smallest such island's).
-void findLakes(Land &land)
-{
-    std::vector<QPolygonF> rings = std::move(land.islands);
-    land.islands.clear();
-    std::vector<double> areas;
-    std::vector<QRectF> bounds;
-    for (QPolygonF &ring : rings) {
-        const double area = signedArea(ring);
-        const QRectF box = ring.boundingRect();
-        std::size_t of = land.islands.size();
-        for (std::size_t j = 0; j < land.islands.size() && !ring.isEmpty(); ++j) {
-            const bool opposite = (area < 0 && areas[j] > 0) || (area > 0 && areas[j] < 0);
-            if (opposite && std::abs(area) < std::abs(areas[j]) && bounds[j].contains(box)
-                && (of == land.islands.size() || std::abs(areas[j]) < std::abs(areas[of]))
-                && inside(ring.front(), land.islands[j]))
-                of = j;
-        }
-        if (of < land.islands.size()) {
-            if (land.lakes.size() <= of)
-                land.lakes.resize(of + 1);
-            land.lakes[of].push_back(std::move(ring));
-            continue;
-        }
-        land.islands.push_back(std::move(ring));
-        areas.push_back(area);
-        bounds.push_back(box);
-    }
-}
-
-} // namespace
-
-Land landOf(const PictureRecord &record, QRgb colour)
-{
-    Land land{colour, {}, {}};
-    // The coast being read: its ring joined as Coastline::ring() joins its
-    // segments, and what closeIfReturned() looks at.
-    QPolygonF ring;
-    QPointF first, last;
-    std::size_t segments = 0;
-    bool closed = false;
-    forEachCall(record, 0, record.lines.size(), [&](const GrownSegment &segment, bool followsLast) {
-        if (!followsLast || closed) {
-            ring.clear();
-            segments = 0;
-        }
-        bool front = true;
-        segment.forEachContourPoint([&](const QPointF &p) {
-            if (front && segments == 0)
-                first = p;
-            front = false;
-            last = p;
-            if (ring.isEmpty() || !samePoint(ring.back(), p))
-                ring.append(p);
-        });
-        ++segments;
-        closed = segments >= 2 && last == first;
-        if (closed)
-            land.islands.push_back(std::exchange(ring, QPolygonF()));
-    });
-    findLakes(land);
-    return land;
-}
-
-Land landOf(const std::vector<Coastline> &coasts, QRgb colour)
-{
-    Land land{colour, {}, {}};
-    for (const Coastline &c : coasts)
-        if (c.closed)
-            land.islands.push_back(c.ring());
-    findLakes(land);
-    return land;
 }

@@ -16,13 +16,17 @@
 // Each grown segment's contour runs from the segment's start to its end
 // through the pieces that stay, in order along the segment, in the canvas
 // pixels they were drawn at. The growth also draws a second, reversed and
-// coarser copy of each segment; the contour follows the first copy only
-// (the strokes of the picture still draw both).
+// coarser copy of each segment, which retraces the first but on exactly
+// vertical pieces, whose bumps turn to the other side with the direction;
+// the land is what both enclose.
 struct Coastline
 {
     // Contour of each grown segment, in the outline's order; a segment's
     // first point is its start, its last point its end.
     std::vector<std::vector<QPointF>> segments;
+    // The same segments' reversed copies, each from its end back to its
+    // start, in the outline's order; empty ones when the growth drew none.
+    std::vector<std::vector<QPointF>> reversedSegments;
     QRgb colour = 0; // line colour and pen width of the pieces
     int width = 1;
     // The outline's last point lies on its first (as connecting first and
@@ -35,14 +39,12 @@ struct Coastline
     // the short step between them. For a closed coastline the last point
     // repeats the first.
     std::vector<QPointF> line() const;
-    // The land: line() as a closed polygon, empty for an open coastline.
+    // line() as a closed polygon, empty for an open coastline.
     QPolygonF ring() const;
+    // The reversed copies joined the same way, from the last segment's end
+    // round to its start: the other ring the strokes draw.
+    QPolygonF reversedRing() const;
 };
-
-// How land is filled: the non-zero winding rule. A self-crossing outline
-// is possible; every area the coast goes round, once or more, in either
-// direction, is land, so a loop over another one makes no lake.
-inline constexpr Qt::FillRule LandFillRule = Qt::WindingFill;
 
 // The coastlines grown into the record's lines from `firstLine` up to (not
 // including) `endLine`, in drawing order. Each subdivision call is
@@ -69,33 +71,48 @@ bool anyClosed(const std::vector<Coastline> &coasts);
 // making the contours: a tenth of the time.
 bool anyClosed(const PictureRecord &record, std::size_t firstLine, std::size_t endLine);
 
-// The land a picture is filled with: one closed ring an island, in canvas
-// pixels, filled in one colour by LandFillRule under the coast's strokes.
-// A closed coast that lies inside an earlier island and runs the other way
-// round is a lake of it (a GeoJSON polygon's hole): filled together with
-// the island by the same rule, it stays sea.
+// How land is filled, written once for every picture that fills it (the
+// rasters' own scanline fill by insideLand, SVG and PDF by this rule): the
+// non-zero winding rule. Every area a ring goes round, once or more, in
+// either direction, is land, so a loop over another one makes no lake.
+inline constexpr Qt::FillRule LandFillRule = Qt::WindingFill;
+// Whether a point that the rings wind round `winding` times is land.
+constexpr bool insideLand(int winding)
+{
+    return LandFillRule == Qt::WindingFill ? winding != 0 : (winding & 1) != 0;
+}
+
+// One piece of land: its outer ring and its lakes, each ring closed (its
+// last point on its first), the outer ring counter-clockwise as the canvas
+// shows it, the lakes the other way round.
+struct LandPolygon
+{
+    QPolygonF outer;
+    std::vector<QPolygonF> holes;
+};
+
+// The land of one closed coast: all that its strokes enclose (both copies
+// of every segment, every loop), less the lakes (closed coasts lying
+// inside it), as valid polygons (see landAreas).
+struct LandArea
+{
+    std::size_t coast = 0; // its place among the coastlines
+    std::vector<LandPolygon> polygons;
+
+    bool isEmpty() const { return polygons.empty(); }
+};
+
+// The land a picture is filled with, in canvas pixels, filled in one
+// colour by LandFillRule under the coast's strokes.
 struct Land
 {
     QRgb colour = 0;
-    std::vector<QPolygonF> islands;
-    // lakes[i]: the lakes of islands[i]; shorter than `islands` where the last have none.
-    std::vector<std::vector<QPolygonF>> lakes;
-
-    // The island's ring, then its lakes' rings.
-    std::vector<const QPolygonF *> ringsOf(std::size_t island) const
-    {
-        std::vector<const QPolygonF *> rings{&islands[island]};
-        if (island < lakes.size())
-            for (const QPolygonF &lake : lakes[island])
-                rings.push_back(&lake);
-        return rings;
-    }
+    std::vector<LandArea> islands; // those with land, in the coasts' order
 
     bool isEmpty() const { return islands.empty(); }
 };
 
-// The rings of the closed coastlines, in their order; open ones have none.
+// The land of the closed coastlines (see landAreas), in their order.
 Land landOf(const std::vector<Coastline> &coasts, QRgb colour);
-// The same as landOf(coastlines(record), colour), without keeping each
-// segment's contour on the way.
+// The same as landOf(coastlines(record), colour).
 Land landOf(const PictureRecord &record, QRgb colour);

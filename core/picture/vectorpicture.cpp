@@ -148,9 +148,6 @@ VectorPicture vectorPicture(const PictureRecord &record)
     VisibleArea visible(record);
     Builder builder(picture);
     const std::vector<CoastLines> coasts = coastLines(record);
-    for (std::size_t c = 0; c < coasts.size(); ++c)
-        if (coasts[c].closed)
-            picture.closedIslands.push_back(int(c));
     std::size_t coast = 0;
     for (std::size_t i = 0; i < record.lines.size(); ++i) {
         const RecordedLine &l = record.lines[i];
@@ -227,37 +224,43 @@ void addInkBoxes(const VectorPicture &picture, const VectorPicture::Path &path, 
 }
 
 // One ring of land, with what the test of a box against it needs.
-struct RingArea
+struct LandReach
 {
-    const QPolygonF *ring;
+    const LandArea *area;
     QRectF bounds;
     double longestEdge = 0;
 
-    explicit RingArea(const QPolygonF &r)
-        : ring(&r)
-        , bounds(r.boundingRect())
+    explicit LandReach(const LandArea &a)
+        : area(&a)
     {
-        for (qsizetype k = 0; k + 1 < r.size(); ++k)
-            longestEdge = std::max(longestEdge, QLineF(r[k], r[k + 1]).length());
-        if (!r.isEmpty())
-            longestEdge = std::max(longestEdge, QLineF(r.back(), r.front()).length());
+        for (const LandPolygon &p : a.polygons) {
+            const QPolygonF &r = p.outer;
+            bounds |= r.boundingRect();
+            for (qsizetype k = 0; k + 1 < r.size(); ++k)
+                longestEdge = std::max(longestEdge, QLineF(r[k], r[k + 1]).length());
+            if (!r.isEmpty())
+                longestEdge = std::max(longestEdge, QLineF(r.back(), r.front()).length());
+        }
     }
 
-    // Whether the land meets the box: its edge crosses the box (then an end
-    // of that edge lies within the longest edge of it), or the box lies
-    // wholly inside (then its centre does).
+    // Whether the land meets the box: an outer edge crosses the box (then an
+    // end of that edge lies within the longest edge of it), or the box lies
+    // wholly inside an outer ring (then its centre does). Lakes are not
+    // looked at: land merely near ink also keeps its place above it.
     bool meets(const QRectF &box) const
     {
         if (!bounds.intersects(box))
             return false;
         const QRectF near = box.adjusted(-longestEdge, -longestEdge, longestEdge, longestEdge);
-        return std::any_of(ring->begin(), ring->end(), [&](const QPointF &p) { return near.contains(p); })
-            || ring->containsPoint(box.center(), LandFillRule);
+        return std::any_of(area->polygons.begin(), area->polygons.end(), [&](const LandPolygon &p) {
+            return std::any_of(p.outer.begin(), p.outer.end(), [&](const QPointF &q) { return near.contains(q); })
+                || p.outer.containsPoint(box.center(), LandFillRule);
+        });
     }
 };
 
 // Whether `land` would lie over any of the group's ink.
-bool landOverInk(const Grouping &g, const RingArea &land)
+bool landOverInk(const Grouping &g, const LandReach &land)
 {
     return g.ink.intersects(land.bounds)
         && std::any_of(g.inkBoxes.begin(), g.inkBoxes.end(), [&](const QRectF &box) { return land.meets(box); });
@@ -283,17 +286,14 @@ std::vector<PictureGroup> pictureGroups(const VectorPicture &picture, const Land
 {
     const std::size_t rings = land ? land->islands.size() : 0;
     const std::size_t paths = picture.paths.size();
-    if (rings != 0 && rings != picture.closedIslands.size()) {
-        // Land made otherwise than ring by closed coastline: all in one group.
-        PictureGroup all{{}, {}, 0, paths};
-        for (std::size_t r = 0; r < rings; ++r)
-            all.land.push_back(r);
-        return {all};
+    // Each island's land by the coast it was made from.
+    std::vector<std::size_t> ringOf;
+    for (std::size_t r = 0; r < rings; ++r) {
+        const std::size_t coast = land->islands[r].coast;
+        if (ringOf.size() <= coast)
+            ringOf.resize(coast + 1, rings);
+        ringOf[coast] = r;
     }
-    std::vector<std::size_t> ringOf(picture.closedIslands.empty() ? 0 : std::size_t(picture.closedIslands.back()) + 1,
-                                    rings);
-    for (std::size_t r = 0; r < rings; ++r)
-        ringOf[std::size_t(picture.closedIslands[r])] = r;
     std::vector<bool> placed(rings, false);
     const auto withIsland = [&](int island, std::size_t first) {
         Grouping g{{{}, {}, first, first}, {}, {}};
@@ -324,14 +324,14 @@ std::vector<PictureGroup> pictureGroups(const VectorPicture &picture, const Land
     // Land whose coast left no ink (drawn in the sea colour) still shows.
     for (std::size_t r = 0; r < rings; ++r)
         if (!placed[r])
-            made.push_back(withIsland(picture.closedIslands[r], paths));
+            made.push_back(withIsland(int(land->islands[r].coast), paths));
 
     std::vector<Grouping> groups;
     for (Grouping &g : made) {
-        // Its land (one ring at most, as made) against the ink before it.
+        // Its land (one island's at most, as made) against the ink before it.
         std::size_t from = groups.size();
         if (!g.group.land.empty()) {
-            const RingArea area(land->islands[g.group.land.front()]);
+            const LandReach area(land->islands[g.group.land.front()]);
             for (std::size_t k = 0; k < groups.size() && from == groups.size(); ++k)
                 if (landOverInk(groups[k], area))
                     from = k;
@@ -380,9 +380,13 @@ void paintVectorPicture(QPainter &painter, const PictureRecord &record, const Ve
             for (const std::size_t ring : group.land) {
                 QPainterPath area;
                 area.setFillRule(LandFillRule);
-                for (const QPolygonF *each : land->ringsOf(ring)) {
-                    area.addPolygon(*each);
+                for (const LandPolygon &p : land->islands[ring].polygons) {
+                    area.addPolygon(p.outer);
                     area.closeSubpath();
+                    for (const QPolygonF &hole : p.holes) {
+                        area.addPolygon(hole);
+                        area.closeSubpath();
+                    }
                 }
                 painter.fillPath(area, QColor::fromRgb(land->colour));
             }

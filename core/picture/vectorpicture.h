@@ -47,8 +47,6 @@ struct VectorPicture
     QSize size;
     std::vector<QPointF> points;
     std::vector<Path> paths; // in drawing order: a later one may cover an earlier one
-    // The island of each closed coastline, in order: of each ring of the Land.
-    std::vector<int> closedIslands;
 };
 
 // Pieces that meet end to start in one colour and width join into one
@@ -65,7 +63,7 @@ VectorPicture vectorPicture(const PictureRecord &record);
 struct PictureGroup
 {
     std::vector<int> islands;      // in order; none for ink of no island
-    std::vector<std::size_t> land; // the Land's rings filled, under the paths
+    std::vector<std::size_t> land; // the Land's islands filled, under the paths
     std::size_t firstPath = 0, endPath = 0;
 };
 std::vector<PictureGroup> pictureGroups(const VectorPicture &picture, const Land *land);

@@ -17,9 +17,8 @@ Output: for every segment a line "segment X1 Y1 X2 Y2", then its lines
 precision value, in the order they are drawn; "#" lines are comments.
 
 With --seed, --bump or --subdivisions a first line "parameters SEED BUMP
-SUBDIVISIONS" names them (SEED "-" for none), and the table's segments are
-grown one after another as one run: one SplitMix64 generator, seeded once,
-gives every bump of every segment its draw, in drawing order.
+SUBDIVISIONS" names them (SEED "-" for none). With a seed, each bump's draw
+is a SplitMix64 hash of the seed and the piece's two ends, in either order.
 """
 
 import argparse
@@ -76,15 +75,34 @@ class SplitMix64:
         return z ^ (z >> 31)
 
 
+def mixed(state):
+    """The draw a generator in that state gives next."""
+    generator = SplitMix64(state)
+    return generator.next()
+
+
+def point_key(x, y):
+    """x to the nearest whole pixel, halves up, over y, each in 32 bits."""
+    whole_x = math.floor(min(max(x, -1e9), 1e9) + 0.5)
+    return ((whole_x & 0xFFFFFFFF) << 32) | (int(y) & 0xFFFFFFFF)
+
+
+def piece_draw(seed, x1, y1, x2, y2):
+    """The draw of a piece: its two ends' keys, the smaller first, hashed
+    into the seed."""
+    a, b = point_key(x1, y1), point_key(x2, y2)
+    return mixed(mixed(mixed(seed) ^ min(a, b)) ^ max(a, b))
+
+
 def fraction(draw):
     """The top 53 bits as a fraction in [0, 1): exact in a double."""
     return (draw >> 11) * 2.0**-53
 
 
-def subdivide(x1, y1, x2, y2, share=0.08, subdivisions=101, variation=None):
+def subdivide(x1, y1, x2, y2, share=0.08, subdivisions=101, seed=None):
     """One call: yields (colour, x1, y1, x2, y2) for every line drawn.
-    With a generator, each bump's height is multiplied by 0.5 + fraction of
-    its draw, and an odd draw puts the bump on the other side."""
+    With a seed, each bump's height is multiplied by 0.5 + fraction of its
+    piece's draw, and an odd draw puts the bump on the other side."""
     queue_x = [None]  # positions from 1
     queue_y = [None]
     index = 1
@@ -93,8 +111,8 @@ def subdivide(x1, y1, x2, y2, share=0.08, subdivisions=101, variation=None):
         X1, Y1, X2, Y2 = seg
         L = math.sqrt((X2 - X1) * (X2 - X1) + (Y2 - Y1) * (Y2 - Y1))
         h = share * L
-        if variation is not None:
-            draw = variation.next()
+        if seed is not None:
+            draw = piece_draw(seed, X1, Y1, X2, Y2)
             h = h * (0.5 + fraction(draw))
             if draw & 1:
                 h = -h
@@ -128,16 +146,15 @@ def main():
     parser.add_argument("--bump", type=float, default=0.08)
     parser.add_argument("--subdivisions", type=int, default=101)
     args = parser.parse_args()
-    variation = SplitMix64(args.seed) if args.seed is not None else None
     expected_lines = 4 * args.subdivisions + (args.subdivisions - 1)
 
     print("# Lines of one subdivision call per segment; coordinates are the bits")
     print("# of their single-precision values. Made by make_coastline.py.")
-    if variation is not None or args.bump != 0.08 or args.subdivisions != 101:
+    if args.seed is not None or args.bump != 0.08 or args.subdivisions != 101:
         seed = "-" if args.seed is None else str(args.seed)
         print(f"parameters {seed} {args.bump!r} {args.subdivisions}")
     for name, x1, y1, x2, y2 in SEGMENTS:
-        lines = list(subdivide(x1, y1, x2, y2, args.bump, args.subdivisions, variation))
+        lines = list(subdivide(x1, y1, x2, y2, args.bump, args.subdivisions, args.seed))
         assert len(lines) == expected_lines
         print(f"# {name}")
         print(f"segment {x1} {y1} {x2} {y2}")
