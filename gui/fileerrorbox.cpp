@@ -26,9 +26,15 @@ int titleBarWidth(const QString &title)
 
 } // namespace
 
-void showFileError(QWidget *parent, const QString &title, const QString &text)
+void showFileError(QWidget *parent, const QString &title, const QString &text, const FileResult &why)
 {
-    const QString message = text.isEmpty() ? QCoreApplication::translate("FileError", "無効なファイル名です") : text;
+    const QString invalidName = QStringLiteral("無効なファイル名です");
+    QString message = text;
+    if (message.isEmpty()) {
+        message = QCoreApplication::translate("FileError", "無効なファイル名です");
+        if (why.error != FileError::None && message != invalidName)
+            message += QStringLiteral("\n(%1)").arg(fileErrorText(why));
+    }
     QMessageBox box(QMessageBox::NoIcon, title, message, QMessageBox::Ok, parent);
     // A message box sizes itself from its text; a spacer across its grid
     // is the one width it keeps.

@@ -65,15 +65,17 @@ void Form1::PicSave_Click()
 {
     const QString fileName = askFileName(Text1, this, mapFilter(), QStringLiteral("Saving File"));
     const WaitForLocksInEventLoop waiting;
-    if (!fileName.isEmpty() && !m_session->saveOutline(fileName))
-        showFileError(this, QStringLiteral("File-Save"));
+    if (fileName.isEmpty())
+        return;
+    if (const FileResult saved = m_session->saveOutline(fileName); !saved)
+        showFileError(this, QStringLiteral("File-Save"), QString(), saved);
 }
 
 void Form1::PicLoad_Click()
 {
     const QString fileName = askFileName(Text1, this, mapFilter(), QStringLiteral("Loading File"));
-    if (!m_session->openOutline(fileName))
-        showFileError(this, QStringLiteral("File-Open"));
+    if (const FileResult opened = m_session->openOutline(fileName); !opened)
+        showFileError(this, QStringLiteral("File-Open"), QString(), opened);
 }
 
 void Form1::sitae_Click()
@@ -93,8 +95,10 @@ void Form1::mmbmp_Click()
 {
     const QString fileName = askFileName(Text1, this, bmpFilter());
     const WaitForLocksInEventLoop waiting;
-    if (!fileName.isEmpty() && !m_session->exportPicture(fileName))
-        showFileError(this, QStringLiteral("BMP-Save"));
+    if (fileName.isEmpty())
+        return;
+    if (const FileResult exported = m_session->exportPicture(fileName); !exported)
+        showFileError(this, QStringLiteral("BMP-Save"), QString(), exported);
 }
 
 void Form1::paint_Click()

@@ -117,17 +117,17 @@ const Caption Captions[] = {
     {"About/lblWarning", "警告：不正な事を禁じます", "Warning: No unauthorised use"},
     {"About/Command1", "戻る", "OK"},
     // The file commands: the file-name window's title, its browse dialog's
-    // filter, the message box a bad name brings.
+    // filter, the message box a bad name brings (in English with the reason).
     {"PicSave/Form4#title", "Saving File", "Saving File"},
     {"PicSave/filter", "MAPファイル(*.map)|*.map|すべてのファイル(*.*)|*.*",
      "Map files (*.map)|*.map|All files (*.*)|*.*"},
     {"PicSave/message#title", "File-Save", "File-Save"},
-    {"PicSave/message", "無効なファイル名です", "Invalid file name"},
+    {"PicSave/message", "無効なファイル名です", "Invalid file name\n(its folder does not exist)"},
     {"PicLoad/Form4#title", "Loading File", "Loading File"},
     {"PicLoad/filter", "MAPファイル(*.map)|*.map|すべてのファイル(*.*)|*.*",
      "Map files (*.map)|*.map|All files (*.*)|*.*"},
     {"PicLoad/message#title", "File-Open", "File-Open"},
-    {"PicLoad/message", "無効なファイル名です", "Invalid file name"},
+    {"PicLoad/message", "無効なファイル名です", "Invalid file name\n(no such file)"},
     {"sitae/Form4#title", "Loading-Picture", "Loading-Picture"},
     {"sitae/filter",
      "ピクチャファイル (*.bmp;*.ico;*.gif;*.jpg;*.rle;*.wmf)|*.bmp;*.ico;*.gif;*.jpg;*.rle;*.wmf|"
@@ -146,7 +146,7 @@ const Caption Captions[] = {
     {"mmbmp/filter", "ビットマップファイル(*.bmp)|*.bmp|すべてのファイル(*.*)|*.*",
      "Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*"},
     {"mmbmp/message#title", "BMP-Save", "BMP-Save"},
-    {"mmbmp/message", "無効なファイル名です", "Invalid file name"},
+    {"mmbmp/message", "無効なファイル名です", "Invalid file name\n(its folder does not exist)"},
 };
 
 } // namespace

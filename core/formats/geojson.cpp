@@ -5,16 +5,11 @@
 
 #include <QColor>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
 namespace {
-
-// The longest a position may take: "[", two numbers of at most 24
-// characters each ("-1.2345678901234567e+100"), ",", "]" and the "," after it.
-constexpr std::size_t LongestPosition = 56;
-// The most any text between positions may take.
-constexpr std::size_t LongestFeatureText = 512;
 
 // Canvas pixels to the file's coordinates.
 class Placement
@@ -40,15 +35,15 @@ private:
     double m_perX = 1, m_perY = 1;
 };
 
-// Writes into a buffer made large enough beforehand, so a coast of tens of
-// thousands of points costs no growing and no checks.
+// Writes through a pointer into a buffer that doubles when a write would
+// pass its end: QByteArray's append checks for sharing at every character.
 class Writer
 {
 public:
-    Writer(std::size_t capacity, const Placement &placement)
+    explicit Writer(const Placement &placement)
         : m_placement(placement)
     {
-        m_out.resize(qsizetype(capacity));
+        m_out.resize(FirstRoom);
         m_p = m_out.data();
     }
 
@@ -61,11 +56,20 @@ public:
     void text(const char *s)
     {
         const std::size_t n = std::strlen(s);
+        room(n);
         std::memcpy(m_p, s, n);
         m_p += n;
     }
-    void character(char c) { *m_p++ = c; }
-    void integer(long long v) { m_p = std::to_chars(m_p, m_p + 24, v).ptr; }
+    void character(char c)
+    {
+        room(1);
+        *m_p++ = c;
+    }
+    void integer(long long v)
+    {
+        room(NumberRoom);
+        m_p = std::to_chars(m_p, m_p + NumberRoom, v).ptr;
+    }
     // "-0" is a number too, but an odd one. Lines were drawn in single
     // precision: the float's shortest digits; the land's corners where
     // GEOS cut two edges, and degrees, in full, so that what GEOS made
@@ -74,18 +78,19 @@ public:
     {
         if (v == 0)
             v = 0;
+        room(NumberRoom);
         if (full || m_placement.onGlobe())
-            m_p = std::to_chars(m_p, m_p + 24, v).ptr;
+            m_p = std::to_chars(m_p, m_p + NumberRoom, v).ptr;
         else
-            m_p = std::to_chars(m_p, m_p + 16, static_cast<float>(v)).ptr;
+            m_p = std::to_chars(m_p, m_p + NumberRoom, static_cast<float>(v)).ptr;
     }
     void position(const QPointF &p, bool full = false)
     {
-        *m_p++ = '[';
+        character('[');
         number(m_placement.x(p), full);
-        *m_p++ = ',';
+        character(',');
         number(m_placement.y(p), full);
-        *m_p++ = ']';
+        character(']');
     }
     void colour(QRgb c)
     {
@@ -96,12 +101,26 @@ public:
     // Drops the "," after the last position of a list.
     void endList(char closing)
     {
-        if (m_p[-1] == ',')
+        if (m_p > m_out.constData() && m_p[-1] == ',')
             --m_p;
-        *m_p++ = closing;
+        character(closing);
     }
 
 private:
+    // The longest number to_chars writes: a double's shortest form is at
+    // most 24 characters.
+    static constexpr std::size_t NumberRoom = 32;
+    static constexpr qsizetype FirstRoom = 64 * 1024;
+
+    void room(std::size_t n)
+    {
+        const std::size_t used = std::size_t(m_p - m_out.constData());
+        if (used + n <= std::size_t(m_out.size()))
+            return;
+        m_out.resize(qsizetype(std::max(2 * std::size_t(m_out.size()), used + n)));
+        m_p = m_out.data() + used;
+    }
+
     const Placement &m_placement;
     QByteArray m_out;
     char *m_p = nullptr;
@@ -176,23 +195,6 @@ void writeLand(Writer &w, const LandArea &area)
     w.text("}}");
 }
 
-std::size_t capacityFor(const std::vector<Coastline> &coasts, const std::vector<LandArea> &areas)
-{
-    std::size_t n = LongestFeatureText;
-    for (const Coastline &c : coasts) {
-        n += 2 * LongestFeatureText;
-        for (const auto &s : c.segments)
-            n += (s.size() + 1) * LongestPosition;
-    }
-    for (const LandArea &a : areas)
-        for (const LandPolygon &p : a.polygons) {
-            n += (std::size_t(p.outer.size()) + 2) * LongestPosition;
-            for (const QPolygonF &hole : p.holes)
-                n += (std::size_t(hole.size()) + 2) * LongestPosition;
-        }
-    return n;
-}
-
 } // namespace
 
 bool hasLength(const Coastline &coast)
@@ -207,7 +209,7 @@ QByteArray coastGeoJson(const std::vector<Coastline> &coasts, const std::vector<
                         std::optional<QRgb> landColour, std::optional<GeoBounds> bounds, QSize canvasSize)
 {
     const Placement placement(bounds, canvasSize);
-    Writer w(capacityFor(coasts, areas), placement);
+    Writer w(placement);
     w.text("{\"type\":\"FeatureCollection\",\"features\":[");
     bool first = true;
     for (std::size_t i = 0; i < coasts.size(); ++i) {
@@ -234,7 +236,9 @@ QByteArray coastGeoJson(const std::vector<Coastline> &coasts, const std::vector<
             w.text(",\"fill\":");
             w.colour(*landColour);
         }
-        w.text(",\"fill-rule\":\"nonzero\"},");
+        w.text(",\"fill-rule\":\"");
+        w.text(LandFillRuleName);
+        w.text("\"},");
         writeLand(w, areas[i]);
     }
     w.text("\n]}\n");

@@ -64,11 +64,6 @@ const char *joinName(Qt::PenJoinStyle join)
     }
 }
 
-const char *fillRuleName(Qt::FillRule rule)
-{
-    return rule == Qt::WindingFill ? "nonzero" : "evenodd";
-}
-
 // Coordinates as whole numbers of steps of 10^-decimals pixels. Sub-path
 // points after the first are written relative to the one before, from the
 // rounded values, so the rounding never adds up along a coast.
@@ -228,7 +223,7 @@ private:
         m_out += "<g class=\"land\" stroke=\"none\" shape-rendering=\"crispEdges\" fill=\"";
         appendColour(m_out, land.colour);
         m_out += "\" fill-rule=\"";
-        m_out += fillRuleName(LandFillRule);
+        m_out += LandFillRuleName;
         m_out += "\" " + translate + ">\n";
         for (const std::size_t i : islands) {
             m_out += "<path d=\"";

@@ -51,12 +51,22 @@ inline constexpr int DefaultSubdivisions = 101;
 inline constexpr int SmallestSubdivisions = 1;
 inline constexpr int LargestSubdivisions = 10100;
 
+// Each subdivision replaces a piece by four and puts five points on the
+// call's queue, so piece k (0 to 3) of subdivision s is the pair that
+// subdivision 5s + k + 1 takes apart, if the call gets that far.
+inline constexpr int PiecesPerSubdivision = 4;
+inline constexpr int QueuePointsPerSubdivision = 5;
+constexpr int replacingSubdivision(int subdivision, int piece)
+{
+    return QueuePointsPerSubdivision * subdivision + piece + 1;
+}
+
 // The lines one subdivision call draws: four pieces in the line colour for
 // every subdivision, and one line in the sea colour before each subdivision
 // but the first, erasing the piece it replaces.
 constexpr int linesPerSegment(int subdivisions)
 {
-    return 4 * subdivisions + (subdivisions - 1);
+    return PiecesPerSubdivision * subdivisions + (subdivisions - 1);
 }
 inline constexpr int LinesPerSegment = linesPerSegment(DefaultSubdivisions);
 static_assert(LinesPerSegment == 504);

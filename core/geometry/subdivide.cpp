@@ -21,8 +21,8 @@ constexpr double SlopeGuard = 1e-06;
 struct WorkQueue
 {
     explicit WorkQueue(int subdivisions)
-        : QueueX(std::size_t(5 * subdivisions) + 1)
-        , QueueY(std::size_t(5 * subdivisions) + 1)
+        : QueueX(std::size_t(MapLimits::QueuePointsPerSubdivision * subdivisions) + 1)
+        , QueueY(std::size_t(MapLimits::QueuePointsPerSubdivision * subdivisions) + 1)
         , LastPairStart(subdivisions - 1)
     {
     }

@@ -3,13 +3,15 @@
 
 #include "coastline.h"
 
+#include "maplimits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 namespace {
 
-constexpr int PiecesPerSubdivision = 4;
+using MapLimits::PiecesPerSubdivision;
 // The subdivision (from 0) of pair (5, 6): the segment from its end back to its start.
 constexpr int ReversedCopy = 5;
 
@@ -106,7 +108,7 @@ private:
         int subdivision = 0;
         for (;;) {
             const RecordedLine &piece = m_lines[std::size_t(subdivision) * (PiecesPerSubdivision + 1) + std::size_t(k)];
-            const int replacement = 5 * subdivision + k + 1;
+            const int replacement = MapLimits::replacingSubdivision(subdivision, k);
             if (piece.role != LineRole::ReplacedPiece || replacement >= m_subdivisions)
                 return piece;
             subdivision = replacement;
@@ -126,7 +128,7 @@ private:
         const RecordedLine *pieces = m_lines + std::size_t(subdivision) * (PiecesPerSubdivision + 1);
         for (int k = 0; k < PiecesPerSubdivision; ++k) {
             const RecordedLine &piece = pieces[k];
-            const int replacement = 5 * subdivision + k + 1;
+            const int replacement = MapLimits::replacingSubdivision(subdivision, k);
             if (piece.role == LineRole::ReplacedPiece && replacement < m_subdivisions) {
                 follow(replacement, end, keep);
                 continue;
@@ -168,10 +170,24 @@ int readCall(const std::vector<RecordedLine> &lines, std::size_t &i, std::size_t
     }
 }
 
-void closeIfReturned(Coastline &coast)
+// The ends of the coast being read, segment by segment: it is closed once
+// it has two segments or more and its last point lies on its first.
+class CoastEnds
 {
-    coast.closed = coast.segments.size() >= 2 && coast.segments.back().back() == coast.segments.front().front();
-}
+public:
+    void restart() { m_segments = 0; }
+    void add(const QPointF &front, const QPointF &back)
+    {
+        if (m_segments++ == 0)
+            m_first = front;
+        m_last = back;
+    }
+    bool closed() const { return m_segments >= 2 && m_last == m_first; }
+
+private:
+    QPointF m_first, m_last;
+    std::size_t m_segments = 0;
+};
 
 } // namespace
 
@@ -255,36 +271,34 @@ void forEachCall(const PictureRecord &record, std::size_t firstLine, std::size_t
 std::vector<Coastline> coastlines(const PictureRecord &record, std::size_t firstLine, std::size_t endLine)
 {
     std::vector<Coastline> coasts;
-    forEachCall(record, firstLine, endLine, [&coasts](const GrownSegment &segment, bool followsLast) {
+    CoastEnds ends;
+    forEachCall(record, firstLine, endLine, [&](const GrownSegment &segment, bool followsLast) {
         if (!followsLast || coasts.back().closed) {
             Coastline coast;
             coast.colour = segment.firstPiece().colour;
             coast.width = segment.firstPiece().width;
             coasts.push_back(std::move(coast));
+            ends.restart();
         }
         Coastline &coast = coasts.back();
         coast.segments.push_back(segment.contour());
         coast.reversedSegments.push_back(segment.reversedContour());
-        closeIfReturned(coast);
+        ends.add(coast.segments.back().front(), coast.segments.back().back());
+        coast.closed = ends.closed();
     });
     return coasts;
 }
 
 bool anyClosed(const PictureRecord &record, std::size_t firstLine, std::size_t endLine)
 {
-    // What closeIfReturned() looks at, of the coast being read.
-    QPointF first, last;
-    std::size_t segments = 0;
+    CoastEnds ends;
     bool closed = false, any = false;
     forEachCall(record, firstLine, endLine, [&](const GrownSegment &segment, bool followsLast) {
         const auto [front, back] = segment.contourEnds();
-        if (!followsLast || closed) {
-            first = front;
-            segments = 0;
-        }
-        last = back;
-        ++segments;
-        closed = segments >= 2 && last == first;
+        if (!followsLast || closed)
+            ends.restart();
+        ends.add(front, back);
+        closed = ends.closed();
         any = any || closed;
     });
     return any;
@@ -293,21 +307,18 @@ bool anyClosed(const PictureRecord &record, std::size_t firstLine, std::size_t e
 std::vector<CoastLines> coastLines(const PictureRecord &record)
 {
     std::vector<CoastLines> coasts;
-    // What closeIfReturned() looks at, of the coast being read.
-    QPointF first;
-    std::size_t segments = 0;
+    CoastEnds ends;
     forEachCall(record, 0, record.lines.size(), [&](const GrownSegment &segment, bool followsLast) {
         const auto [front, back] = segment.contourEnds();
         const auto start = std::size_t(&segment.firstPiece() - record.lines.data());
         if (!followsLast || coasts.back().closed) {
             coasts.push_back({start, start, false});
-            first = front;
-            segments = 0;
+            ends.restart();
         }
         CoastLines &coast = coasts.back();
         coast.end = start + segment.lineCount();
-        ++segments;
-        coast.closed = segments >= 2 && back == first;
+        ends.add(front, back);
+        coast.closed = ends.closed();
     });
     return coasts;
 }

@@ -81,6 +81,8 @@ constexpr bool insideLand(int winding)
 {
     return LandFillRule == Qt::WindingFill ? winding != 0 : (winding & 1) != 0;
 }
+// Its name in SVG's fill-rule and in the GeoJSON land's "fill-rule".
+inline constexpr const char *LandFillRuleName = LandFillRule == Qt::WindingFill ? "nonzero" : "evenodd";
 
 // One piece of land: its outer ring and its lakes, each ring closed (its
 // last point on its first), the outer ring counter-clockwise as the canvas
