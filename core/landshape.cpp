@@ -234,17 +234,22 @@ public:
                 continue;
             lines.push_back(GEOSGeom_createLineString_r(h, sequence(back.data(), qsizetype(back.size()))));
         }
-        const Geometry all = collection(GEOS_MULTILINESTRING, std::move(lines));
-        const Geometry noded = all ? own(GEOSUnaryUnion_r(h, all.get())) : nullptr;
+        // Each step's input is let go before the next: what GEOS frees, the
+        // next step takes again instead of new pages.
+        Geometry all = collection(GEOS_MULTILINESTRING, std::move(lines));
+        Geometry noded = all ? own(GEOSUnaryUnion_r(h, all.get())) : nullptr;
+        all.reset();
         if (!noded)
             return nullptr;
         const GEOSGeometry *edges = noded.get();
-        const Geometry faces = own(GEOSPolygonize_r(h, &edges, 1));
+        Geometry faces = own(GEOSPolygonize_r(h, &edges, 1));
+        noded.reset();
         if (!faces)
             return nullptr;
         // The faces of a planar graph meet edge to edge: a coverage, which
         // GEOS joins by dropping the edges they share.
         Geometry area = own(GEOSCoverageUnion_r(h, faces.get()));
+        faces.reset();
         if (!area || !hasHoles(area.get()))
             return area;
         const Geometry shells = withoutHoles(area.get());
@@ -377,7 +382,8 @@ std::vector<LandArea> landAreas(const std::vector<Coastline> &coasts)
                 lakes.push_back(GEOSGeom_clone_r(shapes.h, enclosed[j].get()));
         Geometry land;
         if (lakes.empty()) {
-            land = shapes.own(GEOSGeom_clone_r(shapes.h, enclosed[i].get()));
+            // Nothing else looks at an island's own shape from here on.
+            land = std::move(enclosed[i]);
         } else {
             const Geometry water = shapes.collection(GEOS_GEOMETRYCOLLECTION, std::move(lakes));
             const Geometry joined = water ? shapes.own(GEOSUnaryUnion_r(shapes.h, water.get())) : nullptr;
