@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QToolTip>
 
 namespace CoveringWindows {
@@ -63,12 +64,13 @@ inline QRect openAndClose(Form1 &w, const QString &kind)
         QApplication::sendEvent(command7, &help);
         if (!QTest::qWaitFor([] { return shownToolTip() != nullptr; }))
             return {};
-        QWidget *tip = shownToolTip();
+        // Qt deletes a hidden tooltip later: watched through a QPointer.
+        const QPointer<QWidget> tip = shownToolTip();
         if (!QTest::qWaitForWindowExposed(tip))
             return {};
         covered = coveredOf(w, *tip);
         QToolTip::hideText();
-        if (!QTest::qWaitFor([tip] { return !tip->isVisible(); }))
+        if (!QTest::qWaitFor([&tip] { return !tip || !tip->isVisible(); }))
             return {};
     } else {
         // 開く's message box for a name that is no file, dragged over the button row.

@@ -34,6 +34,45 @@ int ceilOfClamped(double v)
     return whole + (double(whole) < v ? 1 : 0);
 }
 
+// The first pixel from `from` on that is not `value` (or `to`). Most of
+// the sea is whole rows of it: eight pixels are compared at a time, in a
+// loop the compiler makes into vector instructions.
+const QRgb *firstNot(const QRgb *from, const QRgb *to, QRgb value)
+{
+    constexpr std::ptrdiff_t Chunk = 8;
+    while (to - from >= Chunk) {
+        QRgb differ = 0;
+        for (std::ptrdiff_t i = 0; i < Chunk; ++i)
+            differ |= from[i] ^ value;
+        if (differ != 0)
+            break;
+        from += Chunk;
+    }
+    while (from != to && *from == value)
+        ++from;
+    return from;
+}
+
+// The same against what lies under the lines, pixel by pixel.
+const QRgb *firstChanged(const QRgb *from, const QRgb *to, const QRgb *under)
+{
+    constexpr std::ptrdiff_t Chunk = 8;
+    while (to - from >= Chunk) {
+        QRgb differ = 0;
+        for (std::ptrdiff_t i = 0; i < Chunk; ++i)
+            differ |= from[i] ^ under[i];
+        if (differ != 0)
+            break;
+        from += Chunk;
+        under += Chunk;
+    }
+    while (from != to && *from == *under) {
+        ++from;
+        ++under;
+    }
+    return from;
+}
+
 struct Edge
 {
     double x0, y0, x1, y1;
@@ -205,8 +244,8 @@ void LandRows::addPockets(const QImage &picture, QSize visible, int scale)
             while (x < limit && !isFree(x))
                 ++x;
             const int first = x;
-            while (x < limit && isFree(x))
-                ++x;
+            x = shown ? int(firstChanged(pixels + x, pixels + limit, shown + x) - pixels)
+                      : int(firstNot(pixels + x, pixels + limit, bare) - pixels);
             if (first < x)
                 runs.push_back({row, first, x});
         }

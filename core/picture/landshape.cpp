@@ -70,28 +70,82 @@ double squaredDistanceToPiece(QPointF p, QPointF a, QPointF b)
     return QPointF::dotProduct(off, off);
 }
 
+// A bounding box of pieces. No point of them lies nearer to p than the box
+// does; the margin covers the rounding of both measures, so pieces whose
+// box is farther than the nearest distance found so far cannot be nearer
+// (squaredDistanceToPiece would not find them so either).
+struct PieceBox
+{
+    double left = qInf(), right = -qInf(), top = qInf(), bottom = -qInf();
+
+    void add(const PieceBox &o)
+    {
+        left = std::min(left, o.left);
+        right = std::max(right, o.right);
+        top = std::min(top, o.top);
+        bottom = std::max(bottom, o.bottom);
+    }
+    bool fartherThan(QPointF p, double nearest) const
+    {
+        const double dx = std::max({left - p.x(), 0.0, p.x() - right});
+        const double dy = std::max({top - p.y(), 0.0, p.y() - bottom});
+        return dx * dx + dy * dy > nearest * (1 + 1e-6) + 1e-9;
+    }
+};
+
+// The boxes of a path's pieces, and of each Block pieces from a multiple
+// of Block.
+struct PathBoxes
+{
+    static constexpr std::size_t Block = 8;
+    std::vector<PieceBox> pieces, blocks;
+
+    template <typename Path>
+    explicit PathBoxes(const Path &path)
+    {
+        if (path.size() < 2)
+            return;
+        pieces.reserve(path.size() - 1);
+        blocks.resize((path.size() - 2) / Block + 1);
+        for (std::size_t j = 0; j + 1 < path.size(); ++j) {
+            const QPointF a = path[j], b = path[j + 1];
+            pieces.push_back(
+                {std::min(a.x(), b.x()), std::max(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.y(), b.y())});
+            blocks[j / Block].add(pieces.back());
+        }
+    }
+};
+
 // Whether every point of `points` lies within `reach` of `path`, both
 // running the same way: each point is measured against the piece of the
 // path the one before was nearest to and the next Window pieces, so both
 // are walked about once. A false answer may be wrong (a wider sliver is
-// kept); a true one is not.
+// kept); a true one is not. Pieces whose boxes lie farther than the
+// nearest one found are passed over: the same piece is found nearest.
 template <typename Points, typename Path>
-bool follows(const Points &points, const Path &path, double reach)
+bool follows(const Points &points, const Path &path, const PathBoxes &boxes, double reach)
 {
-    constexpr std::size_t Window = 64;
+    constexpr std::size_t Window = 64, Block = PathBoxes::Block;
     if (path.size() < 2)
         return false;
     const double limit = reach * reach;
     std::size_t k = 0;
     for (const QPointF &p : points) {
         double nearest = squaredDistanceToPiece(p, path[k], path[k + 1]);
-        const std::size_t from = k;
-        for (std::size_t j = from + 1; j + 1 < path.size() && j < from + Window && nearest > 0; ++j) {
-            const double d = squaredDistanceToPiece(p, path[j], path[j + 1]);
-            if (d < nearest) {
-                nearest = d;
-                k = j;
+        const std::size_t from = k, end = std::min(path.size() - 1, from + Window);
+        for (std::size_t j = from + 1; j < end && nearest > 0;) {
+            if (j % Block == 0 && j + Block <= end && boxes.blocks[j / Block].fartherThan(p, nearest)) {
+                j += Block;
+                continue;
             }
+            if (!boxes.pieces[j].fartherThan(p, nearest)) {
+                const double d = squaredDistanceToPiece(p, path[j], path[j + 1]);
+                if (d < nearest) {
+                    nearest = d;
+                    k = j;
+                }
+            }
+            ++j;
         }
         if (nearest > limit)
             return false;
@@ -104,7 +158,7 @@ bool follows(const Points &points, const Path &path, double reach)
 bool apartAtMost(const std::vector<QPointF> &there, const std::vector<QPointF> &back, double reach)
 {
     const std::vector<QPointF> forth(back.rbegin(), back.rend());
-    return follows(there, forth, reach) && follows(forth, there, reach);
+    return follows(there, forth, PathBoxes(forth), reach) && follows(forth, there, PathBoxes(there), reach);
 }
 
 class Shapes
@@ -180,17 +234,22 @@ public:
                 continue;
             lines.push_back(GEOSGeom_createLineString_r(h, sequence(back.data(), qsizetype(back.size()))));
         }
-        const Geometry all = collection(GEOS_MULTILINESTRING, std::move(lines));
-        const Geometry noded = all ? own(GEOSUnaryUnion_r(h, all.get())) : nullptr;
+        // Each step's input is let go before the next: what GEOS frees, the
+        // next step takes again instead of new pages.
+        Geometry all = collection(GEOS_MULTILINESTRING, std::move(lines));
+        Geometry noded = all ? own(GEOSUnaryUnion_r(h, all.get())) : nullptr;
+        all.reset();
         if (!noded)
             return nullptr;
         const GEOSGeometry *edges = noded.get();
-        const Geometry faces = own(GEOSPolygonize_r(h, &edges, 1));
+        Geometry faces = own(GEOSPolygonize_r(h, &edges, 1));
+        noded.reset();
         if (!faces)
             return nullptr;
         // The faces of a planar graph meet edge to edge: a coverage, which
         // GEOS joins by dropping the edges they share.
         Geometry area = own(GEOSCoverageUnion_r(h, faces.get()));
+        faces.reset();
         if (!area || !hasHoles(area.get()))
             return area;
         const Geometry shells = withoutHoles(area.get());
@@ -323,7 +382,8 @@ std::vector<LandArea> landAreas(const std::vector<Coastline> &coasts)
                 lakes.push_back(GEOSGeom_clone_r(shapes.h, enclosed[j].get()));
         Geometry land;
         if (lakes.empty()) {
-            land = shapes.own(GEOSGeom_clone_r(shapes.h, enclosed[i].get()));
+            // Nothing else looks at an island's own shape from here on.
+            land = std::move(enclosed[i]);
         } else {
             const Geometry water = shapes.collection(GEOS_GEOMETRYCOLLECTION, std::move(lakes));
             const Geometry joined = water ? shapes.own(GEOSUnaryUnion_r(shapes.h, water.get())) : nullptr;
