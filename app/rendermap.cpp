@@ -3,12 +3,12 @@
 
 #include "rendermap.h"
 
+#include "canvasexport.h"
 #include "coastline.h"
 #include "decoderprocess.h"
 #include "descriptorwriter.h"
 #include "geojson.h"
 #include "geojsonoutline.h"
-#include "mapexport.h"
 #include "maplimits.h"
 #include "mapsession.h"
 #include "mapthumbnail.h"

@@ -10,11 +10,11 @@
 
 #include "benchmain.h"
 
+#include "canvasexport.h"
 #include "coastline.h"
 #include "geojson.h"
 #include "islandoutline.h"
 #include "landshape.h"
-#include "mapexport.h"
 #include "mapsession.h"
 #include "outline.h"
 #include "outlinefile.h"

@@ -11,7 +11,7 @@ command -v clang-format >/dev/null 2>&1 || { echo "clang-format is not installed
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     files=$(git ls-files '*.cpp' '*.h')
 else
-    files=$(find app bench core decoderclient decodersandbox fuzz gui pictureloading picturekinds pictures resources tests -name '*.cpp' -o -name '*.h')
+    files=$(find app bench core decoding fuzz gui resources tests -name '*.cpp' -o -name '*.h')
 fi
 # shellcheck disable=SC2086
 clang-format --dry-run -Werror $files

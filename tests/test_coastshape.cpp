@@ -5,9 +5,9 @@
 // stay, joined into a ring for a closed outline, and that ring, filled, is
 // the land today's picture shows.
 
+#include "canvasexport.h"
 #include "coastline.h"
 #include "landfixture.h"
-#include "mapexport.h"
 #include "mapsession.h"
 #include "sessionfixture.h"
 

@@ -3,7 +3,7 @@
 
 #include "mapsession.h"
 
-#include "mapexport.h"
+#include "canvasexport.h"
 #include "maplimits.h"
 #include "outlinefile.h"
 #include "rounding.h"

@@ -4,7 +4,7 @@
 
 // libemf2svg uses fontconfig and FreeType in ways that break the rest of the
 // process, so this library replaces two of their entry points (see
-// fontguard.cpp). That holds for every program linked with orvane_pictures:
+// fontguard.cpp). That holds for every program linked with orvane_decoders:
 // orvane-decode, which converts the metafiles, and the tests, fuzzers and
 // benchmarks that decode in their own process. The program and orvane-render
 // do not link it: they leave all decoding to orvane-decode.

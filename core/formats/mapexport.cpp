@@ -6,7 +6,6 @@
 #include "bmpfile.h"
 #include "coastline.h"
 #include "geojson.h"
-#include "imagecanvas.h"
 #include "landfill.h"
 #include "landshape.h"
 #include "maplimits.h"
@@ -87,10 +86,10 @@ QImage transparentSea(QImage image, QRgb sea, const QSize &underlaySize)
     return image;
 }
 
-// Every entry point comes here; `persistentImage` is null when the picture
-// is known by its record only.
-bool writePicture(QIODevice &out, const PictureRecord &record, const QImage &persistentImage, PictureFormat format,
-                  const ExportOptions &options)
+} // namespace
+
+bool writeMapPicture(QIODevice &out, const PictureRecord &record, const QImage &persistentImage, PictureFormat format,
+                     const ExportOptions &options)
 {
     const int scale = options.scale;
     if (scale < 1 || scale > MaxReplayScale || (options.transparentSea && format == PictureFormat::Bmp))
@@ -157,8 +156,6 @@ bool writePicture(QIODevice &out, const PictureRecord &record, const QImage &per
     return false;
 }
 
-} // namespace
-
 PictureFormat pictureFormatForName(const QString &fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
@@ -173,19 +170,9 @@ PictureFormat pictureFormatForName(const QString &fileName)
     return PictureFormat::Bmp;
 }
 
-bool writeMapPicture(QIODevice &out, const ImageCanvas &canvas, PictureFormat format, const ExportOptions &options)
-{
-    return writePicture(out, canvas.record(), canvas.persistentImage(), format, options);
-}
-
-FileResult writeMapPicture(const QString &fileName, const ImageCanvas &canvas, PictureFormat format,
-                           const ExportOptions &options)
-{
-    return replaceFile(fileName, [&](QIODevice &out) { return writeMapPicture(out, canvas, format, options); });
-}
-
 FileResult writeMapPicture(const QString &fileName, const PictureRecord &record, PictureFormat format,
                            const ExportOptions &options)
 {
-    return replaceFile(fileName, [&](QIODevice &out) { return writePicture(out, record, QImage(), format, options); });
+    return replaceFile(fileName,
+                       [&](QIODevice &out) { return writeMapPicture(out, record, QImage(), format, options); });
 }

@@ -37,22 +37,20 @@ struct ExportOptions
     QStringList *notes = nullptr;
 };
 
-class ImageCanvas;
-
 // Writes the picture into `out`. BMP and PNG hold the screen's pixels, erase
-// traces included: at scale 1 the canvas's persistent image itself, at larger
-// scales its record replayed; either is marked 96 dpi times the scale. SVG
-// and PDF hold the ink that remains as vectors (see vectorPicture), the PDF
-// on one page of exactly the picture's size at 96 pixels an inch times the
-// scale. GeoJSON holds the coastlines (see coastlines) at any scale.
+// traces included: at scale 1 `persistentImage` itself (the record replayed
+// when it is null), at larger scales the record replayed; either is marked
+// 96 dpi times the scale. SVG and PDF hold the ink that remains as vectors
+// (see vectorPicture), the PDF on one page of exactly the picture's size at
+// 96 pixels an inch times the scale. GeoJSON holds the coastlines (see
+// coastlines) at any scale. The canvas's own overloads are in canvasexport.h.
 // False for a scale outside 1..16, a transparent sea in a BMP or a failed write.
-bool writeMapPicture(QIODevice &out, const ImageCanvas &canvas, PictureFormat format, const ExportOptions &options);
+bool writeMapPicture(QIODevice &out, const PictureRecord &record, const QImage &persistentImage, PictureFormat format,
+                     const ExportOptions &options);
 
-// Writes the picture file whole or not at all (see replaceFile): an
-// existing file stays as it was on any failure, and the result says why.
-FileResult writeMapPicture(const QString &fileName, const ImageCanvas &canvas, PictureFormat format,
-                           const ExportOptions &options);
-// The same for a picture known only by its record: BMP and PNG at scale 1
-// are the record replayed, which is the canvas's image pixel for pixel.
+// Writes the picture file of a picture known only by its record whole or
+// not at all (see replaceFile): an existing file stays as it was on any
+// failure, and the result says why. BMP and PNG at scale 1 are the record
+// replayed, which is the canvas's image pixel for pixel.
 FileResult writeMapPicture(const QString &fileName, const PictureRecord &record, PictureFormat format,
                            const ExportOptions &options);
