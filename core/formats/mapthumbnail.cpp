@@ -73,9 +73,18 @@ QImage mapThumbnail(const PictureRecord &record, int side, std::optional<QRect> 
     // draws one a hair too thin as a shade of its colour, so the width is
     // kept a hair over); enlarged, a line keeps the width in pixels it has
     // on the canvas, so a small coast stays a fine line rather than a smear.
+    // A line a pixel wide is drawn with a cosmetic pen, which Qt draws
+    // pixel by pixel instead of stroking its outline: most thumbnails
+    // shrink every line to one pixel.
     for (const VectorPicture::Path &path : picture.paths) {
         QPen pen = canvasPen(path.colour, path.width);
-        pen.setWidthF(std::max(1.0, path.width * std::min(scale, 1.0)) / scale * (1 + 1e-9));
+        const double pixels = std::max(1.0, path.width * std::min(scale, 1.0));
+        if (pixels == 1.0) {
+            pen.setCosmetic(true);
+            pen.setWidth(1);
+        } else {
+            pen.setWidthF(pixels / scale * (1 + 1e-9));
+        }
         painter.strokePath(painterPath(picture, path), pen);
     }
     painter.end();
