@@ -104,9 +104,15 @@ private:
 class CanvasRestore
 {
 public:
-    ImageCanvas &canvas() { return m_canvas; }
     const PictureRecord &record() const { return m_canvas.record(); }
     std::uint64_t generation() const { return m_canvas.pictureGeneration(); }
+    const QImage &persistentImage() const { return m_canvas.persistentImage(); }
+    bool persistentDrawing() const { return m_canvas.persistentDrawing(); }
+
+    // The settings a step changed, put back; the lines drawn keep theirs.
+    void setLineColour(QRgb colour) { m_canvas.setLineColour(colour); }
+    void setPenWidth(int pixels) { m_canvas.setPenWidth(pixels); }
+    void setPersistentDrawing(bool on) { m_canvas.setPersistentDrawing(on); }
 
     // While on, the first reset of the persistent picture keeps what it
     // wiped, for takeWiped(); the old image goes anyway.
