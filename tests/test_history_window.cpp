@@ -282,7 +282,8 @@ private slots:
         opened.PointCount = 3;
         const int xs[] = {30, 280, 150}, ys[] = {40, 60, 230};
         for (int i = 0; i < 3; ++i)
-            opened.PointX[std::size_t(i + 1)] = std::int16_t(xs[i]), opened.PointY[std::size_t(i + 1)] = std::int16_t(ys[i]);
+            opened.PointX[std::size_t(i + 1)] = std::int16_t(xs[i]),
+                                          opened.PointY[std::size_t(i + 1)] = std::int16_t(ys[i]);
         QVERIFY(writeOutlineFile(map, opened).ok());
         QTest::mouseClick(control<QPushButton>(*w, "Command4"), Qt::LeftButton); // 描画開始
         click({20, 200});
@@ -291,7 +292,7 @@ private slots:
         QTest::mouseClick(control<QPushButton>(*w, "Command6"), Qt::LeftButton); // 地図化
         waitForRunEnd();
         QTest::mouseClick(control<QPushButton>(*w, "Command1"), Qt::LeftButton); // 新規作成
-        chooseFile(map, control<QAction>(*w, "PicLoad"));                         // 開く
+        chooseFile(map, control<QAction>(*w, "PicLoad"));                        // 開く
         QTest::mouseClick(control<QPushButton>(*w, "Command5"), Qt::LeftButton);
         const MapSession &s = w->mapSession();
         const auto screen = [&] {
