@@ -78,9 +78,11 @@ public:
         session.m_step = this;
         CanvasRestore canvas(session.m_canvas);
         // What the redraws since the last step wiped first is the gap's, not the step's.
-        if (std::optional<PictureRecord> wiped = canvas.takeWiped())
+        std::optional<PictureRecord> wiped = canvas.takeWiped();
+        if (wiped && !session.m_gap.picture)
             session.m_gap.picture = std::move(wiped);
         canvas.keepWiped(false);
+        session.m_undone = nullptr;
         const ImageCanvas &view = session.m_canvas;
         m_outline = session.m_outline;
         m_items = session.m_editItemsEnabled;
@@ -124,7 +126,7 @@ public:
             m_session.startGap();
         } else if (m_session.m_listener) {
             // Nothing changed: the redraws before go on to the next step.
-            CanvasRestore(m_session.m_canvas).keepWiped(!m_session.m_gap.picture);
+            CanvasRestore(m_session.m_canvas).keepWiped(true);
         }
         if (step && m_kind != Run)
             m_session.m_runUndisturbed = false;
@@ -569,8 +571,9 @@ ShownPicture MapSession::takeBackGap()
     CanvasRestore canvas(m_canvas);
     ShownPicture start = std::move(m_gap);
     m_gap = {};
+    std::optional<PictureRecord> wiped = canvas.takeWiped();
     if (!start.picture)
-        start.picture = canvas.takeWiped();
+        start.picture = std::move(wiped);
     canvas.keepWiped(false);
     ShownPicture shown{std::nullopt, canvas.generation(), m_canvas.screenLines(), start.redrawn};
     if (start.picture) {
@@ -599,7 +602,11 @@ void MapSession::takeBack(MapStep &step)
     if (redrawn.start.picture)
         redrawn.begunOn.picture = canvas.record();
     m_gap = redrawn.start;
-    canvas.keepWiped(!m_gap.picture);
+    // Kept either way: a redo right after this finds the step's picture
+    // still on the canvas unless a redraw started another since.
+    canvas.keepWiped(false);
+    canvas.keepWiped(true);
+    m_undone = &step;
     showAfterStep(redrawn.shownAfter.redrawn);
 }
 
@@ -608,12 +615,21 @@ void MapSession::giveBack(MapStep &step, bool latest)
     endStep();
     m_runUndisturbed = false;
     m_runStartImage = QImage();
-    takeBackGap();
     CanvasRestore canvas(m_canvas);
     Redrawn &redrawn = step.redrawn;
     ShownPicture begunOn = std::exchange(redrawn.begunOn, {});
-    if (begunOn.picture)
-        canvas.restorePicture(std::move(*begunOn.picture), begunOn.generation);
+    std::optional<PictureRecord> wiped = canvas.takeWiped();
+    if (std::exchange(m_undone, nullptr) == &step && !wiped) {
+        // Right after its undo, on the picture it began on.
+        m_gap = {};
+        canvas.keepWiped(false);
+    } else {
+        if (!m_gap.picture)
+            m_gap.picture = std::move(wiped);
+        takeBackGap();
+        if (begunOn.picture)
+            canvas.restorePicture(std::move(*begunOn.picture), begunOn.generation);
+    }
     canvas.setScreenLines(std::move(begunOn.screen));
     Target target(*this);
     step.redo(target);

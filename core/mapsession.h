@@ -170,6 +170,7 @@ private:
     // picture and screen they started from (the picture once known: a
     // restart since keeps what it wiped until a step or an undo takes it).
     ShownPicture m_gap;
-    Step *m_step = nullptr;          // the step under way, outermost
-    std::unique_ptr<Step> m_openRun; // a run's step until its first tick
+    const MapStep *m_undone = nullptr; // the step the last history action took back, if it was the last
+    Step *m_step = nullptr;            // the step under way, outermost
+    std::unique_ptr<Step> m_openRun;   // a run's step until its first tick
 };

@@ -175,6 +175,8 @@ void RunImages::undo(StepTarget &t)
     if (canvas.record().lines.size() - lines.since.from > RedrawnLines)
         after = canvas.persistentImage();
     lines.drawn = canvas.takeLinesFrom(lines.since.from, before);
+    // Done again, the run finds this picture on the canvas and keeps it anew.
+    before = QImage();
 }
 
 // Nothing is drawn between the undo and the redo, so the image the run
@@ -183,6 +185,8 @@ void RunImages::redo(StepTarget &t)
 {
     CanvasRestore &canvas = t.canvas();
     Q_ASSERT(canvas.generation() == lines.since.generation && canvas.record().lines.size() == lines.since.from);
+    if (lines.since.from > RedrawnLines)
+        before = canvas.persistentImage();
     canvas.putLinesBack(lines.drawn, after);
     lines.drawn = {};
     after = QImage();
@@ -209,6 +213,9 @@ void PictureRestarted::undo(StepTarget &t)
     // The later changes took their lines back first: what is left is the
     // fresh picture, at the size it started at, with the resizes since.
     restartedAs = canvas.restorePicture(std::move(prior), generationBefore);
+    // Without the room a run reserved in it for its lines.
+    restartedAs->lines.shrink_to_fit();
+    restartedAs->resizes.shrink_to_fit();
 }
 
 void PictureRestarted::redo(StepTarget &t)
