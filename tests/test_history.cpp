@@ -512,6 +512,32 @@ private slots:
                    s.undo(), s.undo(), s.redo(), s.redo(), s.redo();
                    QVERIFY(s.canvas().persistentImage() == end);
                });
+        QTest::newRow("run given back before its first tick, lines in its open step: undone, as before the run")
+            << Scenario([](TrackedSession &s) {
+                   threePointsEnded(s);
+                   s.startRun();
+                   s.undo(), s.redo(); // the run's step open again until its first tick
+                   s.startDrawing();   // the outline redrawn into the picture the run draws on
+                   s.mouseUp(1, 30, 60);
+                   s.connectFirstAndLast();
+                   s.tick(), runToEndFromHere(s);
+                   s.undo();
+                   MapSession reference;
+                   reference.resizeCanvas(QSize(80, 60));
+                   threePointsEnded(reference);
+                   reference.startDrawing(), reference.mouseMove(30, 60);
+                   compareStates(stateOf(s), stateOf(reference));
+               });
+        QTest::newRow("redo right after undo: the leftovers the undo found") << Scenario([](TrackedSession &s) {
+            threePointsEnded(s), runToEnd(s);
+            s.connectFirstAndLast(); // drawn over the outline on screen, without a clear
+            s.startDrawing(), s.endDrawing();
+            const State shown = stateOf(s);
+            s.undo();
+            QCOMPARE(s.outline().PointX[3], 40);
+            s.redo();
+            compareStates(stateOf(s), shown);
+        });
         QTest::newRow("a run of one point keeps the earlier coastline") << Scenario([](TrackedSession &s) {
             threePointsEnded(s), runToEnd(s);
             s.newOutline();
@@ -694,11 +720,15 @@ private slots:
     void randomSession_data()
     {
         QTest::addColumn<quint32>("seed");
-        // More for a soak: ORVANE_HISTORY_SEEDS=5000 build-ci/tests/test_history randomSession
+        // More for a soak: ORVANE_HISTORY_SEEDS=5000 build-ci/tests/test_history randomSession;
+        // ORVANE_HISTORY_SEED=<n> starts at seed n.
         const int seeds = qEnvironmentVariableIsSet("ORVANE_HISTORY_SEEDS")
             ? qEnvironmentVariableIntValue("ORVANE_HISTORY_SEEDS")
             : 200;
-        for (quint32 seed = 1; seed <= quint32(seeds); ++seed)
+        const quint32 first = qEnvironmentVariableIsSet("ORVANE_HISTORY_SEED")
+            ? quint32(qEnvironmentVariableIntValue("ORVANE_HISTORY_SEED"))
+            : 1;
+        for (quint32 seed = first; seed < first + quint32(seeds); ++seed)
             QTest::newRow(qPrintable(QString::number(seed))) << seed;
     }
 
@@ -941,6 +971,22 @@ private slots:
         QCOMPARE(s->canvas().underlay().pixel(0, 0), qRgb(0, 200, 0));
         s->undo(), s->resizeCanvas(QSize(80, 60)), s->redo();
         QCOMPARE(s->canvas().size(), QSize(120, 90)); // from the size it had before the load
+    }
+
+    // The window resized the canvas and gave it the picture's size back:
+    // its size all the same, which the undo keeps.
+    void underlayLoadUndoneAfterTheWindowResizedItBackKeepsTheSize()
+    {
+        auto s = fresh();
+        threePoints(*s);
+        loadLargeUnderlay(*s);
+        s->resizeCanvas(QSize(100, 70)), s->resizeCanvas(QSize(120, 90));
+        s->undo();
+        QCOMPARE(s->canvas().size(), QSize(120, 90));
+        QVERIFY(s->canvas().underlay().isNull());
+        s->redo();
+        QCOMPARE(s->canvas().size(), QSize(120, 90));
+        QCOMPARE(s->canvas().underlay().pixel(0, 0), qRgb(0, 200, 0));
     }
 
     void outlineLimitHoldsAfterUndoAndRedo()
