@@ -730,6 +730,12 @@ private slots:
             : 1;
         for (quint32 seed = first; seed < first + quint32(seeds); ++seed)
             QTest::newRow(qPrintable(QString::number(seed))) << seed;
+        // Seeds whose redo right after an undo once showed other rubber-band
+        // and outline leftovers than before the undo.
+        const quint32 met[] = {3030, 3430, 3632, 6292, 7031, 10639, 12958, 13711, 14098};
+        if (!qEnvironmentVariableIsSet("ORVANE_HISTORY_SEED"))
+            for (const quint32 seed : met)
+                QTest::newRow(qPrintable(QStringLiteral("met %1").arg(seed))) << seed;
     }
 
     void randomSession()
