@@ -147,6 +147,10 @@ private:
         const ImageCanvas &view = m_session.m_canvas;
         std::optional<PictureRecord> wiped = canvas.takeWiped();
         canvas.keepWiped(false);
+        // Lines the step drew before its first restart went with it: taken
+        // back, the picture is the one the step began on.
+        if (wiped && wiped->lines.size() > m_lines)
+            wiped->takeTail(m_lines);
         const LinesSince now{canvas.generation(), canvas.record().lines.size()};
 
         auto step = std::make_unique<MapStep>();

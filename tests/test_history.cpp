@@ -512,29 +512,25 @@ private slots:
                    s.undo(), s.undo(), s.redo(), s.redo(), s.redo();
                    QVERIFY(s.canvas().persistentImage() == end);
                });
-        QTest::newRow("run given back before its first tick, lines in its open step: undone, as before the run")
+        QTest::newRow("a line in a run's open step before its first restart: undone, gone")
             << Scenario([](TrackedSession &s) {
-                   threePointsEnded(s);
-                   s.startRun();
-                   s.undo(), s.redo(); // the run's step open again until its first tick
-                   s.startDrawing();   // the outline redrawn into the picture the run draws on
-                   s.mouseUp(1, 30, 60);
-                   s.connectFirstAndLast();
-                   s.tick(), runToEndFromHere(s);
+                   threePointsEnded(s), runToEnd(s);
+                   s.startDrawing();
+                   const State before = stateOf(s);
+                   s.startRun(), s.abortOrResume(); // persistent drawing on until the first tick
+                   s.mouseUp(1, 30, 60);            // a line into the picture
+                   s.endDrawing();                  // the picture started afresh
+                   s.abortOrResume(), runToEndFromHere(s);
                    s.undo();
-                   MapSession reference;
-                   reference.resizeCanvas(QSize(80, 60));
-                   threePointsEnded(reference);
-                   reference.startDrawing(), reference.mouseMove(30, 60);
-                   compareStates(stateOf(s), stateOf(reference));
+                   compareDocument(stateOf(s), before);
                });
         QTest::newRow("redo right after undo: the leftovers the undo found") << Scenario([](TrackedSession &s) {
-            threePointsEnded(s), runToEnd(s);
-            s.connectFirstAndLast(); // drawn over the outline on screen, without a clear
+            threePointsEnded(s), runToEnd(s), s.endDrawing();
+            s.cancelOne(); // drawn over the outline on screen, without a clear
             s.startDrawing(), s.endDrawing();
             const State shown = stateOf(s);
             s.undo();
-            QCOMPARE(s.outline().PointX[3], 40);
+            QCOMPARE(s.outline().PointCount, 3);
             s.redo();
             compareStates(stateOf(s), shown);
         });
