@@ -157,10 +157,13 @@ private:
         auto &c = step->changes;
         if (!sameOutline(m_outline, m_session.m_outline) || m_items != m_session.m_editItemsEnabled)
             c.push_back(OutlineSet{m_outline, m_session.m_outline, m_items, m_session.m_editItemsEnabled});
+        // The run's later lines take a colour or width back only on the
+        // picture the step began on.
+        const std::optional<LinesSince> later = wiped ? std::nullopt : std::optional<LinesSince>(now);
         if (m_lineColour != view.lineColour())
-            c.push_back(LineColour{m_lineColour, view.lineColour(), now});
+            c.push_back(LineColour{m_lineColour, view.lineColour(), later});
         if (m_penWidth != view.penWidth())
-            c.push_back(PenWidth{m_penWidth, view.penWidth(), now});
+            c.push_back(PenWidth{m_penWidth, view.penWidth(), later});
         // A run's ticks switch it; what they left is taken when the run is taken back.
         if (m_kind == Run || m_persistent != view.persistentDrawing())
             c.push_back(PersistentDrawing{m_persistent, view.persistentDrawing(), m_kind == Run});

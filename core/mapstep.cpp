@@ -18,14 +18,19 @@ bool isRunPiece(LineRole role)
 
 // The lines a run drew since `since`, redrawn as `rewrite` says they would
 // have been. The picture is the one they were drawn into: every restart
-// since is a change of a later step or a redraw the history took back.
-void rewriteSince(StepTarget &t, const LinesSince &since, const std::function<bool(RecordedLine &)> &rewrite)
+// since is a change of a later step or a redraw the history took back. A
+// step that started the picture afresh has none: the lines drawn on the
+// fresh picture are its own change's, taken back and put again whole.
+void rewriteSince(StepTarget &t, const std::optional<LinesSince> &since,
+                  const std::function<bool(RecordedLine &)> &rewrite)
 {
-    Q_ASSERT(t.canvas().generation() == since.generation);
-    t.canvas().rewriteLinesFrom(since.from, rewrite);
+    if (!since)
+        return;
+    Q_ASSERT(t.canvas().generation() == since->generation);
+    t.canvas().rewriteLinesFrom(since->from, rewrite);
 }
 
-void recolourRunLines(StepTarget &t, const LinesSince &since, QRgb from, QRgb to)
+void recolourRunLines(StepTarget &t, const std::optional<LinesSince> &since, QRgb from, QRgb to)
 {
     rewriteSince(t, since, [=](RecordedLine &l) {
         if (!isRunPiece(l.role) || l.colour != from)
@@ -35,7 +40,7 @@ void recolourRunLines(StepTarget &t, const LinesSince &since, QRgb from, QRgb to
     });
 }
 
-void rewidenRunLines(StepTarget &t, const LinesSince &since, int from, int to)
+void rewidenRunLines(StepTarget &t, const std::optional<LinesSince> &since, int from, int to)
 {
     rewriteSince(t, since, [=](RecordedLine &l) {
         if (l.role == LineRole::Other || l.width != from)
@@ -159,9 +164,13 @@ void LinesAppended::undo(StepTarget &t)
     drawn = t.canvas().takeLinesFrom(since.from);
 }
 
+// A run that went on while the step was taken back drew after the lines
+// before it: the step's lines go back after the run's, where the record
+// now ends.
 void LinesAppended::redo(StepTarget &t)
 {
-    Q_ASSERT(t.canvas().generation() == since.generation && t.canvas().record().lines.size() == since.from);
+    Q_ASSERT(t.canvas().generation() == since.generation && t.canvas().record().lines.size() >= since.from);
+    since.from = t.canvas().record().lines.size();
     t.canvas().putLinesBack(drawn);
     drawn = {};
 }
@@ -179,15 +188,17 @@ void RunImages::undo(StepTarget &t)
     before = QImage();
 }
 
-// Nothing is drawn between the undo and the redo, so the image the run
-// made is still right.
+// The image the run made is still right unless a run taken back to no
+// earlier than this one went on drawing meanwhile.
 void RunImages::redo(StepTarget &t)
 {
     CanvasRestore &canvas = t.canvas();
-    Q_ASSERT(canvas.generation() == lines.since.generation && canvas.record().lines.size() == lines.since.from);
+    Q_ASSERT(canvas.generation() == lines.since.generation && canvas.record().lines.size() >= lines.since.from);
+    const bool drawnSince = canvas.record().lines.size() != lines.since.from;
+    lines.since.from = canvas.record().lines.size();
     if (lines.since.from > RedrawnLines)
         before = canvas.persistentImage();
-    canvas.putLinesBack(lines.drawn, after);
+    canvas.putLinesBack(lines.drawn, drawnSince ? QImage() : after);
     lines.drawn = {};
     after = QImage();
 }

@@ -87,7 +87,7 @@ struct OutlineSet
 struct LineColour
 {
     QRgb before = 0, after = 0;
-    LinesSince since;
+    std::optional<LinesSince> since; // none where the step started the picture afresh
     void undo(StepTarget &t) const;
     void redo(StepTarget &t) const;
 };
@@ -96,7 +96,7 @@ struct LineColour
 struct PenWidth
 {
     int before = 1, after = 1;
-    LinesSince since;
+    std::optional<LinesSince> since;
     void undo(StepTarget &t) const;
     void redo(StepTarget &t) const;
 };
