@@ -524,6 +524,17 @@ private slots:
                    s.undo();
                    compareDocument(stateOf(s), before);
                });
+        QTest::newRow("a run that went on while a later one was taken back: its lines stay through that one's redo")
+            << Scenario([](TrackedSession &s) {
+                   threePointsEnded(s);
+                   s.startRun(), s.tick();
+                   s.startRun(), s.tick(); // takes the first one's place
+                   s.undo();               // the first run goes on
+                   runToEndFromHere(s);
+                   const QImage first = s.canvas().persistentImage();
+                   s.redo(), s.undo();
+                   QVERIFY(s.canvas().persistentImage() == first);
+               });
         QTest::newRow("redo right after undo: the leftovers the undo found") << Scenario([](TrackedSession &s) {
             threePointsEnded(s), runToEnd(s), s.endDrawing();
             s.cancelOne(); // drawn over the outline on screen, without a clear
