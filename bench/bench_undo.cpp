@@ -3,7 +3,7 @@
 
 // Undoing and redoing a whole run of a 200-point outline on a 1920 x 1080
 // canvas, against one copy of the canvas image, and what the history of ten
-// such runs keeps (at most 64 MiB).
+// such runs keeps, done and all taken back (at most 64 MiB each).
 
 #include "benchmain.h"
 
@@ -15,6 +15,8 @@
 #include <QImage>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 #include <sys/resource.h>
 
@@ -105,11 +107,54 @@ void BM_HistoryOfTenRuns(benchmark::State &state)
         clock.restart();
         window.mapHistory().redo();
         state.counters["redo_tenth_ms"] = double(clock.nsecsElapsed()) / 1e6;
-        if (bytes > std::size_t(64) << 20)
+        // Taken back, each run keeps its lines off the canvas, and the
+        // images that spare redrawing them.
+        while (window.mapHistory().canUndo())
+            window.mapHistory().undo();
+        const std::size_t undone = window.mapHistory().bytes();
+        state.counters["undone_MiB"] = double(undone) / (1 << 20);
+        if (bytes > std::size_t(64) << 20 || undone > std::size_t(64) << 20)
             state.SkipWithError("the history is above 64 MiB");
     }
 }
 BENCHMARK(BM_HistoryOfTenRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Ten runs that each draw a coast of their own (another line colour before
+// each): none takes the place of the one before, so each keeps its lines.
+void BM_HistoryOfTenOwnRuns(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Form1 window;
+        giveCanvasSize(window, QSize(1920, 1080));
+        drawSpreadOutline(window, Points);
+        MapSession &session = window.mapSession();
+        for (int i = 0; i < 10; ++i) {
+            session.setLineColour(qRgb(20 * i, 0, 0));
+            runToEnd(session);
+        }
+        const std::size_t bytes = window.mapHistory().bytes();
+        state.counters["history_MiB"] = double(bytes) / (1 << 20);
+        QElapsedTimer clock;
+        clock.start();
+        window.mapHistory().undo();
+        state.counters["undo_tenth_ms"] = double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
+        window.mapHistory().redo();
+        state.counters["redo_tenth_ms"] = double(clock.nsecsElapsed()) / 1e6;
+        while (window.mapHistory().canUndo())
+            window.mapHistory().undo();
+        const std::size_t undone = window.mapHistory().bytes();
+        state.counters["undone_MiB"] = double(undone) / (1 << 20);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024;
+        std::printf("\nHistory of ten runs of their own: %.1f MiB done, %.1f MiB all taken back\n",
+                    double(bytes) / (1 << 20), double(undone) / (1 << 20));
+        if (bytes > std::size_t(64) << 20 || undone > std::size_t(64) << 20)
+            state.SkipWithError("the history is above 64 MiB");
+    }
+}
+BENCHMARK(BM_HistoryOfTenOwnRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -512,6 +512,39 @@ private slots:
                    s.undo(), s.undo(), s.redo(), s.redo(), s.redo();
                    QVERIFY(s.canvas().persistentImage() == end);
                });
+        QTest::newRow("a line in a run's open step before its first restart: undone, gone")
+            << Scenario([](TrackedSession &s) {
+                   threePointsEnded(s), runToEnd(s);
+                   s.startDrawing();
+                   const State before = stateOf(s);
+                   s.startRun(), s.abortOrResume(); // persistent drawing on until the first tick
+                   s.mouseUp(1, 30, 60);            // a line into the picture
+                   s.endDrawing();                  // the picture started afresh
+                   s.abortOrResume(), runToEndFromHere(s);
+                   s.undo();
+                   compareDocument(stateOf(s), before);
+               });
+        QTest::newRow("a run that went on while a later one was taken back: its lines stay through that one's redo")
+            << Scenario([](TrackedSession &s) {
+                   threePointsEnded(s);
+                   s.startRun(), s.tick();
+                   s.startRun(), s.tick(); // takes the first one's place
+                   s.undo();               // the first run goes on
+                   runToEndFromHere(s);
+                   const QImage first = s.canvas().persistentImage();
+                   s.redo(), s.undo();
+                   QVERIFY(s.canvas().persistentImage() == first);
+               });
+        QTest::newRow("redo right after undo: the leftovers the undo found") << Scenario([](TrackedSession &s) {
+            threePointsEnded(s), runToEnd(s), s.endDrawing();
+            s.cancelOne(); // drawn over the outline on screen, without a clear
+            s.startDrawing(), s.endDrawing();
+            const State shown = stateOf(s);
+            s.undo();
+            QCOMPARE(s.outline().PointCount, 3);
+            s.redo();
+            compareStates(stateOf(s), shown);
+        });
         QTest::newRow("a run of one point keeps the earlier coastline") << Scenario([](TrackedSession &s) {
             threePointsEnded(s), runToEnd(s);
             s.newOutline();
@@ -694,12 +727,22 @@ private slots:
     void randomSession_data()
     {
         QTest::addColumn<quint32>("seed");
-        // More for a soak: ORVANE_HISTORY_SEEDS=5000 build-ci/tests/test_history randomSession
+        // More for a soak: ORVANE_HISTORY_SEEDS=5000 build-ci/tests/test_history randomSession;
+        // ORVANE_HISTORY_SEED=<n> starts at seed n.
         const int seeds = qEnvironmentVariableIsSet("ORVANE_HISTORY_SEEDS")
             ? qEnvironmentVariableIntValue("ORVANE_HISTORY_SEEDS")
             : 200;
-        for (quint32 seed = 1; seed <= quint32(seeds); ++seed)
+        const quint32 first = qEnvironmentVariableIsSet("ORVANE_HISTORY_SEED")
+            ? quint32(qEnvironmentVariableIntValue("ORVANE_HISTORY_SEED"))
+            : 1;
+        for (quint32 seed = first; seed < first + quint32(seeds); ++seed)
             QTest::newRow(qPrintable(QString::number(seed))) << seed;
+        // Seeds whose redo right after an undo once showed other rubber-band
+        // and outline leftovers than before the undo.
+        const quint32 met[] = {3030, 3430, 3632, 6292, 7031, 10639, 12958, 13711, 14098};
+        if (!qEnvironmentVariableIsSet("ORVANE_HISTORY_SEED"))
+            for (const quint32 seed : met)
+                QTest::newRow(qPrintable(QStringLiteral("met %1").arg(seed))) << seed;
     }
 
     void randomSession()
@@ -941,6 +984,22 @@ private slots:
         QCOMPARE(s->canvas().underlay().pixel(0, 0), qRgb(0, 200, 0));
         s->undo(), s->resizeCanvas(QSize(80, 60)), s->redo();
         QCOMPARE(s->canvas().size(), QSize(120, 90)); // from the size it had before the load
+    }
+
+    // The window resized the canvas and gave it the picture's size back:
+    // its size all the same, which the undo keeps.
+    void underlayLoadUndoneAfterTheWindowResizedItBackKeepsTheSize()
+    {
+        auto s = fresh();
+        threePoints(*s);
+        loadLargeUnderlay(*s);
+        s->resizeCanvas(QSize(100, 70)), s->resizeCanvas(QSize(120, 90));
+        s->undo();
+        QCOMPARE(s->canvas().size(), QSize(120, 90));
+        QVERIFY(s->canvas().underlay().isNull());
+        s->redo();
+        QCOMPARE(s->canvas().size(), QSize(120, 90));
+        QCOMPARE(s->canvas().underlay().pixel(0, 0), qRgb(0, 200, 0));
     }
 
     void outlineLimitHoldsAfterUndoAndRedo()

@@ -270,6 +270,50 @@ private slots:
         QCOMPARE(control<Canvas>(*w, "Picture1")->size(), control<QWidget>(*w, "clientArea")->size());
     }
 
+    // The screen shows what the document holds: after a run, 新規作成 and
+    // 開く, 描画終了 shows the opened outline on screen; taking 開く back
+    // leaves the empty outline that 保存 then writes, and nothing of the
+    // opened one on screen; done again, it is shown again.
+    void undoneOpenLeavesNothingOfItOnScreen()
+    {
+        QTemporaryDir dir;
+        const QString map = dir.filePath(QStringLiteral("three.map"));
+        Outline opened;
+        opened.PointCount = 3;
+        const int xs[] = {30, 280, 150}, ys[] = {40, 60, 230};
+        for (int i = 0; i < 3; ++i)
+            opened.PointX[std::size_t(i + 1)] = std::int16_t(xs[i]),
+                                          opened.PointY[std::size_t(i + 1)] = std::int16_t(ys[i]);
+        QVERIFY(writeOutlineFile(map, opened).ok());
+        QTest::mouseClick(control<QPushButton>(*w, "Command4"), Qt::LeftButton); // 描画開始
+        click({20, 200});
+        click({200, 20});
+        QTest::mouseClick(control<QPushButton>(*w, "Command5"), Qt::LeftButton); // 描画終了
+        QTest::mouseClick(control<QPushButton>(*w, "Command6"), Qt::LeftButton); // 地図化
+        waitForRunEnd();
+        QTest::mouseClick(control<QPushButton>(*w, "Command1"), Qt::LeftButton); // 新規作成
+        chooseFile(map, control<QAction>(*w, "PicLoad"));                        // 開く
+        QTest::mouseClick(control<QPushButton>(*w, "Command5"), Qt::LeftButton);
+        const MapSession &s = w->mapSession();
+        const auto screen = [&] {
+            QCoreApplication::processEvents();
+            return control<Canvas>(*w, "Picture1")->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage shown = screen();
+        QCOMPARE(s.canvas().screenLines().size(), std::size_t(2));
+        QVERIFY(shown != s.canvas().persistentImage().convertToFormat(QImage::Format_RGB32));
+        undoKey();
+        QCOMPARE(s.outline().PointCount, 0);
+        const QString saved = dir.filePath(QStringLiteral("saved.map"));
+        QVERIFY(s.saveOutline(saved).ok());
+        QCOMPARE(readOutlineFile(saved)->PointCount, 0);
+        QVERIFY(s.canvas().screenLines().empty());
+        QCOMPARE(screen(), s.canvas().persistentImage().convertToFormat(QImage::Format_RGB32));
+        redoKey(false);
+        QCOMPARE(s.outline().PointCount, 3);
+        QCOMPARE(screen(), shown);
+    }
+
     // Steps, undos and redos at random; undoing every step then gives the
     // start state and redoing every step the end state.
     void randomSession()
@@ -364,16 +408,27 @@ private slots:
     void oracle_data()
     {
         QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("count");
+        const int steps = envInt("ORVANE_HISTORY_STEPS", 40);
         const int seeds = envInt("ORVANE_HISTORY_SEEDS", 100);
         const quint32 first = quint32(envInt("ORVANE_HISTORY_SEED", 20260));
         for (quint32 seed = first; seed < first + quint32(seeds); ++seed)
-            QTest::newRow(qPrintable(QString::number(seed))) << seed;
+            QTest::newRow(qPrintable(QString::number(seed))) << seed << steps;
+        // Seeds that once failed, at the length they failed at: lines
+        // crossing the edge redrawn at another size (30141, 61695, 62521),
+        // a run given back before its first tick redone after whole-history
+        // redos (30226, 41750, 60811, 60844).
+        const std::pair<quint32, int> met[] = {{30141, 40}, {61695, 40}, {62521, 40}, {30226, 40},
+                                               {41750, 80}, {60811, 40}, {60844, 40}};
+        if (!qEnvironmentVariableIsSet("ORVANE_HISTORY_SEED"))
+            for (const auto &[seed, count] : met)
+                QTest::newRow(qPrintable(QStringLiteral("met %1").arg(seed))) << seed << count;
     }
 
     void oracle()
     {
         QFETCH(quint32, seed);
-        const int count = envInt("ORVANE_HISTORY_STEPS", 40);
+        QFETCH(int, count);
         QRandomGenerator rng(seed);
         QTemporaryDir dir;
         const QString picture = dir.filePath(QStringLiteral("under.bmp"));
@@ -416,12 +471,10 @@ private slots:
             waitForSizing();
         };
         const State start = stateOf(s);
-        // What a smaller canvas cut off is gone from the picture, and the
-        // redraws made then cannot be told apart from one another again.
-        QSize smallest = s.canvas().size();
+        const std::vector<RecordedLine> startLines = s.canvas().record().lines;
+        bool resized = false;
         QObject sizes;
-        QObject::connect(&s.canvas(), &ImageCanvas::sizeChanged, &sizes,
-                         [&](QSize size) { smallest = smallest.boundedTo(size); });
+        QObject::connect(&s.canvas(), &ImageCanvas::sizeChanged, &sizes, [&] { resized = true; });
         enum { Other, StepTaken, Undone } last = Other;
         bool runOpen = false;
         State expected = start;
@@ -540,6 +593,7 @@ private slots:
             waitForRunEnd();
         sizeBack();
         const State end = stateOf(s);
+        const std::vector<RecordedLine> endLines = s.canvas().record().lines;
         trace("end");
         for (int i = 0; i < MapHistory::StepLimit && w->mapHistory().canUndo(); ++i) {
             undoKey();
@@ -547,16 +601,26 @@ private slots:
         }
         QVERIFY(!w->mapHistory().canUndo());
         sizeBack();
-        // Window resizes are no steps: the ends are compared within the
-        // smallest canvas the session had, where the outline redrawn at any
-        // size has the same pixels.
-        const auto compareEnds = [&](State actual, State wanted) {
-            actual.image = actual.image.copy(QRect(QPoint(), smallest));
-            wanted.image = wanted.image.copy(QRect(QPoint(), smallest));
-            compareDocument(actual, wanted);
+        // Window resizes are no steps. A line redrawn at another canvas size
+        // may fall a pixel apart where it crosses the edge, and what a
+        // smaller canvas cut off is gone: where the size ever changed, the
+        // ends are compared by the lines the pictures were made of, else
+        // pixel for pixel.
+        const auto compareEnds = [&](State actual, State wanted, const std::vector<RecordedLine> &wantedLines) {
+            if (resized) {
+                actual.image = wanted.image = QImage();
+                compareDocument(actual, wanted);
+                if (QTest::currentTestFailed())
+                    return;
+                const std::vector<RecordedLine> &lines = s.canvas().record().lines;
+                QCOMPARE(lines.size(), wantedLines.size());
+                QVERIFY(lines == wantedLines);
+            } else {
+                compareDocument(actual, wanted);
+            }
         };
         if (w->mapHistory().count() < MapHistory::StepLimit) {
-            compareEnds(stateOf(s), start);
+            compareEnds(stateOf(s), start, startLines);
             if (QTest::currentTestFailed()) {
                 qWarning("seed %u: the whole history undone", seed);
                 return savePictures(seed, stateOf(s), start);
@@ -568,7 +632,7 @@ private slots:
         }
         QVERIFY(!w->mapHistory().canRedo());
         sizeBack();
-        compareEnds(stateOf(s), end);
+        compareEnds(stateOf(s), end, endLines);
         if (QTest::currentTestFailed()) {
             qWarning("seed %u: the whole history redone", seed);
             savePictures(seed, stateOf(s), end);

@@ -104,14 +104,16 @@ private:
 class CanvasRestore
 {
 public:
-    ImageCanvas &canvas() { return m_canvas; }
     const PictureRecord &record() const { return m_canvas.record(); }
     std::uint64_t generation() const { return m_canvas.pictureGeneration(); }
+    const QImage &persistentImage() const { return m_canvas.persistentImage(); }
+    bool persistentDrawing() const { return m_canvas.persistentDrawing(); }
 
-    // While on, the first reset of the persistent picture keeps what it
-    // wiped, for takeWiped(); the old image goes anyway.
-    void keepWiped(bool on);
-    std::optional<PictureRecord> takeWiped();
+    // The settings a step changed, put back; the lines drawn keep theirs.
+    void setLineColour(QRgb colour) { m_canvas.setLineColour(colour); }
+    void setPenWidth(int pixels) { m_canvas.setPenWidth(pixels); }
+    void setPersistentDrawing(bool on) { m_canvas.setPersistentDrawing(on); }
+
     // Takes the persistent lines from `first` on out of the picture; the
     // canvas keeps its size. The image as it was before those lines, if
     // given and still of the size, spares redrawing the rest.
@@ -128,6 +130,20 @@ public:
     void rewriteLinesFrom(std::size_t first, const std::function<bool(RecordedLine &)> &rewrite);
     // Replaces the lines shown on screen only.
     void setScreenLines(std::vector<RecordedLine> lines);
+    // A size a step gave the canvas, taken back or given again: where the
+    // record's last entry is the resize that left that size, with no line
+    // since, the entry goes and the picture is as it was before it (nothing
+    // cropped); otherwise an ordinary resize.
+    void resizeBack(QSize size);
+
+private:
+    // What only the session itself calls, around the steps: the changes
+    // see the rest.
+    friend class MapSession;
+    // While on, the first reset of the persistent picture keeps what it
+    // wiped, for takeWiped(); the old image goes anyway.
+    void keepWiped(bool on);
+    std::optional<PictureRecord> takeWiped();
     // Where the persistent lines from `first` on repeat, line for line, as
     // many lines just before them, on a canvas of one size, those earlier
     // lines leave the record: each lies wholly under its later twin (same
@@ -138,14 +154,7 @@ public:
     // Holds `picture` as the persistent image where it has exactly the
     // image's pixels, sharing it rather than keeping an equal copy.
     void sharePersistentImage(const QImage &picture);
-    // A size a step gave the canvas, taken back or given again: where the
-    // record's last entry is the resize that left that size, with no line
-    // since, the entry goes and the picture is as it was before it (nothing
-    // cropped); otherwise an ordinary resize.
-    void resizeBack(QSize size);
 
-private:
-    friend class MapSession;
     explicit CanvasRestore(ImageCanvas &canvas)
         : m_canvas(canvas)
     {

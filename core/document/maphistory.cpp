@@ -6,6 +6,7 @@
 #include "mapsession.h"
 
 #include <iterator>
+#include <utility>
 
 MapHistory::MapHistory(MapSession &session)
     : m_session(session)
@@ -35,6 +36,7 @@ void MapHistory::redo()
         return;
     ++m_done;
     m_session.giveBack(*m_steps[std::size_t(m_done - 1)], m_done == int(m_steps.size()));
+    trimImages();
 }
 
 // A new step drops the steps that were taken back.
@@ -64,9 +66,10 @@ std::size_t MapHistory::bytes() const
     return total;
 }
 
-// Steps are added only at the top, where every kept step is done, so the
-// oldest can always go.
-// The images only spare redrawing; those farthest from the present go first.
+// The images only spare redrawing; those farthest from the present go
+// first. Of the steps taken back only the next to be done again keeps its
+// image: doing a run again draws no more than its own lines, while taking
+// one back without its image redraws all the lines below it.
 void MapHistory::trimImages()
 {
     std::size_t images = 0;
@@ -75,14 +78,20 @@ void MapHistory::trimImages()
         if (images > ImageLimit)
             image = QImage();
     };
+    bool next = true;
     for (std::size_t i = std::size_t(m_done); i < m_steps.size(); ++i)
-        if (Change::RunImages *run = m_steps[i]->runImages())
+        if (Change::RunImages *run = m_steps[i]->runImages()) {
+            if (!std::exchange(next, false))
+                run->after = QImage();
             keep(run->after);
+        }
     for (std::size_t i = std::size_t(m_done); i-- > 0;)
         if (Change::RunImages *run = m_steps[i]->runImages())
             keep(run->before);
 }
 
+// Steps are added only at the top, where every kept step is done, so the
+// oldest can always go.
 void MapHistory::trim()
 {
     trimImages();

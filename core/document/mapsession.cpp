@@ -18,14 +18,6 @@ bool sameOutline(const Outline &a, const Outline &b)
     return a.PointCount == b.PointCount && a.PointX == b.PointX && a.PointY == b.PointY;
 }
 
-// Up to about this many lines, the record redraws the picture within a
-// few milliseconds.
-constexpr std::size_t RedrawnLines = 20000;
-
-// A picture a redraw outside any step started holds no more than the
-// outline and the rubber band.
-constexpr std::size_t OutlineRedrawLines = 256;
-
 } // namespace
 
 // The session's parts as the history sets them back.
@@ -41,6 +33,8 @@ public:
     void putRunState(const RunState &run) override { m_session.putRunState(run); }
     const RunState &runState() const override { return m_session.m_run; }
     CanvasRestore &canvas() override { return m_canvas; }
+    std::uint64_t windowResizes() const override { return m_session.m_windowResizes; }
+    QSize windowSize() const override { return m_session.m_windowSize; }
 
 private:
     MapSession &m_session;
@@ -69,6 +63,8 @@ public:
         , m_kind(kind)
         , m_extends(extends)
     {
+        if (kind == Backdrop)
+            ++session.m_loading;
         if (!session.m_listener)
             return;
         // Commands within a step, and steps made while a run waits for its
@@ -81,6 +77,12 @@ public:
         }
         session.m_step = this;
         CanvasRestore canvas(session.m_canvas);
+        // What the redraws since the last step wiped first is the gap's, not the step's.
+        std::optional<PictureRecord> wiped = canvas.takeWiped();
+        if (wiped && !session.m_gap.picture)
+            session.m_gap.picture = std::move(wiped);
+        canvas.keepWiped(false);
+        session.m_undone = nullptr;
         const ImageCanvas &view = session.m_canvas;
         m_outline = session.m_outline;
         m_items = session.m_editItemsEnabled;
@@ -93,8 +95,6 @@ public:
         m_lines = canvas.record().lines.size();
         m_screen = view.screenLines();
         m_run = session.m_run;
-        if (view.persistentDrawing() && canvas.record().lines.size() <= OutlineRedrawLines)
-            m_startedOn = StartPicture{m_generation, canvas.record()};
         // Over many lines, a run's taking back would redraw them all.
         if (kind == Run && m_lines > RedrawnLines)
             m_image = view.persistentImage();
@@ -105,6 +105,8 @@ public:
 
     ~Step()
     {
+        if (m_kind == Backdrop)
+            --m_session.m_loading;
         if (m_session.m_step != this) {
             // A load within the step: its size change, not the window's.
             Step *outer = m_session.m_step;
@@ -113,11 +115,19 @@ public:
                 if (!outer->m_backdropSize)
                     outer->m_backdropSize = {m_size, size};
                 outer->m_backdropSize->second = size;
+                outer->m_backdropResizes = m_session.m_windowResizes;
             }
             return;
         }
         m_session.m_step = nullptr;
         std::unique_ptr<MapStep> step = changes();
+        if (m_session.m_listener && step) {
+            step->redrawn.start = std::move(m_session.m_gap);
+            m_session.startGap();
+        } else if (m_session.m_listener) {
+            // Nothing changed: the redraws before go on to the next step.
+            CanvasRestore(m_session.m_canvas).keepWiped(true);
+        }
         if (step && m_kind != Run)
             m_session.m_runUndisturbed = false;
         if (step && m_session.m_listener && m_extends)
@@ -137,16 +147,23 @@ private:
         const ImageCanvas &view = m_session.m_canvas;
         std::optional<PictureRecord> wiped = canvas.takeWiped();
         canvas.keepWiped(false);
+        // Lines the step drew before its first restart went with it: taken
+        // back, the picture is the one the step began on.
+        if (wiped && wiped->lines.size() > m_lines)
+            wiped->takeTail(m_lines);
         const LinesSince now{canvas.generation(), canvas.record().lines.size()};
 
         auto step = std::make_unique<MapStep>();
         auto &c = step->changes;
         if (!sameOutline(m_outline, m_session.m_outline) || m_items != m_session.m_editItemsEnabled)
             c.push_back(OutlineSet{m_outline, m_session.m_outline, m_items, m_session.m_editItemsEnabled});
+        // The run's later lines take a colour or width back only on the
+        // picture the step began on.
+        const std::optional<LinesSince> later = wiped ? std::nullopt : std::optional<LinesSince>(now);
         if (m_lineColour != view.lineColour())
-            c.push_back(LineColour{m_lineColour, view.lineColour(), now});
+            c.push_back(LineColour{m_lineColour, view.lineColour(), later});
         if (m_penWidth != view.penWidth())
-            c.push_back(PenWidth{m_penWidth, view.penWidth(), now});
+            c.push_back(PenWidth{m_penWidth, view.penWidth(), later});
         // A run's ticks switch it; what they left is taken when the run is taken back.
         if (m_kind == Run || m_persistent != view.persistentDrawing())
             c.push_back(PersistentDrawing{m_persistent, view.persistentDrawing(), m_kind == Run});
@@ -168,28 +185,20 @@ private:
         // Only a load gives the canvas a size; the window's resizes while a
         // run's step is open are no part of it.
         if (m_kind == Backdrop && m_size != view.size())
-            c.push_back(CanvasSize{m_size, view.size(), QSize()});
+            c.push_back(CanvasSize{m_size, view.size(), m_session.m_windowResizes, true, false});
         else if (m_backdropSize)
-            c.push_back(CanvasSize{m_backdropSize->first, m_backdropSize->second, QSize()});
+            c.push_back(CanvasSize{m_backdropSize->first, m_backdropSize->second, m_backdropResizes, true, false});
         const LinesSince since{now.generation, restarted ? 0 : m_lines};
         if (m_kind == Run)
-            c.push_back(
-                RunImages{LinesAppended{since, {}, false}, restarted ? QImage() : std::move(m_image), QImage(), 0});
-        else if (now.from != since.from || (!restarted && now.generation != m_generation))
-            c.push_back(LinesAppended{since, {}, false});
+            c.push_back(RunImages{LinesAppended{since, {}}, restarted ? QImage() : std::move(m_image), QImage()});
+        else if (now.from != since.from)
+            c.push_back(LinesAppended{since, {}});
         if (!(m_screen == view.screenLines()))
             c.push_back(ScreenLines{std::move(m_screen), view.screenLines()});
         if (m_kind == Run)
             c.push_back(Change::Run{m_run, m_session.m_run});
-        const bool drew = std::any_of(c.begin(), c.end(), [](const Any &change) {
-            return std::holds_alternative<LinesAppended>(change) || std::holds_alternative<RunImages>(change)
-                || std::holds_alternative<PictureRestarted>(change);
-        });
-        if (!c.empty() && !drew)
-            c.push_back(Shown{now.generation, false});
         if (c.empty())
             return nullptr;
-        step->startedOn = std::move(m_startedOn);
         return step;
     }
 
@@ -197,6 +206,7 @@ private:
     Kind m_kind;
     bool m_extends = false;
     std::optional<std::pair<QSize, QSize>> m_backdropSize; // what the loads within the step made of the size
+    std::uint64_t m_backdropResizes = 0;                   // the window's count when the last of them ended
     Outline m_outline;
     bool m_items = false;
     QRgb m_lineColour = 0;
@@ -209,7 +219,6 @@ private:
     std::vector<RecordedLine> m_screen;
     RunState m_run;
     QImage m_image;
-    std::optional<StartPicture> m_startedOn;
 };
 
 MapSession::MapSession(QObject *parent)
@@ -269,12 +278,14 @@ void MapSession::startDrawing()
     if (m_outline.PointCount < 2)
         setEditItems(false);
     m_drawMode = true;
+    noteRedraw();
     m_canvas.clear();
     redrawOutline();
 }
 
 void MapSession::endDrawing()
 {
+    noteRedraw();
     m_canvas.clear();
     redrawOutline();
     m_drawMode = false;
@@ -290,6 +301,7 @@ void MapSession::mouseMove(double x, double y)
 // The rubber band: the outline, and a line from its last point to the pointer.
 void MapSession::showAtPointer()
 {
+    noteRedraw();
     m_canvas.clear();
     const int n = m_outline.PointCount;
     if (n == 0)
@@ -447,7 +459,13 @@ void MapSession::setPenWidth(int pixels)
 
 void MapSession::resizeCanvas(QSize size)
 {
+    const QSize before = m_canvas.size();
     m_canvas.resize(size);
+    // What the window does while a load gives the canvas its size is the load's.
+    if (m_canvas.size() != before && m_loading == 0) {
+        ++m_windowResizes;
+        m_windowSize = m_canvas.size();
+    }
 }
 
 FileResult MapSession::saveOutline(const QString &fileName) const
@@ -526,6 +544,48 @@ void MapSession::setStepListener(MapStepListener *listener)
     if (listener != m_listener)
         endStep();
     m_listener = listener;
+    if (m_listener)
+        startGap();
+    else
+        CanvasRestore(m_canvas).keepWiped(false);
+}
+
+// The redraws since the last step, undo or redo begin here: the picture's
+// first restart from now on keeps what it wiped.
+void MapSession::startGap()
+{
+    CanvasRestore canvas(m_canvas);
+    m_gap = {};
+    m_gap.generation = canvas.generation();
+    m_gap.screen = m_canvas.screenLines();
+    canvas.keepWiped(false);
+    canvas.keepWiped(true);
+}
+
+void MapSession::noteRedraw()
+{
+    if (!m_step)
+        m_gap.redrawn = true;
+}
+
+// Takes back the redraws since the last step, undo or redo, so the canvas
+// is as the history left it; returns what they showed.
+ShownPicture MapSession::takeBackGap()
+{
+    CanvasRestore canvas(m_canvas);
+    ShownPicture start = std::move(m_gap);
+    m_gap = {};
+    std::optional<PictureRecord> wiped = canvas.takeWiped();
+    if (!start.picture)
+        start.picture = std::move(wiped);
+    canvas.keepWiped(false);
+    ShownPicture shown{std::nullopt, canvas.generation(), m_canvas.screenLines(), start.redrawn};
+    if (start.picture) {
+        shown.picture = canvas.record();
+        canvas.restorePicture(std::move(*start.picture), start.generation);
+    }
+    canvas.setScreenLines(std::move(start.screen));
+    return shown;
 }
 
 // A run stays as it is, running or paused, for the undo and redo of any
@@ -535,27 +595,23 @@ void MapSession::takeBack(MapStep &step)
     endStep();
     m_runUndisturbed = false;
     m_runStartImage = QImage();
+    Redrawn &redrawn = step.redrawn;
+    redrawn.shownAfter = takeBackGap();
     Target target(*this);
     step.undo(target);
-    showAfterStep(target.reshow);
-}
-
-// A step done again on a picture a redraw outside any step started (while
-// persistent drawing is on) begins on the picture it first began on, at
-// the canvas's present size: the redraws then and now may differ (the
-// rubber band's line, drawn while drawing mode was on).
-void MapSession::beginOnStartPicture(const MapStep &step)
-{
+    // The canvas is as the step found it, after the redraws before it:
+    // those are taken back next, before the step before.
     CanvasRestore canvas(m_canvas);
-    const PictureRecord &now = canvas.record();
-    if (!step.startedOn || canvas.generation() == step.startedOn->generation || !m_canvas.persistentDrawing()
-        || now.lines.size() > OutlineRedrawLines)
-        return;
-    const PictureRecord &start = step.startedOn->record;
-    if (now.sea != start.sea || !(now.underlay == start.underlay))
-        return;
-    PictureRecord picture{m_canvas.size(), now.sea, now.underlay, start.lines, {}};
-    canvas.restorePicture(std::move(picture), step.startedOn->generation);
+    redrawn.begunOn = {std::nullopt, canvas.generation(), m_canvas.screenLines(), false};
+    if (redrawn.start.picture)
+        redrawn.begunOn.picture = canvas.record();
+    m_gap = redrawn.start;
+    // Kept either way: a redo right after this finds the step's picture
+    // still on the canvas unless a redraw started another since.
+    canvas.keepWiped(false);
+    canvas.keepWiped(true);
+    m_undone = &step;
+    showAfterStep(redrawn.shownAfter.redrawn);
 }
 
 void MapSession::giveBack(MapStep &step, bool latest)
@@ -563,24 +619,55 @@ void MapSession::giveBack(MapStep &step, bool latest)
     endStep();
     m_runUndisturbed = false;
     m_runStartImage = QImage();
+    CanvasRestore canvas(m_canvas);
+    Redrawn &redrawn = step.redrawn;
+    ShownPicture begunOn = std::exchange(redrawn.begunOn, {});
+    std::optional<PictureRecord> wiped = canvas.takeWiped();
+    if (std::exchange(m_undone, nullptr) == &step && !wiped) {
+        // Right after its undo, on the picture it began on.
+        m_gap = {};
+        canvas.keepWiped(false);
+    } else {
+        if (!m_gap.picture)
+            m_gap.picture = std::move(wiped);
+        takeBackGap();
+        if (begunOn.picture)
+            canvas.restorePicture(std::move(*begunOn.picture), begunOn.generation);
+    }
+    canvas.setScreenLines(std::move(begunOn.screen));
     Target target(*this);
-    beginOnStartPicture(step);
     step.redo(target);
+    ShownPicture shown = std::exchange(redrawn.shownAfter, {});
     // The latest step, a run given back before its first tick, goes on
-    // until that tick, as when the run was started.
-    if (latest && step.isRun() && m_run.inProgress() && m_run.genPos == 1)
+    // until that tick, as when the run was started: what it shows then is
+    // part of it.
+    if (latest && step.isRun() && m_run.inProgress() && m_run.genPos == 1) {
+        startGap();
         m_openRun = std::make_unique<Step>(*this, Step::Run, true);
-    showAfterStep(target.reshow);
+        showAfterStep(false);
+        return;
+    }
+    // As the undo found it: the redraws after the step, done again.
+    startGap();
+    m_gap.redrawn = shown.redrawn;
+    if (shown.picture) {
+        canvas.keepWiped(false);
+        m_gap.picture = canvas.record();
+        canvas.restorePicture(std::move(*shown.picture), shown.generation);
+    }
+    canvas.setScreenLines(std::move(shown.screen));
+    showAfterStep(false);
 }
 
 // While drawing, the screen shows what a mouse move at the pointer's last
-// position shows (once the pointer has been over the canvas); otherwise the
-// outline again where the rubber band redrew the picture meanwhile.
-void MapSession::showAfterStep(bool reshow)
+// position shows (once the pointer has been over the canvas); otherwise,
+// where redraws outside any step showed the outline, the outline as it is.
+void MapSession::showAfterStep(bool redrawn)
 {
     if (m_drawMode && m_pointer) {
         showAtPointer();
-    } else if (reshow) {
+    } else if (redrawn) {
+        noteRedraw();
         m_canvas.clear();
         redrawOutline();
     }

@@ -134,8 +134,10 @@ private:
     void setRunState(bool timerRunning, bool buttonShown, RunButton button);
     void putRunState(const RunState &state);
     void showAtPointer();
-    void showAfterStep(bool reshow);
-    void beginOnStartPicture(const MapStep &step);
+    void showAfterStep(bool redrawn);
+    void noteRedraw();
+    void startGap();
+    ShownPicture takeBackGap();
     void forgetRepeatedRun();
 
     Outline m_outline;
@@ -156,7 +158,18 @@ private:
     // Where the pointer last moved over the canvas, while it has.
     std::optional<QPointF> m_pointer;
 
+    // Counts the window's resizes of the canvas: a step's size stays the
+    // window's once it resized the canvas since.
+    std::uint64_t m_windowResizes = 0;
+    QSize m_windowSize;
+    int m_loading = 0; // sea colours and underlays under way
+
     MapStepListener *m_listener = nullptr;
-    Step *m_step = nullptr;          // the step under way, outermost
-    std::unique_ptr<Step> m_openRun; // a run's step until its first tick
+    // The redraws outside any step since the last step, undo or redo: the
+    // picture and screen they started from (the picture once known: a
+    // restart since keeps what it wiped until a step or an undo takes it).
+    ShownPicture m_gap;
+    const MapStep *m_undone = nullptr; // the step the last history action took back, if it was the last
+    Step *m_step = nullptr;            // the step under way, outermost
+    std::unique_ptr<Step> m_openRun;   // a run's step until its first tick
 };

@@ -5,13 +5,11 @@
 
 #include "imagecanvas.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 
 namespace {
-
-// Up to about this many lines, the record redraws the picture within a few
-// milliseconds; beyond, a run keeps its images.
-constexpr std::size_t RedrawnLines = 20000;
 
 bool isRunPiece(LineRole role)
 {
@@ -19,14 +17,20 @@ bool isRunPiece(LineRole role)
 }
 
 // The lines a run drew since `since`, redrawn as `rewrite` says they would
-// have been; nothing when the picture has started afresh since.
-void rewriteSince(StepTarget &t, const LinesSince &since, const std::function<bool(RecordedLine &)> &rewrite)
+// have been. The picture is the one they were drawn into: every restart
+// since is a change of a later step or a redraw the history took back. A
+// step that started the picture afresh has none: the lines drawn on the
+// fresh picture are its own change's, taken back and put again whole.
+void rewriteSince(StepTarget &t, const std::optional<LinesSince> &since,
+                  const std::function<bool(RecordedLine &)> &rewrite)
 {
-    if (t.canvas().generation() == since.generation)
-        t.canvas().rewriteLinesFrom(since.from, rewrite);
+    if (!since)
+        return;
+    Q_ASSERT(t.canvas().generation() == since->generation);
+    t.canvas().rewriteLinesFrom(since->from, rewrite);
 }
 
-void recolourRunLines(StepTarget &t, const LinesSince &since, QRgb from, QRgb to)
+void recolourRunLines(StepTarget &t, const std::optional<LinesSince> &since, QRgb from, QRgb to)
 {
     rewriteSince(t, since, [=](RecordedLine &l) {
         if (!isRunPiece(l.role) || l.colour != from)
@@ -36,7 +40,7 @@ void recolourRunLines(StepTarget &t, const LinesSince &since, QRgb from, QRgb to
     });
 }
 
-void rewidenRunLines(StepTarget &t, const LinesSince &since, int from, int to)
+void rewidenRunLines(StepTarget &t, const std::optional<LinesSince> &since, int from, int to)
 {
     rewriteSince(t, since, [=](RecordedLine &l) {
         if (l.role == LineRole::Other || l.width != from)
@@ -52,11 +56,6 @@ void recolourErasers(std::vector<RecordedLine> &lines, QRgb from, QRgb to)
     for (RecordedLine &l : lines)
         if (l.role == LineRole::Eraser && l.colour == from)
             l.colour = to;
-}
-
-PictureRecord freshPicture(QSize size, const Change::PictureStart &start)
-{
-    return PictureRecord{size, start.sea, start.underlay, {}, {}};
 }
 
 std::size_t pictureBytes(const QImage &picture, std::vector<qint64> &seen)
@@ -94,130 +93,121 @@ void OutlineSet::redo(StepTarget &t) const
 
 void LineColour::undo(StepTarget &t) const
 {
-    t.canvas().canvas().setLineColour(before);
+    t.canvas().setLineColour(before);
     recolourRunLines(t, since, after, before);
 }
 
 void LineColour::redo(StepTarget &t) const
 {
-    t.canvas().canvas().setLineColour(after);
+    t.canvas().setLineColour(after);
     recolourRunLines(t, since, before, after);
 }
 
 void PenWidth::undo(StepTarget &t) const
 {
-    t.canvas().canvas().setPenWidth(before);
+    t.canvas().setPenWidth(before);
     rewidenRunLines(t, since, after, before);
 }
 
 void PenWidth::redo(StepTarget &t) const
 {
-    t.canvas().canvas().setPenWidth(after);
+    t.canvas().setPenWidth(after);
     rewidenRunLines(t, since, before, after);
 }
 
 void PersistentDrawing::undo(StepTarget &t)
 {
     if (setByRun)
-        after = t.canvas().canvas().persistentDrawing();
-    t.canvas().canvas().setPersistentDrawing(before);
+        after = t.canvas().persistentDrawing();
+    t.canvas().setPersistentDrawing(before);
 }
 
 void PersistentDrawing::redo(StepTarget &t) const
 {
-    t.canvas().canvas().setPersistentDrawing(after);
+    t.canvas().setPersistentDrawing(after);
 }
 
 void ScreenLines::undo(StepTarget &t) const
 {
-    if (t.canvas().canvas().screenLines() == after)
-        t.canvas().setScreenLines(before);
-    else
-        t.reshow = true;
+    t.canvas().setScreenLines(before);
 }
 
 void ScreenLines::redo(StepTarget &t) const
 {
-    if (t.canvas().canvas().screenLines() == before)
-        t.canvas().setScreenLines(after);
-    else
-        t.reshow = true;
+    t.canvas().setScreenLines(after);
 }
 
+// Counted before the resize: a window that answers it with a size of its
+// own has resized the canvas since the undo.
 void CanvasSize::undo(StepTarget &t)
 {
-    const QSize found = t.canvas().canvas().size();
-    keptByUndo = found == after ? QSize() : found;
-    if (found == after)
+    givenBack = sized && t.windowResizes() == windowResizes;
+    windowResizes = t.windowResizes();
+    if (givenBack)
         t.canvas().resizeBack(before);
 }
 
+// A window that gave the canvas the size from before since the undo had
+// it as the load found it: the load then gives it its size again.
 void CanvasSize::redo(StepTarget &t)
 {
-    const QSize found = t.canvas().canvas().size();
-    if (found == before && found != keptByUndo)
+    const bool resizedSince = t.windowResizes() != windowResizes;
+    sized = (givenBack && !resizedSince) || (resizedSince && t.windowSize() == before);
+    if (sized)
         t.canvas().resizeBack(after);
-    keptByUndo = QSize();
+    windowResizes = t.windowResizes();
 }
 
-// The lines are the step's only while the picture is the one it drew them
-// into: the rubber band with persistent drawing on starts it afresh.
 void LinesAppended::undo(StepTarget &t)
 {
-    taken = t.canvas().generation() == since.generation && t.canvas().record().lines.size() >= since.from;
-    if (taken)
-        drawn = t.canvas().takeLinesFrom(since.from);
-    else
-        t.reshow = true;
+    Q_ASSERT(t.canvas().generation() == since.generation && t.canvas().record().lines.size() >= since.from);
+    drawn = t.canvas().takeLinesFrom(since.from);
 }
 
+// A run that went on while the step was taken back drew after the lines
+// before it: the step's lines go back after the run's, where the record
+// now ends.
 void LinesAppended::redo(StepTarget &t)
 {
-    if (taken && t.canvas().generation() == since.generation && t.canvas().record().lines.size() == since.from)
-        t.canvas().putLinesBack(drawn);
-    else
-        t.reshow = true;
+    Q_ASSERT(t.canvas().generation() == since.generation && t.canvas().record().lines.size() >= since.from);
+    since.from = t.canvas().record().lines.size();
+    t.canvas().putLinesBack(drawn);
     drawn = {};
-    taken = false;
 }
 
 void RunImages::undo(StepTarget &t)
 {
     CanvasRestore &canvas = t.canvas();
-    const bool ours = canvas.generation() == lines.since.generation && canvas.record().lines.size() >= lines.since.from;
+    Q_ASSERT(canvas.generation() == lines.since.generation && canvas.record().lines.size() >= lines.since.from);
     // The run's image is kept as it goes, for doing the run again; the canvas
     // starts a new image rather than paint over it.
-    if (ours && canvas.record().lines.size() - lines.since.from > RedrawnLines)
-        after = canvas.canvas().persistentImage();
-    lines.taken = ours;
-    if (ours)
-        lines.drawn = canvas.takeLinesFrom(lines.since.from, before);
-    else
-        t.reshow = true;
-    linesAfterUndo = canvas.record().lines.size();
+    if (canvas.record().lines.size() - lines.since.from > RedrawnLines)
+        after = canvas.persistentImage();
+    lines.drawn = canvas.takeLinesFrom(lines.since.from, before);
+    // Done again, the run finds this picture on the canvas and keeps it anew.
+    before = QImage();
 }
 
+// The image the run made is still right unless a run taken back to no
+// earlier than this one went on drawing meanwhile.
 void RunImages::redo(StepTarget &t)
 {
     CanvasRestore &canvas = t.canvas();
-    if (lines.taken && canvas.generation() == lines.since.generation
-        && canvas.record().lines.size() == lines.since.from) {
-        // The image the run made is still right while nothing was drawn since.
-        canvas.putLinesBack(lines.drawn, linesAfterUndo == lines.since.from ? after : QImage());
-    } else {
-        t.reshow = true;
-    }
+    Q_ASSERT(canvas.generation() == lines.since.generation && canvas.record().lines.size() >= lines.since.from);
+    const bool drawnSince = canvas.record().lines.size() != lines.since.from;
+    lines.since.from = canvas.record().lines.size();
+    if (lines.since.from > RedrawnLines)
+        before = canvas.persistentImage();
+    canvas.putLinesBack(lines.drawn, drawnSince ? QImage() : after);
     lines.drawn = {};
-    lines.taken = false;
     after = QImage();
 }
 
 void PictureRestarted::undo(StepTarget &t)
 {
     CanvasRestore &canvas = t.canvas();
-    const bool ours = canvas.generation() == generation;
-    redrawnSince = !ours;
-    if (backdrop && ours && wiped) {
+    Q_ASSERT(canvas.generation() == generation && wiped);
+    if (backdrop) {
         // The wiped lines come back under those drawn since, as they lay; a
         // run's erasers since take the sea colour back.
         PictureRecord joined = std::move(*wiped);
@@ -228,19 +218,22 @@ void PictureRestarted::undo(StepTarget &t)
         canvas.restorePicture(std::move(joined), generationBefore);
         return;
     }
-    PictureRecord prior = wiped ? std::move(*wiped) : freshPicture(canvas.canvas().size(), before);
+    PictureRecord prior = std::move(*wiped);
     wiped.reset();
     seam.reset();
-    PictureRecord replaced = canvas.restorePicture(std::move(prior), generationBefore);
-    if (ours && replaced.lines.empty())
-        restartedAs = std::move(replaced);
-    t.reshow = t.reshow || !ours;
+    // The later changes took their lines back first: what is left is the
+    // fresh picture, at the size it started at, with the resizes since.
+    restartedAs = canvas.restorePicture(std::move(prior), generationBefore);
+    // Without the room a run reserved in it for its lines.
+    restartedAs->lines.shrink_to_fit();
+    restartedAs->resizes.shrink_to_fit();
 }
 
 void PictureRestarted::redo(StepTarget &t)
 {
     CanvasRestore &canvas = t.canvas();
-    if (backdrop && seam && canvas.generation() == generationBefore) {
+    Q_ASSERT(canvas.generation() == generationBefore && restartedAs.has_value() != seam.has_value());
+    if (seam) {
         // Split where the wiped lines end: they go back into the step.
         PictureRecord joined = canvas.record();
         PictureRecord later = joined.split(*seam, after.sea, after.underlay);
@@ -250,16 +243,9 @@ void PictureRestarted::redo(StepTarget &t)
         canvas.restorePicture(std::move(later), generation);
         return;
     }
-    // Started afresh as the step started it, whatever the canvas showed
-    // meanwhile; what it wipes keeps its own name, so the earlier steps'
-    // changes can tell a picture 描画開始 or 描画終了 redrew from their own.
-    seam.reset();
-    PictureRecord fresh = restartedAs ? std::move(*restartedAs) : freshPicture(canvas.canvas().size(), after);
+    PictureRecord fresh = std::move(*restartedAs);
     restartedAs.reset();
-    generationBefore = canvas.generation();
     wiped = canvas.restorePicture(std::move(fresh), generation);
-    t.reshow = t.reshow || redrawnSince;
-    redrawnSince = false;
 }
 
 void Run::undo(StepTarget &t)
@@ -274,17 +260,6 @@ void Run::undo(StepTarget &t)
 void Run::redo(StepTarget &t) const
 {
     t.putRunState(after);
-}
-
-void Shown::undo(StepTarget &t)
-{
-    redrawnSince = t.canvas().generation() != generation;
-    t.reshow = t.reshow || redrawnSince;
-}
-
-void Shown::redo(StepTarget &t) const
-{
-    t.reshow = t.reshow || redrawnSince;
 }
 
 } // namespace Change
@@ -318,8 +293,11 @@ Change::RunImages *MapStep::runImages()
 std::size_t MapStep::bytes(std::vector<qint64> &pictures) const
 {
     std::size_t total = sizeof(MapStep) + changes.capacity() * sizeof(Change::Any);
-    if (startedOn)
-        total += recordBytes(startedOn->record, pictures);
+    for (const ShownPicture *shown : {&redrawn.start, &redrawn.begunOn, &redrawn.shownAfter}) {
+        if (shown->picture)
+            total += recordBytes(*shown->picture, pictures);
+        total += linesBytes(shown->screen);
+    }
     for (const Change::Any &c : changes) {
         if (const auto *screen = std::get_if<Change::ScreenLines>(&c))
             total += linesBytes(screen->before) + linesBytes(screen->after);

@@ -36,10 +36,14 @@ struct RunState
     bool inProgress() const { return timerRunning || buttonShown; }
 };
 
+// Up to about this many lines, the record redraws the picture within a few
+// milliseconds; beyond, a run keeps its images.
+inline constexpr std::size_t RedrawnLines = 20000;
+
 // What a change applies itself to: the parts of the session a history may
-// set back. `reshow` is set by a change that did not find the canvas as it
-// left it (the rubber band redrew it meanwhile): the session then shows
-// the outline again as its drawing mode does.
+// set back. The history hands a step back only on the canvas as the step
+// left it (or, to do it again, as it found it): redraws outside any step
+// are taken back first, so a change never has to look what it finds.
 class StepTarget
 {
 public:
@@ -47,7 +51,10 @@ public:
     virtual void putRunState(const RunState &run) = 0;
     virtual const RunState &runState() const = 0;
     virtual CanvasRestore &canvas() = 0;
-    bool reshow = false;
+    // How many times the window has resized the canvas so far, and the
+    // size it gave last.
+    virtual std::uint64_t windowResizes() const = 0;
+    virtual QSize windowSize() const = 0;
 
 protected:
     ~StepTarget() = default;
@@ -80,7 +87,7 @@ struct OutlineSet
 struct LineColour
 {
     QRgb before = 0, after = 0;
-    LinesSince since;
+    std::optional<LinesSince> since; // none where the step started the picture afresh
     void undo(StepTarget &t) const;
     void redo(StepTarget &t) const;
 };
@@ -89,7 +96,7 @@ struct LineColour
 struct PenWidth
 {
     int before = 1, after = 1;
-    LinesSince since;
+    std::optional<LinesSince> since;
     void undo(StepTarget &t) const;
     void redo(StepTarget &t) const;
 };
@@ -114,15 +121,16 @@ struct ScreenLines
 };
 
 // The canvas's size, which of all steps only loading an underlay changes:
-// taking it back gives the size from before while the canvas still has the
-// picture's, doing it again the picture's while it has the size from
-// before (a window that resized the canvas meanwhile keeps its size). A
-// window that gave it the size from before ahead of the undo keeps it too:
-// redo right after that undo leaves the canvas as the undo found it.
+// taking it back gives the size from before, doing it again the picture's,
+// unless the window resized the canvas since the step was done (or taken
+// back): the window's size then stays, unless, done again, the window gave
+// it the size from before.
 struct CanvasSize
 {
     QSize before, after;
-    QSize keptByUndo; // the size the last undo found and kept; empty where it gave `before` back
+    std::uint64_t windowResizes = 0; // the window's count when the step was last done or taken back
+    bool sized = true;               // the step, or its last redo, gave the canvas `after`
+    bool givenBack = false;          // the last undo gave `before` back
     void undo(StepTarget &t);
     void redo(StepTarget &t);
 };
@@ -139,7 +147,6 @@ struct LinesAppended
 {
     LinesSince since;
     PictureRecord::Tail drawn; // while undone
-    bool taken = false;        // the undo found them and took them off the canvas
     void undo(StepTarget &t);
     void redo(StepTarget &t);
 };
@@ -150,7 +157,6 @@ struct RunImages
 {
     LinesAppended lines;
     QImage before, after;
-    std::size_t linesAfterUndo = 0;
     void undo(StepTarget &t);
     void redo(StepTarget &t);
 };
@@ -169,9 +175,6 @@ struct PictureRestarted
     // A clear taken back: the size its picture started at and the resizes
     // made since (the later lines cut by a smaller window stay cut).
     std::optional<PictureRecord> restartedAs;
-    // The undo found another picture (描画終了 redrew it): done again, the
-    // outline is shown again on the fresh picture as that redraw showed it.
-    bool redrawnSince = false;
     void undo(StepTarget &t);
     void redo(StepTarget &t);
 };
@@ -185,31 +188,32 @@ struct Run
     void redo(StepTarget &t) const;
 };
 
-// The picture a step that drew nothing left: 描画開始 and 描画終了 redraw the
-// outline, and with persistent drawing on that starts the picture afresh.
-// Found so, the step's undo shows the outline as it then is, and its redo
-// shows it again as the redraw after it did.
-struct Shown
-{
-    std::uint64_t generation = 0;
-    bool redrawnSince = false;
-    void undo(StepTarget &t);
-    void redo(StepTarget &t) const;
-};
-
 using Any = std::variant<OutlineSet, LineColour, PenWidth, PersistentDrawing, ScreenLines, CanvasSize, LinesAppended,
-                         RunImages, PictureRestarted, Run, Shown>;
+                         RunImages, PictureRestarted, Run>;
 
 } // namespace Change
 
-// The picture a step began on, while persistent drawing was on and it held
-// few lines: a redraw outside any step (the rubber band, 描画開始, 描画終了)
-// may have started it afresh. Done again on such a picture, the step
-// begins on these lines again, under this name, at the canvas's present size.
-struct StartPicture
+// The picture and screen redraws outside any step (the rubber band, 描画開始,
+// 描画終了, the outline shown again after an undo) left or started from:
+// with persistent drawing on they start the picture afresh (`picture` is
+// then the record, else there is none: the picture is the one the
+// generation names), otherwise they change the lines on screen only.
+struct ShownPicture
 {
+    std::optional<PictureRecord> picture;
     std::uint64_t generation = 0;
-    PictureRecord record;
+    std::vector<RecordedLine> screen;
+    bool redrawn = false; // there were redraws since
+};
+
+// What the redraws did around a step. The history takes those after the
+// step before back before it takes that step back, and the step begins on
+// what they left when it is done again.
+struct Redrawn
+{
+    ShownPicture start;      // as the step before left it
+    ShownPicture begunOn;    // while taken back: as the step found it
+    ShownPicture shownAfter; // while taken back: as the undo found it, given again by the redo
 };
 
 // One user step of a map session: its changes, in the order they act. Undo
@@ -217,7 +221,7 @@ struct StartPicture
 struct MapStep
 {
     std::vector<Change::Any> changes;
-    std::optional<StartPicture> startedOn;
+    Redrawn redrawn;
 
     bool isRun() const;
     void undo(StepTarget &t);
