@@ -56,14 +56,15 @@ QString cannotReadOutline(const QString &outlineFile, const GeoJsonOutlines &rea
 // will draw counted against the limit: a map that would not fit in memory
 // is refused at once, with its cost, instead of failing minutes later.
 // Status 1 when an outline cannot be read, 2 when the map is too large.
-int checkLineBudget(const RenderOptions &options, QString &error)
+int checkLineBudget(const RenderOptions &options, std::vector<GeoJsonOutlines> &geoJson, QString &error)
 {
     qint64 lines = 0;
-    for (const QString &outlineFile :
-         options.outlineFiles.isEmpty() ? QStringList{options.outlineFile} : options.outlineFiles) {
-        const qint64 linesPerSegment = MapLimits::linesPerSegment(options.subdivision.subdivisions);
+    const qint64 linesPerSegment = MapLimits::linesPerSegment(options.subdivision.subdivisions);
+    geoJson.clear();
+    for (const QString &outlineFile : options.outlines()) {
+        GeoJsonOutlines &read = geoJson.emplace_back();
         if (isJsonFile(outlineFile)) {
-            const GeoJsonOutlines read = readGeoJsonOutlineFile(outlineFile);
+            read = readGeoJsonOutlineFile(outlineFile);
             if (read.error != FileError::None) {
                 error = cannotReadOutline(outlineFile, read);
                 return 1;

@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QString>
 
+#include <vector>
+
 struct GeoJsonOutlines;
 struct RenderOptions;
 
@@ -26,7 +28,9 @@ QString cannotReadOutline(const QString &outlineFile, const GeoJsonOutlines &rea
 // Reads every outline and counts the lines their runs will draw against
 // MapLimits::LargestRenderLines: 0 within it; 1 when an outline cannot be
 // read, 2 when the map draws more, with `error` saying so (with the cost).
-int checkLineBudget(const RenderOptions &options, QString &error);
+// The GeoJSON outlines read are kept in `geoJson`, one entry an outline
+// file (empty for a .map), so that a large file is parsed once.
+int checkLineBudget(const RenderOptions &options, std::vector<GeoJsonOutlines> &geoJson, QString &error);
 
 // The line for a picture of `picture` pixels that found no room.
 QString outOfMemory(QSize picture);

@@ -46,11 +46,6 @@ QString quoted(const QString &fileName)
     return QLatin1Char('\'') + printable(fileName) + QLatin1Char('\'');
 }
 
-QStringList outlinesOf(const RenderOptions &options)
-{
-    return options.outlineFiles.isEmpty() ? QStringList{options.outlineFile} : options.outlineFiles;
-}
-
 ExportOptions exportOptionsOf(const RenderOptions &options, QStringList *notes)
 {
     ExportOptions e{options.scale, options.transparentSea};
@@ -95,7 +90,7 @@ QString outputIsAnInput(const RenderOptions &options)
     const FileIdentity output = options.toStandardOutput() ? FileIdentity::ofDescriptor(STDOUT_FILENO)
                                                            : FileIdentity::ofName(options.outputFile);
     const QString name = options.toStandardOutput() ? QStringLiteral("standard output") : quoted(options.outputFile);
-    for (const QString &outline : outlinesOf(options))
+    for (const QString &outline : options.outlines())
         if (output.isSameAs(FileIdentity::ofName(outline)))
             return QStringLiteral("cannot write %1: it is the outline %2").arg(name, quoted(outline));
     if (output.isSameAs(FileIdentity::ofName(options.underlayFile)))
@@ -155,7 +150,8 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
     error = outputLooksLikeAnOutline(options);
     if (!error.isEmpty())
         return 2;
-    if (const int status = checkLineBudget(options, error); status != 0)
+    std::vector<GeoJsonOutlines> geoJson;
+    if (const int status = checkLineBudget(options, geoJson, error); status != 0)
         return status;
     MapSession session;
     // The settings, as the colour and width windows would give them, on the
@@ -196,15 +192,12 @@ int renderMap(const RenderOptions &options, QString &error, QStringList *notes)
     }
     // Each outline as 新規作成, 開く and 地図化 would grow it, the canvas
     // kept between them; each file's runs' lines are its islands'.
-    for (const QString &outlineFile : outlinesOf(options)) {
+    const QStringList outlines = options.outlines();
+    for (qsizetype i = 0; i < outlines.size(); ++i) {
+        const QString &outlineFile = outlines[i];
         std::size_t firstLine = session.canvas().record().lines.size();
         if (isJsonFile(outlineFile)) {
-            const GeoJsonOutlines read = readGeoJsonOutlineFile(outlineFile);
-            if (read.error != FileError::None) {
-                error = cannotReadOutline(outlineFile, read);
-                return 1;
-            }
-            for (const GeoJsonOutline &outline : read.outlines)
+            for (const GeoJsonOutline &outline : geoJson[std::size_t(i)].outlines)
                 growPoints(session, outline.points, firstLine);
         } else {
             session.newOutline();

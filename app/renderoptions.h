@@ -39,6 +39,8 @@ struct RenderOptions
     std::optional<int> thumbnailSize;
 
     bool toStandardOutput() const { return outputFile == QLatin1String("-"); }
+    // Every outline named, in order.
+    QStringList outlines() const { return outlineFiles.isEmpty() ? QStringList{outlineFile} : outlineFiles; }
 };
 
 // The outcome of reading the command line: options to render with, or a
