@@ -44,9 +44,8 @@ inline void growOutline(MapSession &session, const QList<QPoint> &points)
         session.tick();
 }
 
-// Pixels of `image` in `colour` that a 4-connected walk over that colour
-// from the border does not reach: the land, and whatever pockets the strokes shut in.
-inline std::vector<bool> unreached(const QImage &image, QRgb colour)
+// Pixels of `colour` 4-connected to `from` over that colour.
+inline std::vector<bool> reachedFrom(const QImage &image, QRgb colour, const std::vector<QPoint> &from)
 {
     const int w = image.width(), h = image.height();
     std::vector<bool> reached(std::size_t(w) * h, false);
@@ -57,14 +56,8 @@ inline std::vector<bool> unreached(const QImage &image, QRgb colour)
         reached[std::size_t(y) * w + x] = true;
         todo.emplace_back(x, y);
     };
-    for (int x = 0; x < w; ++x) {
-        visit(x, 0);
-        visit(x, h - 1);
-    }
-    for (int y = 0; y < h; ++y) {
-        visit(0, y);
-        visit(w - 1, y);
-    }
+    for (const QPoint &p : from)
+        visit(p.x(), p.y());
     while (!todo.empty()) {
         const QPoint p = todo.back();
         todo.pop_back();
@@ -73,6 +66,26 @@ inline std::vector<bool> unreached(const QImage &image, QRgb colour)
         visit(p.x(), p.y() + 1);
         visit(p.x(), p.y() - 1);
     }
+    return reached;
+}
+
+// The pixels along the picture's edges.
+inline std::vector<QPoint> border(QSize size)
+{
+    std::vector<QPoint> points;
+    for (int x = 0; x < size.width(); ++x)
+        points.insert(points.end(), {QPoint(x, 0), QPoint(x, size.height() - 1)});
+    for (int y = 0; y < size.height(); ++y)
+        points.insert(points.end(), {QPoint(0, y), QPoint(size.width() - 1, y)});
+    return points;
+}
+
+// Pixels of `image` in `colour` that a 4-connected walk over that colour
+// from the border does not reach: the land, and whatever pockets the strokes shut in.
+inline std::vector<bool> unreached(const QImage &image, QRgb colour)
+{
+    const std::vector<bool> reached = reachedFrom(image, colour, border(image.size()));
+    const int w = image.width(), h = image.height();
     std::vector<bool> land(reached.size());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)

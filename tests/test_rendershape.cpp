@@ -141,41 +141,6 @@ QStringList rough(bool seeded)
     return options;
 }
 
-// Pixels of `colour` 4-connected to `from` over that colour.
-std::vector<bool> reachedFrom(const QImage &image, QRgb colour, const std::vector<QPoint> &from)
-{
-    const int w = image.width(), h = image.height();
-    std::vector<bool> reached(std::size_t(w) * h, false);
-    std::vector<QPoint> todo;
-    const auto visit = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= w || y >= h || reached[std::size_t(y) * w + x] || image.pixel(x, y) != colour)
-            return;
-        reached[std::size_t(y) * w + x] = true;
-        todo.emplace_back(x, y);
-    };
-    for (const QPoint &p : from)
-        visit(p.x(), p.y());
-    while (!todo.empty()) {
-        const QPoint p = todo.back();
-        todo.pop_back();
-        visit(p.x() + 1, p.y());
-        visit(p.x() - 1, p.y());
-        visit(p.x(), p.y() + 1);
-        visit(p.x(), p.y() - 1);
-    }
-    return reached;
-}
-
-std::vector<QPoint> border(QSize size)
-{
-    std::vector<QPoint> points;
-    for (int x = 0; x < size.width(); ++x)
-        points.insert(points.end(), {QPoint(x, 0), QPoint(x, size.height() - 1)});
-    for (int y = 0; y < size.height(); ++y)
-        points.insert(points.end(), {QPoint(0, y), QPoint(size.width() - 1, y)});
-    return points;
-}
-
 // Stroke pixels with no sea within three pixels: lines across the land.
 int inkInsideLand(const QImage &image)
 {
