@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <utility>
 
 #include <sys/resource.h>
 
@@ -85,6 +86,36 @@ void BM_ImageCopy(benchmark::State &state)
 }
 BENCHMARK(BM_ImageCopy)->Apply(bestOfRepetitions)->Unit(benchmark::kMillisecond);
 
+// The history of ten runs drawn in `window`: its size done and all taken
+// back, the peak after the runs, and undo and redo of the tenth run (which lies over nine:
+// taking it back redraws them from the record). Taken back, each run keeps
+// its lines off the canvas, and the images that spare redrawing them.
+// Returns the sizes done and undone, in bytes.
+std::pair<std::size_t, std::size_t> measureHistory(benchmark::State &state, Form1 &window)
+{
+    MapHistory &history = window.mapHistory();
+    const std::size_t bytes = history.bytes();
+    state.counters["history_MiB"] = double(bytes) / (1 << 20);
+    state.counters["steps"] = history.count();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024;
+    QElapsedTimer clock;
+    clock.start();
+    history.undo();
+    state.counters["undo_tenth_ms"] = double(clock.nsecsElapsed()) / 1e6;
+    clock.restart();
+    history.redo();
+    state.counters["redo_tenth_ms"] = double(clock.nsecsElapsed()) / 1e6;
+    while (history.canUndo())
+        history.undo();
+    const std::size_t undone = history.bytes();
+    state.counters["undone_MiB"] = double(undone) / (1 << 20);
+    if (bytes > std::size_t(64) << 20 || undone > std::size_t(64) << 20)
+        state.SkipWithError("the history is above 64 MiB");
+    return {bytes, undone};
+}
+
 void BM_HistoryOfTenRuns(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -93,28 +124,7 @@ void BM_HistoryOfTenRuns(benchmark::State &state)
         drawSpreadOutline(window, Points);
         for (int i = 0; i < 10; ++i)
             runToEnd(window.mapSession());
-        const std::size_t bytes = window.mapHistory().bytes();
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        state.counters["history_MiB"] = double(bytes) / (1 << 20);
-        state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024;
-        state.counters["steps"] = window.mapHistory().count();
-        // The tenth run lies over nine: taking it back redraws them from the record.
-        QElapsedTimer clock;
-        clock.start();
-        window.mapHistory().undo();
-        state.counters["undo_tenth_ms"] = double(clock.nsecsElapsed()) / 1e6;
-        clock.restart();
-        window.mapHistory().redo();
-        state.counters["redo_tenth_ms"] = double(clock.nsecsElapsed()) / 1e6;
-        // Taken back, each run keeps its lines off the canvas, and the
-        // images that spare redrawing them.
-        while (window.mapHistory().canUndo())
-            window.mapHistory().undo();
-        const std::size_t undone = window.mapHistory().bytes();
-        state.counters["undone_MiB"] = double(undone) / (1 << 20);
-        if (bytes > std::size_t(64) << 20 || undone > std::size_t(64) << 20)
-            state.SkipWithError("the history is above 64 MiB");
+        measureHistory(state, window);
     }
 }
 BENCHMARK(BM_HistoryOfTenRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -132,26 +142,9 @@ void BM_HistoryOfTenOwnRuns(benchmark::State &state)
             session.setLineColour(qRgb(20 * i, 0, 0));
             runToEnd(session);
         }
-        const std::size_t bytes = window.mapHistory().bytes();
-        state.counters["history_MiB"] = double(bytes) / (1 << 20);
-        QElapsedTimer clock;
-        clock.start();
-        window.mapHistory().undo();
-        state.counters["undo_tenth_ms"] = double(clock.nsecsElapsed()) / 1e6;
-        clock.restart();
-        window.mapHistory().redo();
-        state.counters["redo_tenth_ms"] = double(clock.nsecsElapsed()) / 1e6;
-        while (window.mapHistory().canUndo())
-            window.mapHistory().undo();
-        const std::size_t undone = window.mapHistory().bytes();
-        state.counters["undone_MiB"] = double(undone) / (1 << 20);
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024;
+        const auto [bytes, undone] = measureHistory(state, window);
         std::printf("\nHistory of ten runs of their own: %.1f MiB done, %.1f MiB all taken back\n",
                     double(bytes) / (1 << 20), double(undone) / (1 << 20));
-        if (bytes > std::size_t(64) << 20 || undone > std::size_t(64) << 20)
-            state.SkipWithError("the history is above 64 MiB");
     }
 }
 BENCHMARK(BM_HistoryOfTenOwnRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
